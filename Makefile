@@ -1,0 +1,47 @@
+# The two commands of the README: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+CMAKE_FLAGS ?=
+
+.PHONY: deps configure build run test test-fast test-asan bench soak fuzz clean
+
+deps:
+	@bash tools/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) > /dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# Starts the game; until the game screen exists, the rules driver plays a demo deal.
+run: build
+	@if [ -x $(BUILD)/src/app/spider ]; then $(BUILD)/src/app/spider; \
+	else $(BUILD)/tools/spider-engine/spider-engine --demo; fi
+
+test: build test-asan
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+
+test-fast: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# The rules layers under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSPIDER_SANITIZE=ON -DSPIDER_RULES_ONLY=ON > /dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS) --timeout 900
+
+bench: build
+	@for b in $(BUILD)/bench/*/bench-*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2 || exit 1; done
+
+# Long runs: thousands of seeded games, and the fuzz targets.
+soak: build
+	@cd $(BUILD) && ctest -L soak-long --output-on-failure
+
+fuzz:
+	@$(MAKE) -C tests/fuzz run
+
+clean:
+	@rm -rf $(BUILD) $(ASAN_BUILD)
