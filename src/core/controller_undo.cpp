@@ -1,0 +1,178 @@
+// Taking back moves, deals, completed runs and shuffles.
+#include "core/game_controller.h"
+
+#include "core/log.h"
+
+namespace spider {
+
+void GameController::RequestUndo() {
+  ports_.board->SetGamePlayed();
+  ResetTimeInteractGame();
+  if (!IsCanRedo() || !IsCanHint()) return;
+  SetCanUseItem(false);
+  ports_.board->StopHintAnimations();
+  ports_.sound->PlaySoundFx(TypeSound::undo);
+
+  auto& history = model_.gameState.moveHistory;
+  if (history.empty()) {
+    ShowBanner("TEXT_NO_MORE_MOVE");
+    SetCanUseItem(true);
+    return;
+  }
+  const StepUserMove step = history.back();
+  if ((step.IsPack || step.IdCard == kDealMarker) && !step.IsMagicStick && !model_.isUnrestrictedUndo) {
+    ShowBanner("TEXT_UNDO_RESTRCITED");
+    SetCanUseItem(true);
+    return;
+  }
+  history.pop_back();
+  if (step.IsMagicStick)
+    UndoShuffle(step);
+  else if (step.IsPack)
+    UndoPack(step);
+  else if (step.IdCard == kDealMarker)
+    UndoDeal(step);
+  else
+    UndoMove(step);
+}
+
+void GameController::UndoMove(const StepUserMove& step) {
+  OnUpdateResultUser.Raise(model_.MyResult);
+  CardRef card = model_.FindCard(step.IdCard);
+  if (!card || !model_.GetPileDataOnDeck(step.OldPile)) {
+    LogError("Undo record names a missing card or pile: " + std::to_string(step.IdCard));
+    SetCanUseItem(true);
+    return;
+  }
+  SetBoardInput(false);
+  RequestMoveCardToNewPileNoCondition(step.IdCard, step.OldPile, false, step.ParentStatus, nullptr);
+  const int32_t leftPile = card->LastPileStay;
+  const int32_t oldPile = step.OldPile;
+  ports_.board->FlyCardsToPile(step.IdCard, oldPile, Settings().TimeMoveCard, [this, leftPile, oldPile] {
+    RecheckToOpenLastCardInPile(leftPile, true);
+    RequestCheckPackCard(oldPile, [this] { ContinueAfterMove(); });
+  });
+}
+
+bool GameController::RequestMoveCardToNewPileNoCondition(int32_t id, int32_t nextPile, bool, CardStatus parentStatus,
+                                                         const Action& onCompleted) {
+  CardRef card = model_.FindCard(id);
+  PileData* target = model_.GetPileDataOnDeck(nextPile);
+  PileData* source = card ? model_.GetPileDataOnDeck(card->CurrentPileStay) : nullptr;
+  const int index = source ? source->IndexOf(id) : -1;
+  if (!target || index < 0) return false;
+
+  model_.lastCardInPileSelected = target->GetLastCardRealTime();
+  if (parentStatus == CardStatus::Close) {
+    model_.AddPlayScore(-Settings().AmountAddScorePlay);
+    OnUpdateResultUser.Raise(model_.MyResult);
+  }
+  if (CardRef top = target->GetLastCardRealTime()) top->Status = parentStatus;
+  std::vector<CardRef> moving(source->ListCardInPile.begin() + index, source->ListCardInPile.end());
+  source->ListCardInPile.resize(index);
+  for (const auto& c : moving) target->AddCard(c);
+  RequestReloadPaddingPile(source->Id);
+  RequestReloadPaddingPile(target->Id);
+  if (onCompleted) onCompleted();
+  return true;
+}
+
+void GameController::UndoDeal(const StepUserMove& step) {
+  Log("back to stock");
+  model_.IncreaseTotalCardStock();
+  auto& piles = model_.GetListPile();
+  const int32_t pileCount = static_cast<int32_t>(piles.size());
+  // Older records carry no count: a full row was meant.
+  const int32_t dealt = step.DealtCount < 0 ? pileCount : std::min(step.DealtCount, pileCount);
+  std::vector<int32_t> returned;
+  SetBoardInput(false);
+  for (int32_t p = dealt - 1; p >= 0; --p) {
+    CardRef top = piles[p].GetLastCardRealTime();
+    if (!top) continue;
+    piles[p].RemoveCard(top.get());
+    model_.InsertCardToStock(top);
+    returned.push_back(top->ID);
+    RequestReloadPaddingPile(piles[p].Id);
+  }
+  ports_.board->FlyCardsToStock(returned, [this] {
+    SetBoardInput(true);
+    SetCanUseItem(true);
+  });
+}
+
+void GameController::UndoPack(const StepUserMove& step) {
+  PileData* pile = model_.GetPileDataOnDeck(step.OldPile);
+  Foundation* slot = model_.GetFoundationHavePack();
+  if (!pile || !slot) {
+    LogError("Undo of a completed run without its pile or run");
+    SetCanUseItem(true);
+    return;
+  }
+  if (step.ParentStatus == CardStatus::Close) model_.AddPlayScore(-Settings().AmountAddScorePlay);
+  CardRef beneath = pile->GetLastCardRealTime();
+  if (beneath) beneath->Status = step.ParentStatus;
+  for (auto it = slot->ListCard.rbegin(); it != slot->ListCard.rend(); ++it) pile->AddCard(*it);
+  slot->ListCard.clear();
+
+  SetBoardInput(false);
+  const int32_t beneathId = beneath ? beneath->ID : -1;
+  ports_.board->FlyRunToPile(step.IdCard, step.OldPile, [this, beneathId, pileId = step.OldPile] {
+    model_.AddPlayScore(-Settings().AmountScorePack);
+    OnUpdateResultUser.Raise(model_.MyResult);
+    if (beneathId >= 0) OnReloadCardData.Raise(beneathId);
+    RequestReloadPaddingPile(pileId);
+    SetBoardInput(true);
+    SetCanUseItem(true);
+    // The move or deal that completed the run goes back with it.
+    RequestUndo();
+  });
+}
+
+void GameController::UndoShuffle(const StepUserMove& step) {
+  SetBoardInput(false);
+  if (!step.IsReshuffling) RequestAddItem(ItemName::MAGIC_STICK, 1);
+  const float flight = 2 * Settings().TimeMoveCard;
+  for (const auto& moved : step.magicStickData) {
+    RequestUndoCardToOldPileFromShuffling(moved.CardId, moved.ChildCardId, moved.Index, moved.Flip,
+                                          [this, flight, id = moved.CardId](int32_t from, int32_t to) {
+                                            ports_.board->FlyShuffledCard(id, to, flight, [this, from, to] {
+                                              RequestReloadPaddingPile(from);
+                                              RequestReloadPaddingPile(to);
+                                            });
+                                          });
+  }
+  const bool automatic = step.IsReshuffling;
+  RequestDelayAction(flight, [this, automatic] {
+    if (automatic) {
+      RequestDelayAction(0.5f * Settings().TimeMoveCard, [this] {
+        SetCanUseItem(true);
+        RequestUndo();
+      });
+      return;
+    }
+    SetBoardInput(true);
+    SetCanUseItem(true);
+  });
+}
+
+void GameController::RequestUndoCardToOldPileFromShuffling(int32_t id, int32_t oldChild, int32_t index, bool flip,
+                                                           const std::function<void(int32_t, int32_t)>& onComplete) {
+  CardRef card = model_.FindCard(id);
+  CardRef child = model_.FindCard(oldChild);
+  PileData* from = card ? model_.GetPileDataOnDeck(card->CurrentPileStay) : nullptr;
+  PileData* to = child ? model_.GetPileDataOnDeck(child->CurrentPileStay) : nullptr;
+  if (!from || !to || from->IndexOf(id) < 0) {
+    LogError("Shuffle undo names a missing card: " + std::to_string(id));
+    return;
+  }
+  const int32_t fromId = from->Id;
+  from->RemoveCard(card.get());
+  if (flip) card->Status = CardStatus::Close;
+  // Directly under the card that lay on it; its old index is where that is unless the pile changed.
+  int at = to->IndexOf(oldChild);
+  if (at < 0) at = index;
+  to->AddCardAtIndex(card, at);
+  if (onComplete) onComplete(fromId, to->Id);
+}
+
+}  // namespace spider

@@ -1,0 +1,162 @@
+#include "core/game_controller.h"
+
+#include <utility>
+
+#include "core/log.h"
+
+namespace spider {
+
+namespace {
+constexpr float kBannerSeconds = 2.0f;
+constexpr int32_t kStarPriceBase = 1000000;
+}  // namespace
+
+GameController::GameController(GameModel& model, ControllerPorts ports) : model_(model), ports_(ports) {
+  if (ports_.clock) CurrentTime = ports_.clock->Now();
+}
+
+void GameController::RequestDelayAction(float time, Action onCompleted) {
+  ports_.scheduler->DelayCall(time, std::move(onCompleted));
+}
+
+void GameController::RequestShowBoardTextInfo(const std::string& info, float duration) {
+  ports_.board->ShowBoardText(info, duration);
+}
+
+void GameController::RequestCloseBoardTextInfo() { ports_.board->CloseBoardText(); }
+
+void GameController::ShowBanner(const std::string& key) { RequestShowBoardTextInfo(key, kBannerSeconds); }
+
+void GameController::SetBoardInput(bool enabled) { ports_.board->SetBoardInputEnabled(enabled); }
+
+void GameController::RequestChangeSoundOption(const std::function<void(bool)>& onCompleted) {
+  model_.ChangeSound(!model_.isSoundOn);
+  if (onCompleted) onCompleted(model_.isSoundOn);
+  OnSoundChange.Raise(model_.isSoundOn);
+}
+
+void GameController::RequestChangeLeftHand(const std::function<void(bool)>& onCompleted) {
+  model_.ChangeLeftHanded(!model_.isLeftHandedOn);
+  if (onCompleted) onCompleted(model_.isLeftHandedOn);
+  OnLeftHandedChange.Raise(model_.isLeftHandedOn);
+}
+
+void GameController::RequestChangeUnrestrictedDeal(const std::function<void(bool)>& onCompleted) {
+  model_.ChangeUnrestrictedDeal(!model_.isUnrestrictedDeal);
+  if (onCompleted) onCompleted(model_.isUnrestrictedDeal);
+}
+
+void GameController::RequestChangeUnrestrictedUndo(const std::function<void(bool)>& onCompleted) {
+  model_.ChangeUnrestrictedUndo(!model_.isUnrestrictedUndo);
+  if (onCompleted) onCompleted(model_.isUnrestrictedUndo);
+}
+
+void GameController::RequestChangeAutoHints(const std::function<void(bool)>& onCompleted) {
+  model_.ChangeAutoHints(!model_.isAutoHints);
+  if (onCompleted) onCompleted(model_.isAutoHints);
+}
+
+void GameController::RequestChangeAutoComplete(const std::function<void(bool)>& onCompleted) {
+  model_.ChangeAutoComplete(!model_.isAutoComplete);
+  if (onCompleted) onCompleted(model_.isAutoComplete);
+}
+
+void GameController::RequestSelectThemes(int32_t id) {
+  model_.idThemeSelected = id;
+  OnSelectItemTheme.Raise(id);
+}
+
+void GameController::RequestSelectFontCard(int32_t id) {
+  model_.idFontCardSelected = id;
+  OnSelectItemFontCard.Raise(id);
+}
+
+void GameController::RequestSelectBackCard(int32_t id) {
+  model_.idBackCardSelected = id;
+  OnSelectItemBackCard.Raise(id);
+}
+
+void GameController::RequestAddItem(const std::string& itemId, int32_t value) {
+  NotifyItemChange(itemId, model_.AddItem(itemId, value));
+}
+
+void GameController::RequestMinusItem(const std::string& itemId, int32_t value) {
+  NotifyItemChange(itemId, model_.RemoveItem(itemId, value));
+}
+
+void GameController::NotifyItemChange(const std::string& itemId, int32_t value) {
+  // Stars are shown as those left to spend, not as those spent.
+  OnItemChange.Raise(itemId, itemId == ItemName::STAR_USED ? model_.StarRemain() : value);
+}
+
+void GameController::BuyItem(const std::vector<int32_t>& priceList, int32_t id, std::vector<int32_t>& owned,
+                             Notification<int32_t>& onBought) {
+  if (id < 0 || id >= static_cast<int32_t>(priceList.size())) {
+    LogError("No price for item " + std::to_string(id));
+    return;
+  }
+  const int32_t price = priceList[id];
+  if (price > kStarPriceBase - 1)
+    RequestAddItem(ItemName::STAR_USED, price - kStarPriceBase);
+  else
+    RequestMinusItem(ItemName::COIN, price);
+  owned.push_back(id);
+  onBought.Raise(id);
+}
+
+void GameController::RequestBuyThemeItem(int32_t id) { BuyItem(prices.themes, id, model_.idThemes, OnBuyTheme); }
+void GameController::RequestBuyFCardItem(int32_t id) { BuyItem(prices.faces, id, model_.idFCards, OnBuyFCard); }
+void GameController::RequestBuyBCardItem(int32_t id) { BuyItem(prices.backs, id, model_.idBCards, OnBuyBCard); }
+
+void GameController::quitGame() {
+  if (!ports_.application) return;
+  ports_.application->SaveProfile();
+  ports_.application->Quit();
+}
+
+bool GameController::IsCanDragCard(int32_t cardId) const {
+  CardRef card = model_.FindCard(cardId);
+  return card && RequestCheckCardCanMove(*card);
+}
+
+bool GameController::RequestCheckCardCanMove(const CardData& data) const {
+  if (data.CurrentPileStay == -1 || data.Location != CardLocation::InPile) return false;
+  PileData* pile = model_.GetPileDataOnDeck(data.CurrentPileStay);
+  return pile && pile->IsCanMoveAt(data.ID);
+}
+
+void GameController::RequestGetLastCardInPile(int32_t, const std::function<void(const CardRef&)>& onCompleted) {
+  onCompleted(model_.lastCardInPileSelected);
+}
+
+void GameController::RequestGetLastCardInPileFromStock(int32_t id,
+                                                       const std::function<void(const CardRef&)>& onCompleted) {
+  PileData* pile = model_.GetPileDataOnDeck(id);
+  onCompleted(pile ? pile->GetLastCardStock() : nullptr);
+}
+
+void GameController::RequestUpdateStepMove() {
+  model_.IncreaseStepMove();
+  OnUpdateResultUser.Raise(model_.MyResult);
+}
+
+void GameController::RequestTrackingLoseGame() {
+  if (!ports_.board->IsGamePlayed() || !ports_.events) return;
+  const ResultData& r = model_.MyResult;
+  const auto down = [](long long value, long long step) { return std::to_string(value / step * step); };
+  EventParams params{
+      {"data_time", down(static_cast<long long>(r.Time), 10)},
+      {"data_score", down(r.PlayScore, 100)},
+      {"data_move", down(r.Moves, 10)},
+      {"theme", std::to_string(model_.idThemeSelected)},
+      {"suit", std::to_string(model_.typeMap)},
+      {"mode", model_.gameState.TrackingGameMode},
+      {"unrestricted_deal", model_.isUnrestrictedDeal ? "on" : "off"},
+      {"winrate", model_.gameState.Winrate},
+      {"undo_use", std::to_string(r.Undo)},
+      {"hint_use", std::to_string(r.Hint)},
+  };
+  ports_.events->LogEvent("gameplay_give_up", params);
+}
+
+}  // namespace spider

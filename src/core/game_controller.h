@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/game_model.h"
+#include "core/notification.h"
+#include "core/ports.h"
+
+namespace spider {
+
+// Reads level maps for the controller (the map folders live with the deals).
+class ILevelMaps {
+ public:
+  virtual ~ILevelMaps() = default;
+  // The map of a suit setting by name; also remembers its path for a replay.
+  virtual std::optional<std::vector<int32_t>> ReadMap(int32_t typeMap, const std::string& nameMap) = 0;
+  virtual std::optional<std::vector<int32_t>> ReadMapWithSource(const std::string& path) = 0;
+};
+
+// Leaving the game: the profile is saved first.
+class IApplication {
+ public:
+  virtual ~IApplication() = default;
+  virtual void SaveProfile() = 0;
+  virtual void Quit() = 0;
+};
+
+// Prices of the theme items by id; above 999999 a price is in stars.
+struct ThemePrices {
+  std::vector<int32_t> themes, faces, backs;
+};
+
+struct ControllerPorts {
+  IBoardView* board = nullptr;
+  ISoundPlayer* sound = nullptr;
+  IScheduler* scheduler = nullptr;
+  IEventSink* events = nullptr;
+  IClock* clock = nullptr;
+  ILevelMaps* maps = nullptr;
+  IApplication* application = nullptr;
+};
+
+// The one entry of the views into the rules: requests in, notifications out.
+class GameController {
+ public:
+  GameController(GameModel& model, ControllerPorts ports);
+
+  static GameController* Instance() { return instance_; }
+  static void SetInstance(GameController* controller) { instance_ = controller; }
+
+  GameModel& Model() { return model_; }
+  const SettingConfigManager& Settings() const { return model_.Settings(); }
+  LocalDateTime CurrentTime;
+  ThemePrices prices;
+
+  // Notifications.
+  Notification<int32_t, CardStatus, bool> OnStatusCardChange;
+  Notification<int32_t, bool, int32_t> OnScaleCardChange;
+  Notification<int32_t> OnReloadCardData;
+  Notification<const ResultData&> OnUpdateResultUser;
+  Notification<const std::string&> OnShowTextNotify;
+  Notification<bool> OnBlockPannel;
+  Notification<> OnActiveAutoComplete;
+  Notification<> OnAutoComplete;
+  Notification<int32_t> OnNextAutoComplete;
+  Notification<> OnEndGame;
+  Notification<> OnEndCinematic;
+  Notification<bool> OnSoundChange;
+  Notification<bool> OnLeftHandedChange;
+  Notification<int32_t> OnSelectItemTheme, OnSelectItemFontCard, OnSelectItemBackCard;
+  Notification<int32_t> OnBuyTheme, OnBuyFCard, OnBuyBCard;
+  Notification<const std::string&, int32_t> OnItemChange;
+  Notification<> OnRenewNotifyTheme;
+  Notification<LocalDateTime> OnUnlockDailyChallenge;
+
+  // Interaction flags: hint and undo work only while both are set.
+  bool IsCanHint() const { return model_.isCanHint; }
+  bool IsCanRedo() const { return model_.isCanRedo; }
+  void SetCanUseItem(bool canUse) { model_.isCanHint = model_.isCanRedo = canUse; }
+
+  // Requests that only read or forward.
+  void RequestGetDeckData(const std::function<void(DeckData&)>& onCompleted) { onCompleted(model_.deskData); }
+  void RequestDelayAction(float time, Action onCompleted);
+  void RequestShowBoardTextInfo(const std::string& info, float duration);
+  void RequestCloseBoardTextInfo();
+  void RequestShowNotify(const std::string& info) { OnShowTextNotify.Raise(info); }
+  void RequestBlockInteract(bool isBlock) { OnBlockPannel.Raise(isBlock); }
+  void RequestChangeSoundOption(const std::function<void(bool)>& onCompleted);
+  void RequestChangeLeftHand(const std::function<void(bool)>& onCompleted);
+  void RequestChangeUnrestrictedDeal(const std::function<void(bool)>& onCompleted);
+  void RequestChangeUnrestrictedUndo(const std::function<void(bool)>& onCompleted);
+  void RequestChangeAutoHints(const std::function<void(bool)>& onCompleted);
+  void RequestChangeAutoComplete(const std::function<void(bool)>& onCompleted);
+  bool IsLeftHanded() const { return model_.isLeftHandedOn; }
+  void RequestSelectThemes(int32_t id);
+  void RequestSelectFontCard(int32_t id);
+  void RequestSelectBackCard(int32_t id);
+  int32_t IdThemeSelected() const { return model_.idThemeSelected; }
+  int32_t IdFontCardSelected() const { return model_.idFontCardSelected; }
+  int32_t IdBackCardSelected() const { return model_.idBackCardSelected; }
+  const std::vector<int32_t>& ListThemeSeen() const { return model_.ListThemeSeen; }
+  int32_t RequestGetItemAmount(const std::string& itemId) const { return model_.GetItemAmount(itemId); }
+  void RequestAddItem(const std::string& itemId, int32_t value);
+  void RequestMinusItem(const std::string& itemId, int32_t value);
+  void NotifyItemChange(const std::string& itemId, int32_t value);
+  void RequestBuyThemeItem(int32_t id);
+  void RequestBuyFCardItem(int32_t id);
+  void RequestBuyBCardItem(int32_t id);
+  void UpdateTimePlayGame(float seconds) { model_.totalSecondsPlayed += seconds; }
+  void quitGame();
+
+  // Entering a deal.
+  void InitGamePlayScene(const std::string& nameMap, bool isReplay);
+  void LoadMapWithNameMap(const std::string& nameMap);
+  void LoadMapWithPath(const std::string& path);
+  // Builds a board from a map's card list (-1 a hole); ids are list positions.
+  DeckData CreateDeckDataFromListCard(const std::vector<int32_t>& listCard) const;
+  // A list the board builder can deal: at most 104 faces or holes, and a card on every pile.
+  bool IsPlayableListCard(const std::vector<int32_t>& listCard) const;
+  // Loads a card list as a map would be; false (with the notice) when it cannot be dealt.
+  bool LoadListCard(const std::vector<int32_t>& listCard, const std::string& name);
+
+  // Queries.
+  bool IsCanDragCard(int32_t cardId) const;
+  bool RequestCheckCardCanMove(const CardData& data) const;
+  void RequestGetLastCardInPile(int32_t id, const std::function<void(const CardRef&)>& onCompleted);
+  void RequestGetLastCardInPileFromStock(int32_t id, const std::function<void(const CardRef&)>& onCompleted);
+
+  // Moves and their follow-ups.
+  bool RequestMoveCardToNewPile(int32_t id, int32_t nextPile, bool isFromStock, const Action& onCompleted,
+                                const Action& onFail);
+  void RecheckToOpenLastCardInPile(int32_t indexPile, bool isNotify);
+  void RequestCheckPackCard(int32_t idPile, const Action& onFail);
+  void RequestMoveCardKToFoundation(int32_t idPile);
+  void RequestRemovePackCardOnBoard(int32_t idPile);
+  void RequestCheckCompletedGame();
+  void DoComplete(bool isComplete);
+  void RequestTrackingLoseGame();
+  void RequestUpdateStepMove();
+  // The last step of a move chain: carry on auto-complete, or give input back.
+  void ContinueAfterMove();
+
+  // Pile spacing.
+  void RequestChangePaddingPile(int32_t idPile);
+  void RequestReloadPaddingPile(int32_t idPile);
+  void RequestAutoChangeNormalPadding(int32_t idPile);
+
+  // Dealing from the stock.
+  void RequestClickOnStockCard(const std::function<void(const std::vector<CardRef>&)>& onCompleted,
+                               const Action& onFail, bool isCheckEmpty);
+
+  // Undo.
+  void RequestUndo();
+  bool RequestMoveCardToNewPileNoCondition(int32_t id, int32_t nextPile, bool isFromStock, CardStatus parentStatus,
+                                           const Action& onCompleted);
+  void RequestUndoCardToOldPileFromShuffling(int32_t id, int32_t oldChild, int32_t index, bool flip,
+                                             const std::function<void(int32_t, int32_t)>& onComplete);
+
+  // Watchers run after every change of the board.
+  void RecheckActiveAutoComplete();
+  void RecheckStuck(bool isRecheck);
+  void RequestAutoComplete();
+  void ResetTimeInteractGame();
+
+ private:
+  void SetBoardInput(bool enabled);
+  void ShowBanner(const std::string& key);
+  CardStatus StatusOfTop(const PileData& pile) const;
+  void RaiseScaleForPile(const PileData& pile, bool isScaled);
+  void StorePileUsing(int32_t idPile, bool isScaled);
+  void UndoMove(const StepUserMove& step);
+  void UndoDeal(const StepUserMove& step);
+  void UndoPack(const StepUserMove& step);
+  void UndoShuffle(const StepUserMove& step);
+  void BuyItem(const std::vector<int32_t>& priceList, int32_t id, std::vector<int32_t>& owned,
+               Notification<int32_t>& onBought);
+
+  static inline GameController* instance_ = nullptr;
+  GameModel& model_;
+  ControllerPorts ports_;
+};
+
+}  // namespace spider

@@ -1,0 +1,138 @@
+#include "core/game_model.h"
+
+#include <algorithm>
+
+#include "core/log.h"
+
+namespace spider {
+
+namespace {
+bool ReadOption(const IPreferences& prefs, const char* key, int32_t fallback) {
+  return prefs.GetInt(key, fallback) == 1;  // only a stored 1 counts as on
+}
+}  // namespace
+
+GameModel::GameModel(IPreferences& preferences, const SettingConfigManager& settings)
+    : preferences_(preferences), settings_(settings) {
+  isSoundOn = ReadOption(preferences, PrefKey::Sound, 1);
+  isLeftHandedOn = ReadOption(preferences, PrefKey::LeftHand, 0);
+  isUnrestrictedDeal = ReadOption(preferences, PrefKey::UnrestrictedDeal, 1);
+  isUnrestrictedUndo = ReadOption(preferences, PrefKey::UnrestrictedUndo, 1);
+  isAutoHints = ReadOption(preferences, PrefKey::AutoHints, 1);
+  isAutoComplete = ReadOption(preferences, PrefKey::AutoComplete, 1);
+  isPotrait = preferences.GetInt(PrefKey::Portrait, 0) == 0;
+  typeMap = preferences.GetInt(PrefKey::TypeMap, OneType);
+}
+
+void GameModel::SetDeskData(const DeckData& newDeck) {
+  backupDeckData = DeckData(newDeck);
+  deskData = DeckData(newDeck);
+  gameState.moveHistory.clear();
+  InitDictCard(deskData);
+  lastCardInPileSelected = nullptr;
+  totalStockDeck = GetTotalStock();
+  ResetScore();
+}
+
+void GameModel::ReplaceDeckData(DeckData deck, bool isCheat) {
+  deskData = std::move(deck);
+  if (isCheat) gameState.moveHistory.clear();
+  InitDictCard(deskData);
+  lastCardInPileSelected = nullptr;
+  totalStockDeck = GetTotalStock();
+}
+
+void GameModel::InitDictCard(const DeckData& deck) {
+  dicCard.clear();
+  for (const auto& card : deck.CardStock.ListCardInStock) dicCard[card->ID] = card;
+  for (const auto& pile : deck.ListPile)
+    for (const auto& card : pile.ListCardInPile) dicCard[card->ID] = card;
+}
+
+PileData* GameModel::GetPileDataOnDeck(int32_t index) {
+  for (auto& pile : deskData.ListPile)
+    if (pile.Id == index) return &pile;
+  return nullptr;
+}
+
+int32_t GameModel::GetTotalStock() const {
+  const int32_t piles = GetTotalPile();
+  if (piles == 0) return 0;
+  return (deskData.GetTotalCardOnStock() + piles - 1) / piles;
+}
+
+bool GameModel::IsHasPileEmpty() const {
+  return std::any_of(deskData.ListPile.begin(), deskData.ListPile.end(), [](const PileData& p) { return p.Empty(); });
+}
+
+bool GameModel::isHaveMap() const { return !deskData.IsNoneCard(); }
+
+Foundation* GameModel::GetFoundationHavePack() {
+  for (auto it = deskData.ListFoundation.rbegin(); it != deskData.ListFoundation.rend(); ++it)
+    if (!it->ListCard.empty()) return &*it;
+  return nullptr;
+}
+
+bool GameModel::ReduceTotalStock(int32_t value) {
+  if (totalStockDeck < value) return false;
+  totalStockDeck -= value;
+  return true;
+}
+
+void GameModel::ChangeTypeMap(int32_t type) {
+  typeMap = type;
+  preferences_.SetInt(PrefKey::TypeMap, type);
+}
+
+CardRef GameModel::FindCard(int32_t id) const {
+  auto it = dicCard.find(id);
+  return it == dicCard.end() ? nullptr : it->second;
+}
+
+void GameModel::AddStepMove(int32_t idCard, int32_t oldPile, bool isPack, CardStatus parentStatus) {
+  gameState.moveHistory.emplace_back(idCard, oldPile, isPack, parentStatus);
+}
+
+bool GameModel::AddStepHint(int32_t idCard, int32_t idPileTarget) {
+  const HintData hint{idCard, idPileTarget};
+  if (std::find(ListHintData.begin(), ListHintData.end(), hint) != ListHintData.end()) return false;
+  ListHintData.push_back(hint);
+  return true;
+}
+
+int32_t GameModel::GetItemAmount(const std::string& itemId) const {
+  auto it = items.find(itemId);
+  return it == items.end() ? 0 : it->second;
+}
+
+int32_t GameModel::AddItem(const std::string& itemId, int32_t value) { return items[itemId] += value; }
+
+int32_t GameModel::RemoveItem(const std::string& itemId, int32_t value) { return items[itemId] -= value; }
+
+void GameModel::ResetScore() {
+  bonusScore = 0;
+  MyResult = ResultData{};
+}
+
+void GameModel::AddPlayScore(int32_t value) {
+  MyResult.PlayScore += value;
+  Log("Added " + std::to_string(value) + " " + std::to_string(MyResult.PlayScore));
+}
+
+bool GameModel::IsWinGame() const {
+  if (deskData.CardStock.Count() > 0) return false;
+  return std::all_of(deskData.ListPile.begin(), deskData.ListPile.end(), [](const PileData& p) { return p.Empty(); });
+}
+
+int32_t GameModel::StarRemain() const {
+  int32_t stars = 0;
+  for (const auto& stage : stageBestScore) stars += stage.star;
+  return stars - GetItemAmount(ItemName::STAR_USED);
+}
+
+void GameModel::SetOption(bool& field, const char* key, bool value) {
+  field = value;
+  preferences_.SetInt(key, value ? 1 : 0);
+}
+
+}  // namespace spider

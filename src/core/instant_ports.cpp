@@ -1,0 +1,52 @@
+#include "core/instant_ports.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace spider {
+
+void ManualScheduler::DelayCall(float seconds, Action action) {
+  queue_.push_back({now_ + std::max(0.0f, seconds), order_++, std::move(action)});
+}
+
+bool ManualScheduler::RunNext(double limit) {
+  auto next = std::min_element(queue_.begin(), queue_.end(), [](const Entry& a, const Entry& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  if (next == queue_.end() || next->due > limit) return false;
+  Entry entry = std::move(*next);
+  queue_.erase(next);
+  now_ = std::max(now_, entry.due);
+  if (entry.action) entry.action();
+  return true;
+}
+
+void ManualScheduler::AdvanceBy(double seconds) {
+  const double limit = now_ + seconds;
+  while (RunNext(limit)) {
+  }
+  now_ = limit;
+}
+
+bool ManualScheduler::RunUntilIdle(int maxCalls) {
+  for (int i = 0; i < maxCalls; ++i)
+    if (!RunNext(std::numeric_limits<double>::infinity())) return true;
+  return queue_.empty();
+}
+
+bool InstantBoardView::IsPileCompressed(int32_t pile) const {
+  auto it = compressed_.find(pile);
+  return it != compressed_.end() && it->second;
+}
+
+int32_t MemoryPreferences::GetInt(const std::string& key, int32_t fallback) const {
+  auto it = ints_.find(key);
+  return it == ints_.end() ? fallback : it->second;
+}
+
+std::string MemoryPreferences::GetString(const std::string& key, const std::string& fallback) const {
+  auto it = texts_.find(key);
+  return it == texts_.end() ? fallback : it->second;
+}
+
+}  // namespace spider

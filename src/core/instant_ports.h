@@ -1,0 +1,110 @@
+#pragma once
+
+// Ports for tests and the command-line tools: flights land at once, delayed calls run when
+// the owner advances time, and everything the rules showed is recorded.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/ports.h"
+
+namespace spider {
+
+class ManualScheduler : public IScheduler {
+ public:
+  void DelayCall(float seconds, Action action) override;
+  // Runs every call due within the next `seconds`, in time order (ties in call order).
+  void AdvanceBy(double seconds);
+  // Runs calls until none is left; answers false if more than maxCalls ran (a loop).
+  bool RunUntilIdle(int maxCalls = 100000);
+  double Now() const { return now_; }
+  size_t Pending() const { return queue_.size(); }
+
+ private:
+  struct Entry {
+    double due;
+    uint64_t order;
+    Action action;
+  };
+  bool RunNext(double limit);
+  std::vector<Entry> queue_;
+  double now_ = 0;
+  uint64_t order_ = 0;
+};
+
+class InstantBoardView : public IBoardView {
+ public:
+  void SetBoardInputEnabled(bool enabled) override { inputEnabled = enabled; }
+  void ShowBoardText(const std::string& text, float) override { banners.push_back(text); }
+  void CloseBoardText() override {}
+  void ShowMapLabel(const std::string& label) override { mapLabel = label; }
+  void ClearCardViews() override {}
+  void SetGamePlayed() override { gamePlayed = true; }
+  bool IsGamePlayed() const override { return gamePlayed; }
+  void StopHintAnimations() override {}
+  bool IsPileCompressed(int32_t pile) const override;
+  void SetPileCompressed(int32_t pile, bool compressed) override { compressed_[pile] = compressed; }
+  void FlyCardsToPile(int32_t, int32_t, float, Action onLanded) override { Land(onLanded); }
+  void FlyDealtCard(int32_t, int32_t, float, Action onLanded) override { Land(onLanded); }
+  void FlyCardsToStock(const std::vector<int32_t>&, Action onAllLanded) override { Land(onAllLanded); }
+  void FlyRunToFoundation(int32_t, int32_t, Action onLanded) override { Land(onLanded); }
+  void FlyRunToPile(int32_t, int32_t, Action onLanded) override { Land(onLanded); }
+  void FlyShuffledCard(int32_t, int32_t, float, Action onLanded) override { Land(onLanded); }
+  void ShakeCard(int32_t cardId) override { shaken.push_back(cardId); }
+
+  bool inputEnabled = true;
+  bool gamePlayed = false;
+  int flights = 0;
+  std::string mapLabel;
+  std::vector<std::string> banners;
+  std::vector<int32_t> shaken;
+
+ private:
+  void Land(const Action& onLanded) {
+    ++flights;
+    if (onLanded) onLanded();
+  }
+  std::map<int32_t, bool> compressed_;
+};
+
+class MemoryPreferences : public IPreferences {
+ public:
+  bool HasKey(const std::string& key) const override { return ints_.count(key) || texts_.count(key); }
+  int32_t GetInt(const std::string& key, int32_t fallback) const override;
+  void SetInt(const std::string& key, int32_t value) override { ints_[key] = value; }
+  std::string GetString(const std::string& key, const std::string& fallback) const override;
+  void SetString(const std::string& key, const std::string& value) override { texts_[key] = value; }
+  void DeleteKey(const std::string& key) override {
+    ints_.erase(key);
+    texts_.erase(key);
+  }
+
+ private:
+  std::map<std::string, int32_t> ints_;
+  std::map<std::string, std::string> texts_;
+};
+
+class RecordingSound : public ISoundPlayer {
+ public:
+  void PlaySoundFx(TypeSound sound) override { played.push_back(sound); }
+  std::vector<TypeSound> played;
+};
+
+class RecordingEvents : public IEventSink {
+ public:
+  void LogEvent(const std::string& name, const EventParams& params) override { events.push_back({name, params}); }
+  std::vector<std::pair<std::string, EventParams>> events;
+};
+
+class FixedClock : public IClock {
+ public:
+  explicit FixedClock(LocalDateTime now = {2026, 1, 1, 12, 0, 0}) : now_(now) {}
+  LocalDateTime Now() const override { return now_; }
+  void Set(LocalDateTime now) { now_ = now; }
+
+ private:
+  LocalDateTime now_;
+};
+
+}  // namespace spider

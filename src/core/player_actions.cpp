@@ -1,0 +1,106 @@
+#include "core/player_actions.h"
+
+#include "core/hint_search.h"
+#include "core/log.h"
+
+namespace spider {
+
+PlayerActions::PlayerActions(GameController& controller, IBoardView& board, ISoundPlayer& sound)
+    : controller_(controller), model_(controller.Model()), board_(board), sound_(sound) {}
+
+bool PlayerActions::DropCard(int32_t cardId, const std::vector<int32_t>& pilesNearestFirst) {
+  if (!controller_.IsCanDragCard(cardId)) return false;
+  controller_.ResetTimeInteractGame();
+  controller_.SetCanUseItem(false);
+  board_.SetBoardInputEnabled(false);
+  for (int32_t pile : pilesNearestFirst)
+    if (MoveToPile(cardId, pile)) return true;
+  if (!pilesNearestFirst.empty()) Log("play wrong card");
+  controller_.SetCanUseItem(true);
+  board_.SetBoardInputEnabled(true);
+  return false;
+}
+
+int32_t PlayerActions::TapCard(int32_t cardId) {
+  CardRef card = model_.FindCard(cardId);
+  if (!card || card->Location != CardLocation::InPile) return -1;
+  controller_.ResetTimeInteractGame();
+  if (!controller_.IsCanDragCard(cardId)) {
+    // A face-up card that cannot be lifted toggles its pile's compression.
+    if (card->IsOpen()) controller_.RequestChangePaddingPile(card->CurrentPileStay);
+    return -1;
+  }
+  controller_.SetCanUseItem(false);
+  board_.SetBoardInputEnabled(false);
+  Log("User click, apply auto move");
+  const int32_t target = hints::FindTapTarget(model_.deskData, cardId);
+  if (target < 0 || !MoveToPile(cardId, target)) {
+    sound_.PlaySoundFx(TypeSound::wrong_card);
+    board_.ShakeCard(cardId);
+    board_.SetBoardInputEnabled(true);
+    controller_.SetCanUseItem(true);
+    return -1;
+  }
+  sound_.PlaySoundFx(TypeSound::tap_card);
+  return target;
+}
+
+bool PlayerActions::MoveToPile(int32_t cardId, int32_t pile) {
+  bool accepted = false;
+  controller_.RequestMoveCardToNewPile(cardId, pile, false, [&] { accepted = true; }, nullptr);
+  if (!accepted) return false;
+  controller_.RequestUpdateStepMove();
+  board_.SetGamePlayed();
+  // The flight starts a frame later, as the card views do.
+  controller_.RequestDelayAction(0, [this, cardId, pile] {
+    board_.FlyCardsToPile(cardId, pile, controller_.Settings().TimeMoveCard, [this, cardId, pile] {
+      CardRef card = model_.FindCard(cardId);
+      if (card) controller_.RecheckToOpenLastCardInPile(card->LastPileStay, true);
+      board_.SetBoardInputEnabled(false);
+      controller_.RequestCheckPackCard(pile, [this] { controller_.ContinueAfterMove(); });
+    });
+  });
+  return true;
+}
+
+std::vector<int32_t> PlayerActions::TapStock() {
+  std::vector<int32_t> ids;
+  controller_.ResetTimeInteractGame();
+  controller_.RequestClickOnStockCard(
+      [&](const std::vector<CardRef>& dealt) {
+        sound_.PlaySoundFx(TypeSound::card_to_Stockpile);
+        const float between = controller_.Settings().TimeMovePerCardOnStock;
+        for (size_t i = 0; i < dealt.size(); ++i) {
+          ids.push_back(dealt[i]->ID);
+          const int32_t cardId = dealt[i]->ID, pile = dealt[i]->CurrentPileStay;
+          const bool last = i + 1 == dealt.size();
+          controller_.RequestDelayAction(between * static_cast<float>(i), [this, cardId, pile, last] {
+            board_.FlyDealtCard(cardId, pile, controller_.Settings().SpeedStockCardMove,
+                                [this, pile, last] { DealtCardLanded(pile, last); });
+          });
+        }
+      },
+      nullptr, !model_.isUnrestrictedDeal);
+  return ids;
+}
+
+void PlayerActions::DealtCardLanded(int32_t pile, bool last) {
+  controller_.RequestReloadPaddingPile(pile);
+  // Input comes back once the whole row has landed, not after each card.
+  controller_.RequestCheckPackCard(pile, [this, last] {
+    controller_.RecheckActiveAutoComplete();
+    controller_.RecheckStuck(false);
+    if (last) {
+      board_.SetBoardInputEnabled(true);
+      controller_.SetCanUseItem(true);
+    }
+  });
+}
+
+void PlayerActions::PressUndo() {
+  if (!controller_.IsCanHint() || !controller_.IsCanRedo()) return;
+  ++model_.MyResult.Undo;
+  controller_.RequestUndo();
+}
+
+}  // namespace spider

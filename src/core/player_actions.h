@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "core/game_controller.h"
+
+namespace spider {
+
+// What the card views, the stock and the HUD buttons do with the player's input, in the
+// controller's terms: the move protocol with its follow-up steps in their fixed order. The
+// presentation calls these after its own hit tests; tools and tests call them directly.
+class PlayerActions {
+ public:
+  PlayerActions(GameController& controller, IBoardView& board, ISoundPlayer& sound);
+
+  // A card lifted and released over these piles, nearest first. A card that cannot be
+  // lifted is not; answers whether a move was accepted.
+  bool DropCard(int32_t cardId, const std::vector<int32_t>& pilesNearestFirst);
+  // A tap on a card: it flies to the pile the rules choose. Answers that pile, or -1.
+  int32_t TapCard(int32_t cardId);
+  // A tap on the stock. Answers the ids of the dealt cards in pile order, empty when refused.
+  std::vector<int32_t> TapStock();
+  // The undo button.
+  void PressUndo();
+
+ private:
+  bool MoveToPile(int32_t cardId, int32_t pile);
+  void DealtCardLanded(int32_t pile, bool last);
+
+  GameController& controller_;
+  GameModel& model_;
+  IBoardView& board_;
+  ISoundPlayer& sound_;
+};
+
+}  // namespace spider

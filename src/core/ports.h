@@ -1,0 +1,116 @@
+#pragma once
+
+// The controller's only ways out to the screen, sound, analytics, the clock and the
+// preferences. Presentation and services implement them; tests use the instant ones.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace spider {
+
+using Action = std::function<void()>;
+
+enum class TypeSound : int32_t {
+  sfx_button_click = 0,
+  bgm_ingame = 1,
+  open_popup = 2,
+  close_popup = 3,
+  wrong_card = 4,
+  deal_card = 5,
+  card_to_foundation = 6,
+  hint = 7,
+  undo = 8,
+  winning = 9,
+  tap = 10,
+  level_up = 11,
+  unlock = 12,
+  tap_card = 13,
+  cinematic_win = 14,
+  card_to_Stockpile = 15,
+  collect_coin = 16,
+};
+const char* TypeSoundName(TypeSound sound);
+
+// Runs an action later on the main loop.
+class IScheduler {
+ public:
+  virtual ~IScheduler() = default;
+  virtual void DelayCall(float seconds, Action action) = 0;
+};
+
+class ISoundPlayer {
+ public:
+  virtual ~ISoundPlayer() = default;
+  virtual void PlaySoundFx(TypeSound sound) = 0;
+};
+
+using EventParams = std::vector<std::pair<std::string, std::string>>;
+
+// Analytics events, parameters in the order given.
+class IEventSink {
+ public:
+  virtual ~IEventSink() = default;
+  virtual void LogEvent(const std::string& name, const EventParams& params) = 0;
+};
+
+// Key-value store of 32-bit integers and texts, written at once on every change.
+class IPreferences {
+ public:
+  virtual ~IPreferences() = default;
+  virtual bool HasKey(const std::string& key) const = 0;
+  virtual int32_t GetInt(const std::string& key, int32_t fallback) const = 0;
+  virtual void SetInt(const std::string& key, int32_t value) = 0;
+  virtual std::string GetString(const std::string& key, const std::string& fallback) const = 0;
+  virtual void SetString(const std::string& key, const std::string& value) = 0;
+  virtual void DeleteKey(const std::string& key) = 0;
+};
+
+struct LocalDateTime {
+  int32_t year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  bool operator==(const LocalDateTime&) const = default;
+};
+
+class IClock {
+ public:
+  virtual ~IClock() = default;
+  virtual LocalDateTime Now() const = 0;
+};
+
+// The gameplay screen as the rules see it: the input blocker, the banner, the pile views'
+// compression and the card flights. Every flight calls its completion once its cards have
+// landed; an instant board calls it before returning.
+class IBoardView {
+ public:
+  virtual ~IBoardView() = default;
+
+  virtual void SetBoardInputEnabled(bool enabled) = 0;
+  virtual void ShowBoardText(const std::string& text, float seconds) = 0;
+  virtual void CloseBoardText() = 0;
+  virtual void ShowMapLabel(const std::string& label) = 0;
+  virtual void ClearCardViews() = 0;
+  virtual void SetGamePlayed() = 0;
+  virtual bool IsGamePlayed() const = 0;
+  virtual void StopHintAnimations() = 0;
+
+  virtual bool IsPileCompressed(int32_t pile) const = 0;
+  virtual void SetPileCompressed(int32_t pile, bool compressed) = 0;
+
+  // A dropped or tapped card with the cards above it flies onto its new pile.
+  virtual void FlyCardsToPile(int32_t cardId, int32_t pile, float seconds, Action onLanded) = 0;
+  // A card dealt from the stock flies to its pile and turns face up.
+  virtual void FlyDealtCard(int32_t cardId, int32_t pile, float seconds, Action onLanded) = 0;
+  // Undone deal: the cards fly back to the stock, the last one given first.
+  virtual void FlyCardsToStock(const std::vector<int32_t>& cardIds, Action onAllLanded) = 0;
+  // A completed run, King first, flies to a foundation slot, and back for its undo.
+  virtual void FlyRunToFoundation(int32_t kingId, int32_t slot, Action onLanded) = 0;
+  virtual void FlyRunToPile(int32_t kingId, int32_t pile, Action onLanded) = 0;
+  // One card of a shuffle, or of its undo, flies alone to its new place.
+  virtual void FlyShuffledCard(int32_t cardId, int32_t pile, float seconds, Action onLanded) = 0;
+  // A tapped card with nowhere to go.
+  virtual void ShakeCard(int32_t cardId) = 0;
+};
+
+}  // namespace spider
