@@ -1,0 +1,36 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "engine/geometry.h"
+
+namespace spider::engine {
+
+class FontCache;
+
+// What the draw pass hands to each drawing component.
+struct DrawContext {
+  SDL_Renderer* renderer = nullptr;
+  FontCache* fonts = nullptr;
+  float screenHeight = 0.0f;  // output pixels; world y-up becomes screen y-down
+  bool clipping = false;
+  SDL_Rect clip{0, 0, 0, 0};
+
+  Vec2 ToScreen(Vec2 world) const { return {world.x, screenHeight - world.y}; }
+};
+
+struct DrawItem {
+  Affine world;      // node space to world space
+  Rect localRect;    // the node's rectangle in its own space
+  float alpha = 1.0f;  // product of the opacity groups above
+};
+
+// Draws a region of a texture over a rectangle of node space. Unrotated draws whose size
+// matches the source within half a pixel are snapped to an unscaled copy, which the software
+// renderer does several times faster than a scaled one.
+void DrawTextureRect(const DrawContext& ctx, const Affine& world, const Rect& local, SDL_Texture* texture,
+                     const SDL_Rect& source, SDL_Color tint);
+// Fills a rectangle of node space with a colour (blended).
+void FillRect(const DrawContext& ctx, const Affine& world, const Rect& local, SDL_Color color);
+
+}  // namespace spider::engine

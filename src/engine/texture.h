@@ -1,0 +1,38 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace spider::engine {
+
+// A GPU (or software) texture. Textures may outlive the renderer that made them (a view
+// still holding one at exit); they then skip destruction, which the renderer already did.
+class Texture {
+ public:
+  Texture(SDL_Texture* texture, int width, int height, std::weak_ptr<void> rendererAlive);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  SDL_Texture* Handle() const { return rendererAlive_.expired() ? nullptr : texture_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+ private:
+  SDL_Texture* texture_;
+  int width_;
+  int height_;
+  std::weak_ptr<void> rendererAlive_;
+};
+
+// A region of a texture: a whole picture or a frame of a sprite sheet.
+struct Sprite {
+  std::shared_ptr<Texture> texture;
+  SDL_Rect rect{0, 0, 0, 0};
+
+  static Sprite Whole(std::shared_ptr<Texture> texture);
+  bool Empty() const { return !texture || rect.w <= 0 || rect.h <= 0; }
+};
+
+}  // namespace spider::engine

@@ -1,0 +1,107 @@
+#include "support/game_fixture.h"
+
+#include <set>
+
+namespace spider::test {
+
+namespace {
+ControllerPorts PortsOf(GameHarness& h) {
+  ControllerPorts ports;
+  ports.board = &h.board;
+  ports.sound = &h.sound;
+  ports.scheduler = &h.scheduler;
+  ports.events = &h.events;
+  ports.clock = &h.clock;
+  return ports;
+}
+}  // namespace
+
+GameHarness::GameHarness(SettingConfigManager settings)
+    : model(preferences, settings), controller(model, PortsOf(*this)), actions(controller, board, sound) {
+  controller.OnShowTextNotify.Subscribe([this](const std::string& text) { notices.push_back(text); });
+}
+
+void GameHarness::Load(const std::string& text) {
+  // Like a map load, but the foundation is kept so tests can start late in a deal.
+  model.ReplaceDeckData(BoardFromText(text), true);
+  model.backupDeckData = DeckData(model.deskData);
+  model.ResetScore();
+  controller.SetCanUseItem(true);
+}
+
+void GameHarness::Settle() { ASSERT_TRUE(scheduler.RunUntilIdle()) << "delayed calls never settle"; }
+
+bool GameHarness::Drop(int32_t cardId, int32_t pile) {
+  const bool accepted = actions.DropCard(cardId, {pile});
+  Settle();
+  return accepted;
+}
+
+int32_t GameHarness::Tap(int32_t cardId) {
+  const int32_t target = actions.TapCard(cardId);
+  Settle();
+  return target;
+}
+
+std::vector<int32_t> GameHarness::Deal() {
+  auto dealt = actions.TapStock();
+  Settle();
+  return dealt;
+}
+
+void GameHarness::Undo() {
+  actions.PressUndo();
+  Settle();
+}
+
+int32_t GameHarness::CardOn(int32_t pile, const std::string& face) const {
+  const auto& cards = model.deskData.ListPile.at(pile).ListCardInPile;
+  for (auto it = cards.rbegin(); it != cards.rend(); ++it)
+    if ((*it)->NumberID == Face(face)) return (*it)->ID;
+  ADD_FAILURE() << "no " << face << " on pile " << pile;
+  return -1;
+}
+
+std::string CheckBoardInvariants(const GameModel& model, size_t expectedCards) {
+  std::set<int32_t> ids;
+  size_t total = 0;
+  auto seen = [&](const CardRef& c, CardLocation where) -> std::string {
+    ++total;
+    if (!ids.insert(c->ID).second) return "card id " + std::to_string(c->ID) + " appears twice";
+    if (c->Location != where) return "card " + std::to_string(c->ID) + " has the wrong Location";
+    return {};
+  };
+  for (const auto& c : model.deskData.CardStock.ListCardInStock) {
+    if (auto e = seen(c, CardLocation::InStock); !e.empty()) return e;
+    if (!c->IsOpen()) return "stock card " + std::to_string(c->ID) + " is face down";
+  }
+  for (const auto& pile : model.deskData.ListPile) {
+    bool faceUpSeen = false;
+    for (const auto& c : pile.ListCardInPile) {
+      if (auto e = seen(c, CardLocation::InPile); !e.empty()) return e;
+      if (c->CurrentPileStay != pile.Id) return "card " + std::to_string(c->ID) + " names the wrong pile";
+      if (faceUpSeen && !c->IsOpen()) return "face-down card above a face-up one on pile " + std::to_string(pile.Id);
+      faceUpSeen |= c->IsOpen();
+    }
+  }
+  bool freeSlotSeen = false;
+  for (const auto& slot : model.deskData.ListFoundation) {
+    if (slot.ListCard.empty()) {
+      freeSlotSeen = true;
+      continue;
+    }
+    if (freeSlotSeen) return "foundation slot used after a free one";
+    if (slot.ListCard.size() != kRankCount) return "foundation slot without 13 cards";
+    for (const auto& c : slot.ListCard)
+      if (auto e = seen(c, CardLocation::InFoundation); !e.empty()) return e;
+  }
+  for (const auto& [id, card] : model.dicCard)
+    if (card->Location != CardLocation::InFoundation && !ids.count(id))
+      return "card " + std::to_string(id) + " of the dictionary is on no list";
+  if (expectedCards && total != expectedCards)
+    return std::to_string(total) + " cards on the board, not " + std::to_string(expectedCards);
+  return {};
+}
+
+}  // namespace spider::test
+

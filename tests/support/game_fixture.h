@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/game_controller.h"
+#include "core/instant_ports.h"
+#include "core/player_actions.h"
+#include "support/board_text.h"
+
+namespace spider::test {
+
+// A model and controller with instant ports, and the player's actions on them.
+struct GameHarness {
+  explicit GameHarness(SettingConfigManager settings = {});
+
+  // Starts a board written in the test notation (history and score reset).
+  void Load(const std::string& board);
+  // Plays an action and lets every follow-up step run.
+  bool Drop(int32_t cardId, int32_t pile);
+  int32_t Tap(int32_t cardId);
+  std::vector<int32_t> Deal();
+  void Undo();
+  void Settle();
+  // The id of the face-up card with this face on this pile (the nearest the top).
+  int32_t CardOn(int32_t pile, const std::string& face) const;
+  std::string Board() const { return BoardToText(model.deskData); }
+
+  MemoryPreferences preferences;
+  InstantBoardView board;
+  ManualScheduler scheduler;
+  RecordingSound sound;
+  RecordingEvents events;
+  FixedClock clock;
+  GameModel model;
+  GameController controller;
+  PlayerActions actions;
+  std::vector<std::string> notices;
+};
+
+// Checks the invariants every board keeps; answers the first broken one, empty when sound.
+// With expectedCards, the board must hold exactly that many cards.
+std::string CheckBoardInvariants(const GameModel& model, size_t expectedCards = 0);
+
+}  // namespace spider::test
