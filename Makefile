@@ -38,7 +38,7 @@ bench: build
 
 # Long runs: thousands of seeded games, and the fuzz targets.
 soak: build
-	@cd $(BUILD) && ctest -L soak-long --output-on-failure
+	@$(BUILD)/tests/core/core_soak --games=50000
 
 fuzz:
 	@$(MAKE) -C tests/fuzz run
