@@ -21,6 +21,16 @@ class ILevelMaps {
   virtual std::optional<std::vector<int32_t>> ReadMapWithSource(const std::string& path) = 0;
 };
 
+// Chooses the next classic deal and builds stage boards; the deals layer implements it.
+class IDealSource {
+ public:
+  virtual ~IDealSource() = default;
+  // The map name of the next classic deal; winRate receives its table win rate (-1 when none).
+  virtual std::string GetNameMap(int32_t typeMap, int32_t totalDealPlayed, int32_t winningStreak,
+                                 int32_t losingStreak, int32_t& winRate) = 0;
+  virtual DeckData GenCardByLevel(int32_t stage) = 0;
+};
+
 // Leaving the game: the profile is saved first.
 class IApplication {
  public:
@@ -42,6 +52,7 @@ struct ControllerPorts {
   IClock* clock = nullptr;
   ILevelMaps* maps = nullptr;
   IApplication* application = nullptr;
+  IDealSource* deals = nullptr;
 };
 
 // The one entry of the views into the rules: requests in, notifications out.
@@ -123,6 +134,13 @@ class GameController {
   bool IsPlayableListCard(const std::vector<int32_t>& listCard) const;
   // Loads a card list as a map would be; false (with the notice) when it cannot be dealt.
   bool LoadListCard(const std::vector<int32_t>& listCard, const std::string& name);
+
+  // Starting the next deal.
+  void RequestLoadNewDeal();
+  void RequestLoadNewDealPopupResult();
+  void RequestLoadNewDealStage(int32_t stage);
+  void RequestChangeTypeCard(int32_t type, const Action& onCompleted);
+  bool IsFirstPlay() const;
 
   // Queries.
   bool IsCanDragCard(int32_t cardId) const;

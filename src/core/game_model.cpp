@@ -22,6 +22,24 @@ GameModel::GameModel(IPreferences& preferences, const SettingConfigManager& sett
   isAutoComplete = ReadOption(preferences, PrefKey::AutoComplete, 1);
   isPotrait = preferences.GetInt(PrefKey::Portrait, 0) == 0;
   typeMap = preferences.GetInt(PrefKey::TypeMap, OneType);
+  totalDealPlayed_ = preferences.GetInt(PrefKey::TotalDealPlayed, 0);
+  totalDealWin_ = preferences.GetInt(PrefKey::TotalDealWin, 0);
+  timeDealInDay_ = preferences.GetInt(PrefKey::TimeDealInDay, 0);
+}
+
+void GameModel::SetTotalDealPlayed(int32_t value) {
+  totalDealPlayed_ = value;
+  preferences_.SetInt(PrefKey::TotalDealPlayed, value);
+}
+
+void GameModel::SetTotalDealWin(int32_t value) {
+  totalDealWin_ = value;
+  preferences_.SetInt(PrefKey::TotalDealWin, value);
+}
+
+void GameModel::SetTimeDealInDay(int32_t value) {
+  timeDealInDay_ = value;
+  preferences_.SetInt(PrefKey::TimeDealInDay, value);
 }
 
 void GameModel::SetDeskData(const DeckData& newDeck) {

@@ -31,6 +31,10 @@ inline constexpr const char* AutoComplete = "KEY_PREF_AUTOCOMPLETE";
 inline constexpr const char* Portrait = "KEY_POTRAIT";
 inline constexpr const char* Orientation = "KEY_ORI";
 inline constexpr const char* TypeMap = "KEY_PREF_TYPEMAP";
+inline constexpr const char* TotalDealPlayed = "KEY_TOTALDEALPLAYED";
+inline constexpr const char* TotalDealWin = "KEY_TOTALDEALWINING";
+inline constexpr const char* TimeDealInDay = "KEY_PREF_TIMEDEALINDAY";
+inline constexpr const char* HighestResult = "Key_Highest_Result";
 }  // namespace PrefKey
 
 enum TypeMap : int32_t { OneType = 1, TwoType = 2, FourType = 4 };
@@ -102,6 +106,23 @@ class GameModel {
   }
   bool IsWinGame() const;
   int32_t StarRemain() const;
+  void WinNewGame() {
+    ++TotalWinningStreak;
+    TotalLosingStreak = 0;
+  }
+  void LosingGame() {
+    ++TotalLosingStreak;
+    TotalWinningStreak = 0;
+  }
+
+  // Counters kept in the preferences; each setter stores at once.
+  int32_t totalDealPlayed() const { return totalDealPlayed_; }
+  int32_t totalDealWin() const { return totalDealWin_; }
+  int32_t timeDealInDay() const { return timeDealInDay_; }
+  void SetTotalDealPlayed(int32_t value);
+  void SetTotalDealWin(int32_t value);
+  void SetTimeDealInDay(int32_t value);
+  void SaveDeal() { SetTotalDealPlayed(totalDealPlayed_); }
 
   // Game state.
   int32_t typeMap = OneType;
@@ -147,9 +168,18 @@ class GameModel {
   int32_t averageMoveOfTool = 0;
   std::vector<Stage> stageBestScore;
   float totalSecondsPlayed = 0;
+  ResultData highestResult;
+  int32_t totalDealWinSession = 0;
+  int32_t sessionCount = 0;
+  int32_t TotalWinningStreak = 0;
+  int32_t TotalLosingStreak = 0;
 
  private:
   void SetOption(bool& field, const char* key, bool value);
+
+  int32_t totalDealPlayed_ = 0;
+  int32_t totalDealWin_ = 0;
+  int32_t timeDealInDay_ = 0;
 
   static inline GameModel* instance_ = nullptr;
   IPreferences& preferences_;

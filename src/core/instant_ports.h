@@ -41,6 +41,11 @@ class InstantBoardView : public IBoardView {
   void ShowMapLabel(const std::string& label) override { mapLabel = label; }
   void ClearCardViews() override {}
   void SetGamePlayed() override { gamePlayed = true; }
+  void LoadUIGamePlay() override {
+    ++boardsBuilt;
+    gamePlayed = false;
+  }
+  void CheckShowTutorialPopup() override { ++tutorialChecks; }
   bool IsGamePlayed() const override { return gamePlayed; }
   void StopHintAnimations() override {}
   bool IsPileCompressed(int32_t pile) const override;
@@ -55,6 +60,8 @@ class InstantBoardView : public IBoardView {
 
   bool inputEnabled = true;
   bool gamePlayed = false;
+  int boardsBuilt = 0;
+  int tutorialChecks = 0;
   int flights = 0;
   std::string mapLabel;
   std::vector<std::string> banners;

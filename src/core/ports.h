@@ -93,6 +93,9 @@ class IBoardView {
   virtual void ClearCardViews() = 0;
   virtual void SetGamePlayed() = 0;
   virtual bool IsGamePlayed() const = 0;
+  // A new deal: the screen rebuilds the board views and marks it started and not yet played.
+  virtual void LoadUIGamePlay() = 0;
+  virtual void CheckShowTutorialPopup() = 0;
   virtual void StopHintAnimations() = 0;
 
   virtual bool IsPileCompressed(int32_t pile) const = 0;
