@@ -53,6 +53,8 @@ struct ControllerPorts {
   ILevelMaps* maps = nullptr;
   IApplication* application = nullptr;
   IDealSource* deals = nullptr;
+  IPopups* popups = nullptr;
+  IDailyChallenge* daily = nullptr;
 };
 
 // The one entry of the views into the rules: requests in, notifications out.

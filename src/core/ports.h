@@ -79,6 +79,38 @@ class IClock {
   virtual LocalDateTime Now() const = 0;
 };
 
+// The daily challenge date of GameState::_DateTimeSelected: 100 ns ticks since 0001-01-01 in
+// the low 62 bits, the date's kind in the top two (written as 0, no zone).
+int64_t TicksFromDateTime(const LocalDateTime& date);
+LocalDateTime DateTimeFromTicks(int64_t ticks);
+
+// The popups the rules open; the shell implements them.
+struct NotificationPopupData {
+  std::string title, text, noButton, yesButton;  // localization keys
+  bool isClosable = true;
+  bool isShowNoButton = true;
+  Action onYes, onNo;
+};
+
+class IPopups {
+ public:
+  virtual ~IPopups() = default;
+  virtual void RequestShowPopupNotificaiton(const NotificationPopupData& data) = 0;
+  // Closes the top popup.
+  virtual void HidePopup(bool isPlaySound) = 0;
+};
+
+// The daily challenge calendar as the rules need it: the win sequence records the day, and
+// the result screen moves on to the next date.
+class IDailyChallenge {
+ public:
+  virtual ~IDailyChallenge() = default;
+  virtual void RequestUnlockDataDailyChallenge(const LocalDateTime& date) = 0;
+  // The date to offer after `date` was played; the empty (zero) date when there is none.
+  virtual void RequestGetNextDate(const LocalDateTime& date, const std::function<void(LocalDateTime)>& onCompleted) = 0;
+  virtual void RequestLoadGamePlayDailyChallenge(const LocalDateTime& date, bool isReplayGame) = 0;
+};
+
 // The gameplay screen as the rules see it: the input blocker, the banner, the pile views'
 // compression and the card flights. Every flight calls its completion once its cards have
 // landed; an instant board calls it before returning.
