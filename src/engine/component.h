@@ -19,6 +19,7 @@ enum ComponentTrait : uint32_t {
   kTraitDraw = 1u << 5,
   kTraitRaycast = 1u << 6,
   kTraitPointer = 1u << 7,
+  kTraitCollider = 1u << 8,
 };
 
 // Behaviour attached to one node. A component lives exactly as long as its node, so a node

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "engine/geometry.h"
 
 namespace spider::engine {
@@ -12,6 +14,9 @@ class FontCache;
 struct DrawContext {
   SDL_Renderer* renderer = nullptr;
   FontCache* fonts = nullptr;
+  // Expires with the renderer; textures made while drawing (texts) hold it weakly.
+  std::weak_ptr<void> rendererAlive;
+  float screenWidth = 0.0f;
   float screenHeight = 0.0f;  // output pixels; world y-up becomes screen y-down
   bool clipping = false;
   SDL_Rect clip{0, 0, 0, 0};

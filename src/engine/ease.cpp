@@ -1,6 +1,7 @@
 #include "engine/ease.h"
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace spider::engine {

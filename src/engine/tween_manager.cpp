@@ -351,6 +351,11 @@ void TweenManager::ApplyTimeline(Data& t, double time, bool fireCallbacks) {
       }
       continue;
     }
+    // A callback earlier in this pass may have destroyed the target.
+    if (w.hasOwner && w.owner.expired()) {
+      t.alive = false;
+      break;
+    }
     float f;
     if (time < w.start) {
       if (!w.began) continue;

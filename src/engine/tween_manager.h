@@ -78,13 +78,13 @@ class TweenManager {
 
   // ---- used by Tween handles ----
   struct Data;
+  struct Tweener;
   Data* Find(TweenId id) const;
   void CompleteId(TweenId id);
   void KillId(TweenId id);
   void Absorb(Data& parent, TweenId childId, double at);
 
  private:
-  struct Tweener;
   TweenId NewSlot();
   Tween Add(Tweener&& tweener, float duration);
   Tween AddNodeTween(Node& node, TweenKind kind, float duration, uint8_t axes, std::array<float, 4> to);

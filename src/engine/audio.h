@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+typedef struct Mix_Chunk Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace spider::engine {
+
+// A decoded sound effect.
+class SoundClip {
+ public:
+  explicit SoundClip(Mix_Chunk* chunk) : chunk_(chunk) {}
+  ~SoundClip();
+  SoundClip(const SoundClip&) = delete;
+  SoundClip& operator=(const SoundClip&) = delete;
+  Mix_Chunk* Handle() const { return chunk_; }
+
+ private:
+  Mix_Chunk* chunk_;
+};
+
+// A music track; keeps its encoded bytes, which SDL_mixer streams from.
+class MusicClip {
+ public:
+  MusicClip(Mix_Music* music, std::vector<uint8_t> bytes) : music_(music), bytes_(std::move(bytes)) {}
+  ~MusicClip();
+  MusicClip(const MusicClip&) = delete;
+  MusicClip& operator=(const MusicClip&) = delete;
+  Mix_Music* Handle() const { return music_; }
+
+ private:
+  Mix_Music* music_;
+  std::vector<uint8_t> bytes_;
+};
+
+// One music player and overlapping effects. Without an audio device the game runs silent:
+// every call still succeeds and plays nothing.
+class Audio {
+ public:
+  Audio();  // opens the device; silent when that fails
+  ~Audio();
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+
+  bool HasDevice() const { return open_; }
+
+  // Decoding works without a device only where SDL_mixer allows; nullptr on bad data.
+  std::shared_ptr<SoundClip> LoadSound(std::span<const uint8_t> bytes);
+  std::shared_ptr<MusicClip> LoadMusic(std::vector<uint8_t> bytes);
+
+  // Returns the channel used, or -1 when nothing plays (muted, silent, all channels busy).
+  int PlayEffect(const std::shared_ptr<SoundClip>& clip, float volume = 1.0f);
+  void StopEffects();
+  void PlayMusic(const std::shared_ptr<MusicClip>& clip, bool loop = true);
+  void StopMusic();
+  bool IsMusicPlaying() const;
+
+  void SetMuted(bool muted);
+  bool Muted() const { return muted_; }
+  void SetMusicVolume(float volume);  // 0..1
+  void SetEffectsVolume(float volume);
+  float MusicVolume() const { return musicVolume_; }
+  float EffectsVolume() const { return effectsVolume_; }
+
+ private:
+  void ApplyMusicVolume();
+
+  bool open_ = false;
+  bool muted_ = false;
+  float musicVolume_ = 1.0f;
+  float effectsVolume_ = 1.0f;
+  std::shared_ptr<MusicClip> music_;
+  // Effects stay alive while a channel plays them.
+  std::vector<std::shared_ptr<SoundClip>> playing_;
+};
+
+}  // namespace spider::engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spider::engine {
+
+// The two folders of the game: the private data folder (save files, download cache) under
+// the XDG data home, and the packaged data folder shipped next to the installed binary.
+// Both can be pointed elsewhere for tests and for programs run from the build tree.
+class DataFolders {
+ public:
+  // $XDG_DATA_HOME/spider (absolute values only, as the XDG rules say), else
+  // ~/.local/share/spider. SPIDER_DATA_DIR overrides it.
+  static std::filesystem::path PrivateDataFolder();
+  // SPIDER_PACKAGED_DATA overrides; else <binary dir>/../share/spider when it exists, else
+  // <binary dir>/data, else the build tree's data folder.
+  static std::filesystem::path PackagedDataFolder();
+  static void OverridePrivateDataFolder(std::filesystem::path folder);
+  static void OverridePackagedDataFolder(std::filesystem::path folder);
+
+  // File access relative to a folder. Relative paths only: names with ".." or an absolute
+  // path are refused, so outside input cannot reach files outside the folder.
+  static std::optional<std::filesystem::path> Resolve(const std::filesystem::path& folder, std::string_view relative);
+  static std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& file);
+  // Writes through a temporary file and a rename, so a crash never leaves half a file.
+  static bool WriteFile(const std::filesystem::path& file, const void* data, size_t size);
+  static bool WriteFile(const std::filesystem::path& file, std::string_view text) {
+    return WriteFile(file, text.data(), text.size());
+  }
+  static bool Exists(const std::filesystem::path& file);
+  static bool Delete(const std::filesystem::path& file);
+  // Seconds since the epoch; nullopt when the file is missing.
+  static std::optional<int64_t> LastWriteTime(const std::filesystem::path& file);
+};
+
+}  // namespace spider::engine

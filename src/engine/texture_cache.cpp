@@ -1,0 +1,77 @@
+#include "engine/texture_cache.h"
+
+#include <SDL_image.h>
+
+#include <limits>
+
+#include "engine/log.h"
+
+namespace spider::engine {
+
+TextureCache::TextureCache(SDL_Renderer* renderer)
+    : renderer_(renderer), alive_(std::make_shared<int>(0)), aliveWeak_(alive_) {}
+
+// The renderer is destroyed right after this cache: textures still held elsewhere must not
+// touch their handles from now on.
+TextureCache::~TextureCache() {
+  textures_.clear();
+  alive_.reset();
+}
+
+std::shared_ptr<Texture> TextureCache::FromSurface(SDL_Surface* surface) {
+  if (!surface) return nullptr;
+  SDL_Texture* handle = renderer_ ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+  const int w = surface->w, h = surface->h;
+  SDL_FreeSurface(surface);
+  if (!handle) {
+    Log::Error("textures: cannot make a texture: {}", SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+  return std::make_shared<Texture>(handle, w, h, aliveWeak_);
+}
+
+std::shared_ptr<Texture> TextureCache::Decode(std::span<const uint8_t> bytes) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    Log::Error("textures: no picture data");
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!surface) {
+    Log::Error("textures: cannot decode picture: {}", IMG_GetError());
+    return nullptr;
+  }
+  return FromSurface(surface);
+}
+
+std::shared_ptr<Texture> TextureCache::FromPixels(const uint32_t* rgba, int width, int height) {
+  if (!rgba || width <= 0 || height <= 0) return nullptr;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888);
+  if (!surface) return nullptr;
+  for (int y = 0; y < height; ++y)
+    SDL_memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, rgba + static_cast<size_t>(y) * width,
+               static_cast<size_t>(width) * 4);
+  return FromSurface(surface);
+}
+
+std::shared_ptr<Texture> TextureCache::Load(const std::string& name, std::span<const uint8_t> bytes) {
+  auto texture = Decode(bytes);
+  if (texture) textures_[name] = texture;
+  return texture;
+}
+
+std::shared_ptr<Texture> TextureCache::Get(const std::string& name) const {
+  auto it = textures_.find(name);
+  return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::Put(const std::string& name, std::shared_ptr<Texture> texture) {
+  if (texture) textures_[name] = std::move(texture);
+}
+
+bool TextureCache::Remove(const std::string& name) { return textures_.erase(name) > 0; }
+
+void TextureCache::Clear() { textures_.clear(); }
+
+}  // namespace spider::engine

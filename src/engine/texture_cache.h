@@ -1,0 +1,47 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/texture.h"
+
+namespace spider::engine {
+
+// Makes textures from encoded pictures (PNG, JPEG) and keeps them by name. Textures hold the
+// renderer weakly, so a view that outlives the renderer never frees a dead handle.
+class TextureCache {
+ public:
+  explicit TextureCache(SDL_Renderer* renderer);
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // nullptr (with a log line) when the bytes are not a picture SDL_image can read.
+  std::shared_ptr<Texture> Decode(std::span<const uint8_t> bytes);
+  // A texture of straight (not premultiplied) RGBA8888 pixels, row by row.
+  std::shared_ptr<Texture> FromPixels(const uint32_t* rgba, int width, int height);
+  // Decodes and stores under the name, replacing what was there.
+  std::shared_ptr<Texture> Load(const std::string& name, std::span<const uint8_t> bytes);
+  std::shared_ptr<Texture> Get(const std::string& name) const;
+  void Put(const std::string& name, std::shared_ptr<Texture> texture);
+  bool Remove(const std::string& name);
+  void Clear();
+  size_t Count() const { return textures_.size(); }
+
+  const std::weak_ptr<void>& RendererAlive() const { return aliveWeak_; }
+
+ private:
+  std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
+
+  SDL_Renderer* renderer_;
+  std::shared_ptr<int> alive_;
+  std::weak_ptr<void> aliveWeak_;
+  std::map<std::string, std::shared_ptr<Texture>> textures_;
+};
+
+}  // namespace spider::engine
