@@ -29,6 +29,8 @@ class IDealSource {
   virtual std::string GetNameMap(int32_t typeMap, int32_t totalDealPlayed, int32_t winningStreak,
                                  int32_t losingStreak, int32_t& winRate) = 0;
   virtual DeckData GenCardByLevel(int32_t stage) = 0;
+  // Suits and sets in play of a stage's board.
+  virtual StageModel GetStageModel(int32_t) { return StageModel{}; }
 };
 
 // Leaving the game: the profile is saved first.

@@ -1,0 +1,247 @@
+#include "deals/daily_challenge.h"
+
+#include <cstdio>
+
+#include "core/log.h"
+#include "deals/csv_table.h"
+
+namespace spider {
+
+namespace {
+constexpr int64_t kTicksPerDay = int64_t{864000000000};
+
+template <typename T>
+void Read(const Json& j, const char* name, T& field) {
+  auto it = j.find(name);
+  if (it != j.end() && !it->is_null()) it->get_to(field);
+}
+
+LocalDateTime PreviousMonthOf(const LocalDateTime& date) {
+  return date.month == 1 ? LocalDateTime{date.year - 1, 12, 1} : LocalDateTime{date.year, date.month - 1, 1};
+}
+}  // namespace
+
+int32_t DaysInMonth(int32_t year, int32_t month) {
+  static constexpr int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+LocalDateTime DateOnly(const LocalDateTime& date) { return LocalDateTime{date.year, date.month, date.day}; }
+
+LocalDateTime AddDays(const LocalDateTime& date, int32_t days) {
+  return DateTimeFromTicks(TicksFromDateTime(date) + days * kTicksPerDay);
+}
+
+bool SameDay(const LocalDateTime& a, const LocalDateTime& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+bool IsEmptyDate(const LocalDateTime& date) { return date == LocalDateTime{}; }
+
+std::string DateToIso(const LocalDateTime& d) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
+  return text;
+}
+
+std::optional<LocalDateTime> DateFromIso(const std::string& text) {
+  LocalDateTime d;
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &d.year, &d.month, &d.day, &d.hour, &d.minute, &d.second,
+                  &used) != 6 ||
+      used != 19)
+    return std::nullopt;
+  if (d.year < 1 || d.year > 9999 || d.day < 1 || d.day > DaysInMonth(d.year, d.month) || d.hour > 23 ||
+      d.minute > 59 || d.second > 59 || d.hour < 0 || d.minute < 0 || d.second < 0)
+    return std::nullopt;
+  return d;
+}
+
+void to_json(Json& j, const DataChallenge& v) {
+  j = Json{{"CurrentDateTime", DateToIso(v.CurrentDateTime)}, {"IsUnlocked", v.IsUnlocked}};
+}
+
+void from_json(const Json& j, DataChallenge& v) {
+  std::string date;
+  Read(j, "CurrentDateTime", date);
+  if (!date.empty()) {
+    auto parsed = DateFromIso(date);
+    if (!parsed) throw Json::other_error::create(501, "bad date " + date, &j);
+    v.CurrentDateTime = *parsed;
+  }
+  Read(j, "IsUnlocked", v.IsUnlocked);
+}
+
+void to_json(Json& j, const DataChallengeMonth& v) {
+  j = Json{{"IndexMonth", v.IndexMonth},
+           {"ListDayChallengeData", v.ListDayChallengeData},
+           {"IsCompleted", v.IsCompleted},
+           {"IsRewarded", v.IsRewarded},
+           {"TotalUnlocked", v.TotalUnlocked}};
+}
+
+void from_json(const Json& j, DataChallengeMonth& v) {
+  Read(j, "IndexMonth", v.IndexMonth);
+  Read(j, "ListDayChallengeData", v.ListDayChallengeData);
+  Read(j, "IsCompleted", v.IsCompleted);
+  Read(j, "IsRewarded", v.IsRewarded);
+  Read(j, "TotalUnlocked", v.TotalUnlocked);
+}
+
+void to_json(Json& j, const DataChallengeYear& v) {
+  j = Json{{"Year", v.Year}, {"ListDataChallengeMonth", v.ListDataChallengeMonth}};
+  if (v.PreviousDecember) j["PreviousDecember"] = *v.PreviousDecember;
+}
+
+void from_json(const Json& j, DataChallengeYear& v) {
+  Read(j, "Year", v.Year);
+  Read(j, "ListDataChallengeMonth", v.ListDataChallengeMonth);
+  auto it = j.find("PreviousDecember");
+  if (it != j.end() && it->is_object()) v.PreviousDecember = it->get<DataChallengeMonth>();
+}
+
+DataChallengeMonth DataChallengeMonth::Create(int32_t year, int32_t month) {
+  DataChallengeMonth result;
+  result.IndexMonth = month;
+  for (int32_t day = 1; day <= DaysInMonth(year, month); ++day)
+    result.ListDayChallengeData.push_back(DataChallenge{LocalDateTime{year, month, day}, false});
+  return result;
+}
+
+DataChallenge* DataChallengeMonth::FindDay(const LocalDateTime& date) {
+  for (auto& day : ListDayChallengeData)
+    if (SameDay(day.CurrentDateTime, date)) return &day;
+  return nullptr;
+}
+
+void DailyCalendar::BuildMonthsInView() {
+  months_.clear();
+  const LocalDateTime previous = PreviousMonthOf(today_);
+  if (today_.month == 1) {
+    if (record_.Year == today_.year && !record_.PreviousDecember)
+      record_.PreviousDecember = DataChallengeMonth::Create(previous.year, 12);
+    if (record_.PreviousDecember) months_.push_back(&*record_.PreviousDecember);
+  } else {
+    for (auto& month : record_.ListDataChallengeMonth)
+      if (month.IndexMonth == previous.month) {
+        months_.push_back(&month);
+        break;
+      }
+  }
+  for (auto& month : record_.ListDataChallengeMonth)
+    if (month.IndexMonth == today_.month) {
+      months_.push_back(&month);
+      break;
+    }
+}
+
+bool DailyCalendar::Load() {
+  BuildMonthsInView();
+  if (months_.size() > 1 && record_.ListDataChallengeMonth.size() > 11 && record_.Year == today_.year) return false;
+  Create();
+  return true;
+}
+
+void DailyCalendar::Create() {
+  std::optional<DataChallengeMonth> december;
+  if (record_.Year == today_.year - 1) {
+    for (const auto& month : record_.ListDataChallengeMonth)
+      if (month.IndexMonth == 12 && !month.ListDayChallengeData.empty() &&
+          month.ListDayChallengeData.front().CurrentDateTime.year == today_.year - 1)
+        december = month;
+  } else if (record_.Year == today_.year) {
+    december = record_.PreviousDecember;
+  }
+  if (!december) december = DataChallengeMonth::Create(today_.year - 1, 12);
+  record_.Year = today_.year;
+  record_.ListDataChallengeMonth.clear();
+  for (int32_t month = 1; month <= 12; ++month)
+    record_.ListDataChallengeMonth.push_back(DataChallengeMonth::Create(today_.year, month));
+  record_.PreviousDecember = std::move(december);
+  BuildMonthsInView();
+}
+
+bool DailyCalendar::IsPlayable(const LocalDateTime& date) const {
+  if (date.year != today_.year || date.month != today_.month) return true;
+  return date.day <= today_.day;
+}
+
+DataChallengeMonth* DailyCalendar::MonthInView(int32_t month) const {
+  for (auto* inView : months_)
+    if (inView->IndexMonth == month) return inView;
+  return nullptr;
+}
+
+LocalDateTime DailyCalendar::GetNewestDayNotUnlocked(int32_t month) const {
+  const DataChallengeMonth* inView = MonthInView(month);
+  if (!inView) return LocalDateTime{};
+  const auto& days = inView->ListDayChallengeData;
+  for (auto it = days.rbegin(); it != days.rend(); ++it)
+    if (!it->IsUnlocked && IsPlayable(it->CurrentDateTime)) return it->CurrentDateTime;
+  return LocalDateTime{};
+}
+
+LocalDateTime DailyCalendar::GetNextDate(const LocalDateTime& played) const {
+  const LocalDateTime date = DateOnly(played);
+  LocalDateTime next = AddDays(date, 1);
+  const bool inTodaysMonth = date.year == today_.year && date.month == today_.month;
+  if (inTodaysMonth && (next.month != today_.month || next.year != today_.year)) next = date;
+  for (auto* month : months_) {
+    if (month->TotalUnlocked >= static_cast<int32_t>(month->ListDayChallengeData.size())) continue;
+    if (DataChallengeMonth* nextMonth = MonthInView(next.month)) {
+      const DataChallenge* day = nextMonth->FindDay(next);
+      if (day && !day->IsUnlocked && IsPlayable(next)) return next;
+    }
+    if (months_.size() > 1) {
+      const LocalDateTime current = GetNewestDayNotUnlocked(months_[1]->IndexMonth);
+      if (!IsEmptyDate(current)) return current;
+    }
+    return months_.empty() ? LocalDateTime{} : GetNewestDayNotUnlocked(months_[0]->IndexMonth);
+  }
+  return today_;
+}
+
+bool DailyCalendar::Unlock(const LocalDateTime& date) {
+  const size_t position = date.month == today_.month ? 1 : 0;
+  if (position >= months_.size()) return false;
+  DataChallengeMonth& month = *months_[position];
+  DataChallenge* day = month.FindDay(date);
+  if (!day || day->IsUnlocked) return false;
+  day->IsUnlocked = true;
+  ++month.TotalUnlocked;
+  month.IsCompleted = true;
+  return true;
+}
+
+std::string DailyChallengeConfigManager::GetNameMap(const LocalDateTime& date) const {
+  char day[8];
+  std::snprintf(day, sizeof day, "%02d/%02d", date.day % 100, date.month % 100);
+  for (const auto& row : ListMapDataChallenge)
+    if (row.Day == day) return row.MapID;
+  return "";
+}
+
+DailyChallengeConfigManager DailyChallengeConfigManager::FromCsv(const std::string& text) {
+  DailyChallengeConfigManager config;
+  const auto rows = ParseCsv(text);
+  if (rows.empty()) return config;
+  const auto columns = FindColumns(rows[0], {"MapID", "Day"});
+  if (columns[0] < 0 || columns[1] < 0) {
+    LogError("DailyChallengeConfig: the header needs the columns MapID and Day");
+    return config;
+  }
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const auto& row = rows[i];
+    const size_t need = static_cast<size_t>(std::max(columns[0], columns[1]));
+    if (row.size() <= need || row[columns[0]].empty() || row[columns[1]].size() != 5 || row[columns[1]][2] != '/') {
+      LogWarning("DailyChallengeConfig: skipped row " + std::to_string(i + 1));
+      continue;
+    }
+    config.ListMapDataChallenge.push_back({row[columns[0]], row[columns[1]]});
+  }
+  return config;
+}
+
+}  // namespace spider
