@@ -1,0 +1,235 @@
+#include "engine_session.h"
+
+#include <stdexcept>
+
+#include "core/log.h"
+#include "deals/stage_mode_utilities.h"
+
+namespace spider {
+
+namespace {
+
+// A command that cannot be carried out; its text becomes the answer's "error".
+struct CommandError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+ControllerPorts MakePorts(InstantBoardView& board, RecordingSound& sound, ManualScheduler& scheduler,
+                          RecordingEvents& events, FixedClock& clock, ILevelMaps& maps) {
+  ControllerPorts ports;
+  ports.board = &board;
+  ports.sound = &sound;
+  ports.scheduler = &scheduler;
+  ports.events = &events;
+  ports.clock = &clock;
+  ports.maps = &maps;
+  return ports;
+}
+
+const Json& Member(const Json& command, const char* name) {
+  auto it = command.find(name);
+  if (it == command.end()) throw CommandError(std::string("missing \"") + name + "\"");
+  return *it;
+}
+
+int64_t IntMember(const Json& command, const char* name) {
+  const Json& v = Member(command, name);
+  if (!v.is_number_integer()) throw CommandError(std::string("\"") + name + "\" must be an integer");
+  return v.get<int64_t>();
+}
+
+}  // namespace
+
+SettingConfigManager LoadSettings(const IResourceStore& store) {
+  auto text = store.Read("Config/SettingConfig");
+  if (!text) {
+    LogWarning("No settings file in the content; using the built-in settings");
+    return {};
+  }
+  std::string error;
+  auto settings = ParseSettingConfig(*text, &error);
+  if (!settings) {
+    LogError("Settings file refused (" + error + "); using the built-in settings");
+    return {};
+  }
+  return *settings;
+}
+
+EngineSession::EngineSession(const std::string& contentDir)
+    : store_(contentDir),
+      model_(preferences_, LoadSettings(store_)),
+      maps_(store_, model_.gameState),
+      controller_(model_, MakePorts(board_, sound_, scheduler_, events_, clock_, maps_)),
+      actions_(controller_, board_, sound_) {
+  controller_.OnShowTextNotify.Subscribe([this](const std::string& text) { notices_.push_back(text); });
+  controller_.SetCanUseItem(true);
+
+  auto bind = [this](void (EngineSession::*handler)(const Json&, Json&)) {
+    return [this, handler](const Json& c, Json& a) { (this->*handler)(c, a); };
+  };
+  handlers_ = {
+      {"load", bind(&EngineSession::Load)}, {"stage", bind(&EngineSession::Stage)},
+      {"set", bind(&EngineSession::Set)},   {"move", bind(&EngineSession::Move)},
+      {"tap", bind(&EngineSession::Tap)},   {"deal", bind(&EngineSession::Deal)},
+      {"undo", bind(&EngineSession::Undo)}, {"state", bind(&EngineSession::State)},
+  };
+}
+
+std::string EngineSession::HandleLine(const std::string& line) {
+  Json command = Json::parse(line, nullptr, false);
+  if (command.is_discarded()) {
+    Json answer{{"ok", false}, {"error", "malformed JSON"}, {"banners", Json::array()}, {"notices", Json::array()}};
+    return answer.dump();
+  }
+  return Handle(command).dump();
+}
+
+Json EngineSession::Handle(const Json& command) {
+  board_.banners.clear();
+  notices_.clear();
+  Json answer = Json::object();
+  answer["ok"] = true;
+  try {
+    if (!command.is_object()) throw CommandError("a command must be a JSON object");
+    const Json& name = Member(command, "cmd");
+    if (!name.is_string()) throw CommandError("\"cmd\" must be a text");
+    auto it = handlers_.find(name.get<std::string>());
+    if (it == handlers_.end()) throw CommandError("unknown command \"" + name.get<std::string>() + "\"");
+    it->second(command, answer);
+  } catch (const CommandError& e) {
+    answer = Json{{"ok", false}, {"error", e.what()}};
+  } catch (const nlohmann::json::exception& e) {
+    answer = Json{{"ok", false}, {"error", std::string("bad value: ") + e.what()}};
+  }
+  answer["banners"] = board_.banners;
+  answer["notices"] = notices_;
+  return answer;
+}
+
+void EngineSession::Settle() {
+  if (!scheduler_.RunUntilIdle()) LogError("spider-engine: delayed calls never settled");
+}
+
+int32_t EngineSession::CardArg(const Json& command, const char* name) const {
+  const int64_t id = IntMember(command, name);
+  if (id < INT32_MIN || id > INT32_MAX || !model_.FindCard(static_cast<int32_t>(id)))
+    throw CommandError("unknown card id " + std::to_string(id));
+  return static_cast<int32_t>(id);
+}
+
+int32_t EngineSession::PileArg(const Json& command, const char* name) const {
+  const int64_t pile = IntMember(command, name);
+  if (pile < 0 || pile >= model_.GetTotalPile()) throw CommandError("no pile " + std::to_string(pile));
+  return static_cast<int32_t>(pile);
+}
+
+void EngineSession::Load(const Json& command, Json& answer) {
+  bool loaded = false;
+  if (command.contains("ListCard")) {
+    const Json& list = command["ListCard"];
+    if (!list.is_array()) throw CommandError("\"ListCard\" must be a list of integers");
+    std::vector<int32_t> cards;
+    for (const Json& v : list) {
+      if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+        throw CommandError("\"ListCard\" must be a list of integers");
+      cards.push_back(v.get<int32_t>());
+    }
+    model_.gameState.ChangeToClassic();
+    loaded = controller_.LoadListCard(cards, "ListCard");
+  } else if (command.contains("path")) {
+    const Json& path = command["path"];
+    if (!path.is_string()) throw CommandError("\"path\" must be a text");
+    const size_t before = notices_.size();
+    model_.gameState.ChangeToClassic();
+    controller_.LoadMapWithPath(path.get<std::string>());
+    loaded = notices_.size() == before;
+  } else {
+    throw CommandError("load needs \"ListCard\" or \"path\"");
+  }
+  if (!loaded) throw CommandError(notices_.empty() ? "map refused" : notices_.back());
+  controller_.SetCanUseItem(true);
+  board_.LoadUIGamePlay();
+  answer["cards"] = model_.dicCard.size();
+}
+
+void EngineSession::Stage(const Json& command, Json& answer) {
+  const int64_t stage = IntMember(command, "stage");
+  if (stage < 0 || stage > 100000) throw CommandError("no stage " + std::to_string(stage));
+  const uint64_t seed = command.contains("seed") ? static_cast<uint64_t>(IntMember(command, "seed")) : 0;
+  RandomSource random(seed);
+  StageModeUtilities stages(random);
+  const auto level = static_cast<int32_t>(stage);
+  model_.ResetAutoCompleteFeature();
+  model_.gameState.ChangeToStage(level, StageModeUtilities::GetModel(level));
+  model_.gameState.TrackingGameMode = "stage";
+  model_.ReplaceDeckData(stages.GenCardByLevel(level), true);
+  model_.backupDeckData = DeckData(model_.deskData);
+  model_.ResetScore();
+  controller_.SetCanUseItem(true);
+  board_.LoadUIGamePlay();
+  answer["cards"] = model_.dicCard.size();
+}
+
+void EngineSession::Set(const Json& command, Json& answer) {
+  const Json& name = Member(command, "name");
+  const Json& value = Member(command, "value");
+  if (!name.is_string()) throw CommandError("\"name\" must be a text");
+  const std::string option = name.get<std::string>();
+  if (option == "typeMap") {
+    const int64_t type = IntMember(command, "value");
+    if (type != 1 && type != 2 && type != 4) throw CommandError("typeMap must be 1, 2 or 4");
+    model_.ChangeTypeMap(static_cast<int32_t>(type));
+    answer["value"] = type;
+    return;
+  }
+  static const std::map<std::string, void (GameModel::*)(bool)> kOptions = {
+      {"isUnrestrictedDeal", &GameModel::ChangeUnrestrictedDeal},
+      {"isUnrestrictedUndo", &GameModel::ChangeUnrestrictedUndo},
+      {"isAutoHints", &GameModel::ChangeAutoHints},
+      {"isAutoComplete", &GameModel::ChangeAutoComplete},
+      {"isSoundOn", &GameModel::ChangeSound},
+      {"isLeftHandedOn", &GameModel::ChangeLeftHanded},
+  };
+  auto it = kOptions.find(option);
+  if (it == kOptions.end()) throw CommandError("unknown option \"" + option + "\"");
+  if (!value.is_boolean()) throw CommandError("\"value\" must be true or false");
+  (model_.*(it->second))(value.get<bool>());
+  answer["value"] = value;
+}
+
+void EngineSession::Move(const Json& command, Json& answer) {
+  const int32_t card = CardArg(command, "card");
+  const int32_t pile = PileArg(command, "pile");
+  const bool accepted = actions_.DropCard(card, {pile});
+  Settle();
+  answer["accepted"] = accepted;
+}
+
+void EngineSession::Tap(const Json& command, Json& answer) {
+  const int32_t target = actions_.TapCard(CardArg(command, "card"));
+  Settle();
+  answer["target"] = target;
+}
+
+void EngineSession::Deal(const Json&, Json& answer) {
+  auto dealt = actions_.TapStock();
+  Settle();
+  answer["dealt"] = dealt;
+}
+
+void EngineSession::Undo(const Json&, Json& answer) {
+  const size_t before = model_.gameState.moveHistory.size();
+  actions_.PressUndo();
+  Settle();
+  answer["undone"] = model_.gameState.moveHistory.size() < before;
+}
+
+void EngineSession::State(const Json&, Json& answer) {
+  answer["deskData"] = model_.deskData;
+  answer["MyResult"] = model_.MyResult;
+  answer["totalStockDeck"] = model_.totalStockDeck;
+  answer["moveHistory"] = model_.gameState.moveHistory;
+  answer["won"] = model_.IsWinGame();
+}
+
+}  // namespace spider

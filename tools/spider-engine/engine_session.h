@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game_controller.h"
+#include "core/instant_ports.h"
+#include "core/player_actions.h"
+#include "core/record_json.h"
+#include "deals/handle_text_file.h"
+#include "deals/resource_store.h"
+
+namespace spider {
+
+// One game played over JSON commands with the instant ports: every command runs the whole
+// protocol a player's input would start, including its delayed steps, before it answers.
+class EngineSession {
+ public:
+  explicit EngineSession(const std::string& contentDir);
+
+  // One command line in, one answer line out; never throws.
+  std::string HandleLine(const std::string& line);
+  Json Handle(const Json& command);
+
+  GameModel& Model() { return model_; }
+  GameController& Controller() { return controller_; }
+
+ private:
+  using Handler = std::function<void(const Json& command, Json& answer)>;
+
+  void Settle();
+  int32_t CardArg(const Json& command, const char* name) const;
+  int32_t PileArg(const Json& command, const char* name) const;
+
+  void Load(const Json& command, Json& answer);
+  void Stage(const Json& command, Json& answer);
+  void Set(const Json& command, Json& answer);
+  void Move(const Json& command, Json& answer);
+  void Tap(const Json& command, Json& answer);
+  void Deal(const Json& command, Json& answer);
+  void Undo(const Json& command, Json& answer);
+  void State(const Json& command, Json& answer);
+
+  FolderResourceStore store_;
+  MemoryPreferences preferences_;
+  InstantBoardView board_;
+  ManualScheduler scheduler_;
+  RecordingSound sound_;
+  RecordingEvents events_;
+  FixedClock clock_;
+  GameModel model_;
+  LevelMapLoader maps_;
+  GameController controller_;
+  PlayerActions actions_;
+  std::vector<std::string> notices_;
+  std::map<std::string, Handler> handlers_;
+};
+
+// The settings of the content folder, or the built-in ones (with a warning) when it has none.
+SettingConfigManager LoadSettings(const IResourceStore& store);
+
+}  // namespace spider

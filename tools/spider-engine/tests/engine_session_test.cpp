@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine_session.h"
+
+namespace spider {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kNineSpades = 8 * 4;
+constexpr int32_t kTenSpades = 9 * 4;
+constexpr int32_t kTwoHearts = 1 * 4 + 2;
+
+// A full deal whose tops are known: pile 0 shows 9♠ (card 50), pile 1 shows 10♠ (card 51),
+// pile 2 shows 2♥ (card 52). Card ids are list positions.
+std::vector<int32_t> KnownDeal() {
+  std::vector<int32_t> list;
+  for (int32_t i = 0; i < 104; ++i) list.push_back(i % 52);
+  list[50] = kNineSpades;
+  list[51] = kTenSpades;
+  list[52] = kTwoHearts;
+  return list;
+}
+
+struct SessionTest : ::testing::Test {
+  SessionTest() : session(SPIDER_CONTENT_DIR) {}
+
+  Json Run(const Json& command) {
+    Json answer = Json::parse(session.HandleLine(command.dump()));
+    EXPECT_TRUE(answer.contains("banners") && answer.contains("notices")) << answer.dump();
+    return answer;
+  }
+  Json Load() { return Run({{"cmd", "load"}, {"ListCard", KnownDeal()}}); }
+  std::string Board() { return Run({{"cmd", "state"}})["deskData"].dump(); }
+
+  EngineSession session;
+};
+
+TEST_F(SessionTest, PlaysMovesTapsDealsAndUndoAsAPlayerWould) {
+  ASSERT_TRUE(Load()["ok"]);
+  const std::string loaded = Board();
+
+  EXPECT_EQ(Run({{"cmd", "move"}, {"card", 50}, {"pile", 2}})["accepted"], false);
+  EXPECT_EQ(Board(), loaded);
+  EXPECT_EQ(Run({{"cmd", "move"}, {"card", 50}, {"pile", 1}})["accepted"], true);
+
+  Json state = Run({{"cmd", "state"}});
+  EXPECT_EQ(state["MyResult"]["Moves"], 1);
+  ASSERT_EQ(state["moveHistory"].size(), 1u);
+  EXPECT_EQ(state["moveHistory"][0]["IdCard"], 50);
+  EXPECT_EQ(state["deskData"]["ListPile"][1]["ListCardInPile"].back()["ID"], 50);
+  EXPECT_EQ(state["won"], false);
+
+  Run({{"cmd", "undo"}});
+  EXPECT_EQ(Run({{"cmd", "state"}})["moveHistory"].size(), 0u);
+  EXPECT_EQ(Run({{"cmd", "tap"}, {"card", 50}})["target"], 1);
+
+  Json dealt = Run({{"cmd", "deal"}});
+  ASSERT_EQ(dealt["dealt"].size(), 10u);
+  EXPECT_EQ(dealt["dealt"][0], 54);
+  EXPECT_EQ(Run({{"cmd", "state"}})["totalStockDeck"], 4);
+}
+
+TEST_F(SessionTest, BadCommandsAnswerAnErrorAndChangeNothing) {
+  Load();
+  const std::string before = Board();
+  const std::vector<std::string> bad = {
+      "not json",
+      "[1,2]",
+      R"({"nocmd":1})",
+      R"({"cmd":"fly"})",
+      R"({"cmd":"move","card":999,"pile":1})",
+      R"({"cmd":"move","card":50,"pile":10})",
+      R"({"cmd":"move","card":50,"pile":-1})",
+      R"({"cmd":"move","card":"50","pile":1})",
+      R"({"cmd":"move","card":50})",
+      R"({"cmd":"tap","card":12345678901})",
+      R"({"cmd":"set","name":"isFlying","value":true})",
+      R"({"cmd":"set","name":"isUnrestrictedDeal","value":3})",
+      R"({"cmd":"set","name":"typeMap","value":3})",
+      R"({"cmd":"load"})",
+      R"({"cmd":"load","ListCard":"1,2"})",
+      R"({"cmd":"load","ListCard":[1,2.5]})",
+      R"({"cmd":"stage","stage":-1})",
+  };
+  for (const auto& line : bad) {
+    Json answer = Json::parse(session.HandleLine(line));
+    EXPECT_EQ(answer["ok"], false) << line;
+    EXPECT_TRUE(answer["error"].is_string() && !answer["error"].get<std::string>().empty()) << line;
+    EXPECT_TRUE(answer["banners"].is_array() && answer["notices"].is_array()) << line;
+  }
+  EXPECT_EQ(Board(), before);
+}
+
+TEST_F(SessionTest, RefusedMapKeepsTheBoardAndSaysWhy) {
+  Load();
+  const std::string before = Board();
+  std::vector<int32_t> tooLong(105, 1), badValue = KnownDeal(), emptyPile(10, -1);
+  badValue[3] = 52;
+  for (const auto& list : {tooLong, badValue, emptyPile}) {
+    Json answer = Run({{"cmd", "load"}, {"ListCard", list}});
+    EXPECT_EQ(answer["ok"], false);
+    ASSERT_EQ(answer["notices"].size(), 1u);
+    EXPECT_EQ(answer["notices"][0], "Can't load level map : ListCard");
+  }
+  EXPECT_EQ(Board(), before);
+}
+
+TEST_F(SessionTest, StrictRuleRefusesADealWhileAPileIsEmpty) {
+  // Pile 0 holds a lone 9♠ (card 0); every other pile a 10♠; the stock is all 2♥.
+  std::vector<int32_t> list(104, -1);
+  list[0] = kNineSpades;
+  for (int32_t p = 1; p < 10; ++p) list[p] = kTenSpades;
+  for (int32_t i = 54; i < 104; ++i) list[i] = kTwoHearts;
+  ASSERT_TRUE(Run({{"cmd", "load"}, {"ListCard", list}})["ok"]);
+  ASSERT_TRUE(Run({{"cmd", "set"}, {"name", "isUnrestrictedDeal"}, {"value", false}})["ok"]);
+  ASSERT_EQ(Run({{"cmd", "move"}, {"card", 0}, {"pile", 1}})["accepted"], true);
+
+  Json refused = Run({{"cmd", "deal"}});
+  EXPECT_TRUE(refused["dealt"].empty());
+  EXPECT_EQ(refused["banners"], Json::array({"TEXT_FILL_ALL_EMPTY_CARD"}));
+
+  Run({{"cmd", "set"}, {"name", "isUnrestrictedDeal"}, {"value", true}});
+  EXPECT_EQ(Run({{"cmd", "deal"}})["dealt"].size(), 10u);
+}
+
+TEST_F(SessionTest, StagesAreDealtFromTheirSeed) {
+  ASSERT_TRUE(Run({{"cmd", "stage"}, {"stage", 12}, {"seed", 99}})["ok"]);
+  const std::string first = Board();
+  Run({{"cmd", "stage"}, {"stage", 12}, {"seed", 99}});
+  EXPECT_EQ(Board(), first);
+  Run({{"cmd", "stage"}, {"stage", 12}, {"seed", 100}});
+  EXPECT_NE(Board(), first);
+}
+
+TEST(SessionMaps, LoadsAMapByPathInsideTheContentOnly) {
+  const fs::path root = fs::temp_directory_path() / ("spider-engine-test-" + std::to_string(::getpid()));
+  fs::create_directories(root / "Data/Type1");
+  std::ofstream(root / "Data/Type1/Map_1_0.json") << Json{{"ListCard", KnownDeal()}}.dump();
+  std::ofstream(root / "secret.json") << Json{{"ListCard", KnownDeal()}}.dump();
+  EngineSession session(root.string());
+
+  Json ok = Json::parse(session.HandleLine(R"({"cmd":"load","path":"Data/Type1/Map_1_0"})"));
+  EXPECT_EQ(ok["ok"], true) << ok.dump();
+  for (const char* path : {"Data/Type1/Map_1_9", "../secret", "/etc/passwd", "Data/../secret"}) {
+    Json refused = Json::parse(session.HandleLine(Json{{"cmd", "load"}, {"path", path}}.dump()));
+    EXPECT_EQ(refused["ok"], false) << path;
+    ASSERT_EQ(refused["notices"].size(), 1u) << path;
+    EXPECT_EQ(refused["notices"][0], std::string("Can't load level map : ") + path);
+  }
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace spider
+
+namespace spider {
+namespace {
+
+TEST(ShippedContent, SettingsFileIsComplete) {
+  FolderResourceStore store(SPIDER_CONTENT_DIR);
+  auto text = store.Read("Config/SettingConfig");
+  ASSERT_TRUE(text);
+  std::string error;
+  auto settings = ParseSettingConfig(*text, &error);
+  ASSERT_TRUE(settings) << error;
+  // Every member is in the file, so nothing silently falls back to the built-in values.
+  const Json file = Json::parse(*text);
+  const Json members = Json::parse(SettingConfigToJson(*settings));
+  for (auto it = members.begin(); it != members.end(); ++it) EXPECT_TRUE(file.contains(it.key())) << it.key();
+}
+
+}  // namespace
+}  // namespace spider
