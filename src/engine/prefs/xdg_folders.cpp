@@ -26,6 +26,10 @@ std::filesystem::path BaseFolder(const char* variable, const char* fallbackUnder
 
 std::filesystem::path XdgConfigFolder() { return BaseFolder("XDG_CONFIG_HOME", ".config") / "spider"; }
 
-std::filesystem::path XdgDataFolder() { return BaseFolder("XDG_DATA_HOME", ".local/share") / "spider"; }
+std::filesystem::path XdgDataFolder() {
+  // The same override as the engine's data folders, so the tools find the game's files.
+  if (const char* folder = std::getenv("SPIDER_DATA_DIR"); folder && *folder) return folder;
+  return BaseFolder("XDG_DATA_HOME", ".local/share") / "spider";
+}
 
 }  // namespace spider

@@ -1,0 +1,69 @@
+#include "profile/daily_challenge_controller.h"
+
+#include "core/log.h"
+#include "deals/handle_text_file.h"
+
+namespace spider {
+
+void DailyChallengeController::RequestInitDataDailyChallenge() {
+  if (DailyCalendar* calendar = profile_.Calendar()) calendar->Load();
+}
+
+void DailyChallengeController::RequestGetNewestDayNotUnlocked(int32_t month,
+                                                              const std::function<void(LocalDateTime)>& onCompleted) {
+  const DailyCalendar* calendar = profile_.Calendar();
+  onCompleted(calendar ? calendar->GetNewestDayNotUnlocked(month) : LocalDateTime{});
+}
+
+void DailyChallengeController::RequestGetNextDate(const LocalDateTime& date,
+                                                  const std::function<void(LocalDateTime)>& onCompleted) {
+  const DailyCalendar* calendar = profile_.Calendar();
+  onCompleted(calendar ? calendar->GetNextDate(date) : LocalDateTime{});
+}
+
+void DailyChallengeController::RequestUnlockDataDailyChallenge(const LocalDateTime& date) {
+  DailyCalendar* calendar = profile_.Calendar();
+  if (!calendar || !calendar->Unlock(date)) return;
+  profile_.AddTrophy(1);
+  NotifyOnUnlockDailyChallenge(date);
+}
+
+void DailyChallengeController::RequestHidePopupDailyChallenge() {
+  if (ports_.popups) ports_.popups->HidePopup(true);
+}
+
+void DailyChallengeController::RequestLoadGamePlayDailyChallenge(const LocalDateTime& date, bool isReplayGame) {
+  Log("show daily card");
+  GameModel& model = controller_.Model();
+  model.SetTotalDealPlayed(model.totalDealPlayed() + 1);
+  model.ResetAutoCompleteFeature();
+  model.gameState.ChangeToDailyChallenge();
+  model.gameState._DateTimeSelected = TicksFromDateTime(DateOnly(date));
+  RequestHidePopupDailyChallenge();
+  LoadMapDailyChallenge(date);
+  if (ports_.board) {
+    ports_.board->ClearCardViews();
+    ports_.board->LoadUIGamePlay();
+  }
+  model.gameState.TrackingGameMode = isReplayGame ? "daily_replay" : "daily";
+  if (!ports_.events) return;
+  const int32_t hour = ports_.clock ? ports_.clock->Now().hour : 0;
+  ports_.events->LogEvent("gameplay_start", {{"time", std::to_string(hour)},
+                                             {"theme", std::to_string(model.idThemeSelected)},
+                                             {"suit", std::to_string(model.typeMap)},
+                                             {"mode", model.gameState.TrackingGameMode},
+                                             {"unrestricted_deal", model.isUnrestrictedDeal ? "on" : "off"}});
+}
+
+bool DailyChallengeController::LoadMapDailyChallenge(const LocalDateTime& date) {
+  const std::string name = config_.GetNameMap(date);
+  const std::string path = std::string(HandleTextFile::kDaily) + name;
+  auto list = !name.empty() && ports_.maps ? ports_.maps->ReadMapWithSource(path) : std::nullopt;
+  if (!list) {
+    controller_.RequestShowNotify("Can't load level map : " + name);
+    return false;
+  }
+  return controller_.LoadListCard(*list, name);
+}
+
+}  // namespace spider

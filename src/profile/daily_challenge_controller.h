@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+
+#include "core/game_controller.h"
+#include "deals/daily_challenge.h"
+#include "profile/profile_model.h"
+
+namespace spider {
+
+struct DailyChallengePorts {
+  IBoardView* board = nullptr;
+  ILevelMaps* maps = nullptr;
+  IEventSink* events = nullptr;
+  IPopups* popups = nullptr;
+  IClock* clock = nullptr;
+};
+
+// The daily challenge requests of the game controller, over the profile's calendar.
+class DailyChallengeController : public IDailyChallenge {
+ public:
+  DailyChallengeController(GameController& controller, ProfileModel& profile,
+                           const DailyChallengeConfigManager& config, DailyChallengePorts ports)
+      : controller_(controller), profile_(profile), config_(config), ports_(ports) {}
+
+  void RequestInitDataDailyChallenge();
+  void RequestGetNewestDayNotUnlocked(int32_t month, const std::function<void(LocalDateTime)>& onCompleted);
+  void RequestGetNextDate(const LocalDateTime& date, const std::function<void(LocalDateTime)>& onCompleted) override;
+  void RequestUnlockDataDailyChallenge(const LocalDateTime& date) override;
+  void RequestLoadGamePlayDailyChallenge(const LocalDateTime& date, bool isReplayGame) override;
+  // Puts the challenge of the date on the board; false (with the notice) when it has no map.
+  bool LoadMapDailyChallenge(const LocalDateTime& date);
+  void RequestHidePopupDailyChallenge();
+  void NotifyOnUnlockDailyChallenge(const LocalDateTime& date) { controller_.OnUnlockDailyChallenge.Raise(date); }
+
+ private:
+  GameController& controller_;
+  ProfileModel& profile_;
+  const DailyChallengeConfigManager& config_;
+  DailyChallengePorts ports_;
+};
+
+}  // namespace spider

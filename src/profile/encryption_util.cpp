@@ -1,0 +1,86 @@
+#include "profile/encryption_util.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+namespace spider {
+
+namespace {
+struct CipherFree {
+  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
+
+const unsigned char* Bytes(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
+unsigned char* Bytes(std::string& text) { return reinterpret_cast<unsigned char*>(text.data()); }
+}  // namespace
+
+std::string Base64Encode(std::string_view bytes) {
+  std::string text(4 * ((bytes.size() + 2) / 3), '\0');
+  const int written = EVP_EncodeBlock(Bytes(text), Bytes(bytes), static_cast<int>(bytes.size()));
+  text.resize(static_cast<size_t>(written));
+  return text;
+}
+
+std::optional<std::string> Base64Decode(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+  if (text.empty() || text.size() % 4 != 0) return std::nullopt;
+  std::string bytes(text.size() / 4 * 3, '\0');
+  const int written = EVP_DecodeBlock(Bytes(bytes), Bytes(text), static_cast<int>(text.size()));
+  if (written < 0) return std::nullopt;
+  // The decoder counts the "=" padding as data bytes.
+  size_t padding = 0;
+  if (text.back() == '=') ++padding;
+  if (text.size() > 1 && text[text.size() - 2] == '=') ++padding;
+  bytes.resize(static_cast<size_t>(written) - padding);
+  return bytes;
+}
+
+EncryptionUtil::EncryptionUtil(std::string passPhrase) : key_(std::move(passPhrase)) {
+  if (key_.size() != kKeySize) throw std::invalid_argument("the save pass phrase must be 32 bytes");
+}
+
+std::string EncryptionUtil::PassPhraseSetting(std::string* warning) {
+  if (const char* value = std::getenv("SPIDER_SAVE_PASSPHRASE"); value && *value) {
+    if (std::string_view(value).size() == kKeySize) return value;
+    if (warning) *warning = "SPIDER_SAVE_PASSPHRASE is not 32 bytes long; the built-in pass phrase is used";
+  }
+  return SPIDER_SAVE_PASSPHRASE_DEFAULT;
+}
+
+std::string EncryptionUtil::Encrypt(std::string_view plainText) const {
+  if (plainText.empty()) throw std::invalid_argument("plainText");
+  std::string buffer(kIvSize + plainText.size() + kIvSize, '\0');
+  if (RAND_bytes(Bytes(buffer), static_cast<int>(kIvSize)) != 1) throw std::runtime_error("no random bytes for the IV");
+  Cipher ctx(EVP_CIPHER_CTX_new());
+  int length = 0, tail = 0;
+  if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, Bytes(key_), Bytes(buffer)) != 1 ||
+      EVP_EncryptUpdate(ctx.get(), Bytes(buffer) + kIvSize, &length, Bytes(plainText),
+                        static_cast<int>(plainText.size())) != 1 ||
+      EVP_EncryptFinal_ex(ctx.get(), Bytes(buffer) + kIvSize + length, &tail) != 1)
+    throw std::runtime_error("encryption failed");
+  buffer.resize(kIvSize + static_cast<size_t>(length + tail));
+  return Base64Encode(buffer);
+}
+
+std::optional<std::string> EncryptionUtil::Decrypt(std::string_view cipherText) const {
+  auto data = Base64Decode(cipherText);
+  if (!data || data->size() < 2 * kIvSize || (data->size() - kIvSize) % kIvSize != 0) return std::nullopt;
+  const std::string_view body = std::string_view(*data).substr(kIvSize);
+  std::string plain(body.size() + kIvSize, '\0');
+  Cipher ctx(EVP_CIPHER_CTX_new());
+  int length = 0, tail = 0;
+  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, Bytes(key_), Bytes(*data)) != 1 ||
+      EVP_DecryptUpdate(ctx.get(), Bytes(plain), &length, Bytes(body), static_cast<int>(body.size())) != 1 ||
+      EVP_DecryptFinal_ex(ctx.get(), Bytes(plain) + length, &tail) != 1)
+    return std::nullopt;
+  plain.resize(static_cast<size_t>(length + tail));
+  if (plain.compare(0, 3, "\xEF\xBB\xBF") == 0) plain.erase(0, 3);
+  return plain;
+}
+
+}  // namespace spider

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "core/log.h"
+#include "engine/prefs/atomic_file.h"
+#include "profile/encryption_util.h"
+#include "profile/json_service.h"
+
+namespace spider {
+
+template <typename T>
+class ILocalPersistentService {
+ public:
+  virtual ~ILocalPersistentService() = default;
+  virtual void Load() = 0;
+  virtual bool Save() = 0;
+  virtual T& Get() = 0;
+};
+
+// Where the record in memory came from.
+enum class LoadSource { None, Main, Backup, Fresh };
+const char* LoadSourceName(LoadSource source);
+
+// The text of a save file, decrypted; none with the reason when it holds no record.
+std::optional<std::string> ReadRecordText(const std::filesystem::path& path, const EncryptionUtil* crypto,
+                                          std::string* reason);
+
+// One record kept in one file. Saves replace the file atomically and keep the copy they
+// replace at the backup path. A file that holds no readable record is moved aside (never
+// deleted) and the backup is loaded instead, or a fresh record when that fails too.
+template <typename T>
+class LocalPersistentService : public ILocalPersistentService<T> {
+ public:
+  // crypto is required when useEncrypt.
+  LocalPersistentService(std::filesystem::path fullPath, bool useEncrypt, std::filesystem::path pathBackup,
+                         const EncryptionUtil* crypto)
+      : fullPath(std::move(fullPath)), pathBackup(std::move(pathBackup)), useEncrypt(useEncrypt), crypto_(crypto) {
+    if (useEncrypt && !crypto_) throw std::invalid_argument("an encrypted store needs its key");
+  }
+
+  void Load() override {
+    if (obj) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(fullPath, ec)) {
+      Renew();
+      return;
+    }
+    std::string reason;
+    if (auto record = ReadRecord(fullPath, &reason)) {
+      obj = std::move(record);
+      source_ = LoadSource::Main;
+      return;
+    }
+    LoadBackupOrRenew(reason);
+  }
+
+  // Writes the record; false (logged, the reason in LastError) when the write failed, and
+  // the file then still holds its previous content.
+  bool Save() override {
+    if (!obj) return false;
+    std::string text = JsonService::ToJson(*obj, false);
+    if (useEncrypt) text = crypto_->Encrypt(text);
+    lastError_.clear();
+    const bool saved = HasBackup() ? WriteFileAtomicKeepingBackup(fullPath, pathBackup, text, &lastError_)
+                                   : WriteFileAtomic(fullPath, text, &lastError_);
+    if (!saved) LogError("Save of " + fullPath.string() + " failed: " + lastError_);
+    return saved;
+  }
+
+  T& Get() override {
+    if (!obj) throw std::logic_error("no record loaded from " + fullPath.string());
+    return *obj;
+  }
+
+  void Renew() {
+    obj = T{};
+    if (OnInitDefaultValue) OnInitDefaultValue(*obj);
+    source_ = LoadSource::Fresh;
+    Save();
+  }
+
+  // Recovery from a main file that holds no record: the backup, else a fresh record.
+  void LoadBackupOrRenew(const std::string& why) {
+    std::string backupWhy = "no backup";
+    std::error_code ec;
+    std::optional<T> backup;
+    if (HasBackup() && std::filesystem::exists(pathBackup, ec)) backup = ReadRecord(pathBackup, &backupWhy);
+    const auto aside = MoveFileAside(fullPath);
+    const std::string kept = aside ? "; the bad file is kept as " + aside->string() : "";
+    if (backup) {
+      obj = std::move(backup);
+      source_ = LoadSource::Backup;
+      report_ = fullPath.string() + " " + why + ": loaded the backup" + kept;
+      LogError(report_);
+      Save();
+      return;
+    }
+    if (HasBackup() && std::filesystem::exists(pathBackup, ec)) MoveFileAside(pathBackup);
+    report_ = fullPath.string() + " " + why + ", backup: " + backupWhy + ": started a fresh record" + kept;
+    LogError(report_);
+    Renew();
+  }
+
+  LoadSource Source() const { return source_; }
+  // What the recovery did; empty when the main file loaded or was missing.
+  const std::string& LoadReport() const { return report_; }
+  const std::string& LastError() const { return lastError_; }
+
+  std::optional<T> obj;
+  std::filesystem::path fullPath;
+  std::filesystem::path pathBackup;
+  bool useEncrypt;
+  std::function<void(T&)> OnInitDefaultValue;
+
+ private:
+  bool HasBackup() const { return !pathBackup.empty() && pathBackup != fullPath; }
+
+  std::optional<T> ReadRecord(const std::filesystem::path& path, std::string* reason) const {
+    auto text = ReadRecordText(path, useEncrypt ? crypto_ : nullptr, reason);
+    if (!text) return std::nullopt;
+    try {
+      return JsonService::ToObject<T>(*text);
+    } catch (const std::exception& e) {
+      *reason = std::string("is not a readable record (") + e.what() + ")";
+      return std::nullopt;
+    }
+  }
+
+  const EncryptionUtil* crypto_;
+  LoadSource source_ = LoadSource::None;
+  std::string report_;
+  std::string lastError_;
+};
+
+}  // namespace spider
