@@ -29,6 +29,17 @@ Color ParseColor(const std::string& hex) {
   return {parts[0], parts[1], parts[2], parts[3]};
 }
 
+std::string ToHex(Color c) {
+  static const char* const kDigits = "0123456789ABCDEF";
+  std::string out = "#";
+  for (double v : {c.r, c.g, c.b}) {
+    const int b = std::clamp(static_cast<int>(std::lround(v * 255)), 0, 255);
+    out += kDigits[b / 16];
+    out += kDigits[b % 16];
+  }
+  return out;
+}
+
 Color Mix(Color a, Color b, double t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
           a.a + (b.a - a.a) * t};

@@ -16,6 +16,7 @@ struct Color {
 
 // "#RRGGBB" or "#RRGGBBAA"; throws std::invalid_argument on anything else.
 Color ParseColor(const std::string& hex);
+std::string ToHex(Color c);  // "#RRGGBB"
 Color Mix(Color a, Color b, double t);
 Color WithAlpha(Color c, double a);
 Color Lighter(Color c, double t);  // towards white

@@ -1,0 +1,20 @@
+#pragma once
+
+// Table backgrounds. Each is one square picture that covers the portrait canvas and the
+// landscape canvas when centred on it; the index gives both crop rectangles.
+
+#include <cairo.h>
+
+#include "recipes.h"
+
+namespace art {
+
+constexpr double kBackgroundSize = 1920;
+
+// Throws std::invalid_argument for an unknown style.
+void DrawBackground(cairo_t* cr, const BackgroundRecipe& bg);
+bool IsKnownBackgroundStyle(const std::string& style);
+// A small preview of the theme (the themes dialog shows it), drawn from the same recipe.
+void DrawThemeIcon(cairo_t* cr, const BackgroundRecipe& bg, double w, double h);
+
+}  // namespace art
