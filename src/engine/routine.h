@@ -29,7 +29,8 @@ concept Awaitable = requires(const T& t) {
 //   }
 //
 // The body runs at Start until its first wait. Locals are destroyed when the routine ends
-// or is stopped, whichever comes first.
+// or is stopped, whichever comes first. Take parameters by value (or refer only to what
+// outlives the routine): a routine runs long after the call that made it returned.
 class Routine {
  public:
   enum class Wait : uint8_t { None, Frame, Seconds, Until };

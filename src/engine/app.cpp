@@ -1,0 +1,379 @@
+#include "engine/app.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/data_folders.h"
+#include "engine/draw_context.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/tree_passes.h"
+
+namespace spider::engine {
+
+SDL_Color FrameImage::Pixel(int x, int y) const {
+  if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 255};
+  const auto* row = static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch;
+  Uint32 value;
+  SDL_memcpy(&value, row + static_cast<ptrdiff_t>(x) * 4, 4);
+  SDL_Color c;
+  SDL_GetRGBA(value, surface_->format, &c.r, &c.g, &c.b, &c.a);
+  return c;
+}
+
+bool FrameImage::SavePng(const std::string& path) const {
+  if (!surface_) return false;
+  if (IMG_SavePNG(surface_.get(), path.c_str()) != 0) {
+    Log::Error("frames: cannot save '{}': {}", path, IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+App::App(AppConfig config) : config_(std::move(config)) {
+  if (config_.headless) {
+    // Keep a driver the caller chose (offscreen); never reach for a display.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  }
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    Log::Error("app: SDL could not start: {}", SDL_GetError());
+    return;
+  }
+  sdlStarted_ = true;
+  imageStarted_ = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) != 0;
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  if (config_.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (config_.headless) flags |= SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(1, config_.width), std::max(1, config_.height), flags);
+  if (!window_) {
+    Log::Error("app: no window: {}", SDL_GetError());
+    return;
+  }
+  SDL_SetWindowMinimumSize(window_, std::max(1, config_.minWidth), std::max(1, config_.minHeight));
+  std::string icon = config_.iconPath;
+  if (icon.empty() && DataFolders::Exists(DataFolders::PackagedDataFolder() / "icon.png"))
+    icon = (DataFolders::PackagedDataFolder() / "icon.png").string();
+  if (!icon.empty()) {
+    if (SDL_Surface* s = IMG_Load(icon.c_str())) {
+      SDL_SetWindowIcon(window_, s);
+      SDL_FreeSurface(s);
+    }
+  }
+  if (!config_.headless) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    Log::Error("app: no renderer: {}", SDL_GetError());
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  rendererAlive_ = std::make_shared<int>(0);
+  fonts_ = std::make_unique<FontCache>();
+  textures_ = std::make_unique<TextureCache>(renderer_);
+  if (config_.audio) {
+    audio_ = std::make_unique<Audio>();
+  } else {
+    // A silent player keeps the interface the same.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    audio_ = std::make_unique<Audio>();
+    audio_->SetMuted(true);
+  }
+  RefreshScreenSize();
+  lastCounter_ = SDL_GetPerformanceCounter();
+}
+
+App::~App() {
+  if (!quitSignalled_ && Ok()) {
+    quitSignalled_ = true;
+    onQuit.Emit();
+  }
+  routines_.StopAll();
+  delays_.CancelAll();
+  tweens_.KillAll();
+  for (auto& s : scenes_) events_.RemoveRoot(*s.root);
+  scenes_.clear();
+  audio_.reset();
+  textures_.reset();
+  fonts_.reset();
+  rendererAlive_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (imageStarted_) IMG_Quit();
+  if (sdlStarted_) SDL_Quit();
+}
+
+float App::Dpi() const {
+  float dpi = 96.0f;
+  if (window_) {
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    float ddpi = 0;
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) dpi = ddpi;
+  }
+  return dpi;
+}
+
+void App::SetWindowSize(int width, int height) {
+  if (!window_) return;
+  SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
+  RefreshScreenSize();
+}
+
+void App::RefreshScreenSize() {
+  if (!renderer_) return;
+  int w = 0, h = 0, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  pixelRatio_ = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f;
+  const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
+  if (size == screen_) return;
+  screen_ = size;
+  for (auto& s : scenes_) PrepareRoot(*s.root, screen_);
+  onResize.Emit(screen_);
+}
+
+Vec2 App::WorldToWindow(Vec2 world) const {
+  const float r = pixelRatio_ > 0 ? pixelRatio_ : 1.0f;
+  return {world.x / r, (screen_.y - world.y) / r};
+}
+
+Vec2 App::WindowToWorld(Vec2 window) const { return {window.x * pixelRatio_, screen_.y - window.y * pixelRatio_}; }
+
+void App::RegisterScene(const std::string& name, SceneBuilder builder) {
+  for (auto& [n, b] : builders_)
+    if (n == name) {
+      b = std::move(builder);
+      return;
+    }
+  builders_.emplace_back(name, std::move(builder));
+}
+
+void App::LoadScene(const std::string& name, bool additive) { changes_.push_back({name, true, additive}); }
+
+void App::UnloadScene(const std::string& name) { changes_.push_back({name, false, false}); }
+
+Node& App::CreateScene(const std::string& name) {
+  for (size_t i = 0; i < scenes_.size(); ++i)
+    if (scenes_[i].name == name) RemoveScene(i--);
+  Scene scene{name, Node::Create(name)};
+  PrepareRoot(*scene.root, screen_);
+  events_.AddRoot(scene.root);
+  scenes_.push_back(scene);
+  return *scene.root;
+}
+
+Node* App::SceneRoot(const std::string& name) const {
+  for (const auto& s : scenes_)
+    if (s.name == name) return s.root.get();
+  return nullptr;
+}
+
+void App::RemoveScene(size_t index) {
+  std::shared_ptr<Node> root = scenes_[index].root;
+  scenes_.erase(scenes_.begin() + static_cast<ptrdiff_t>(index));
+  events_.RemoveRoot(*root);
+  routines_.StopAll(*root);
+}
+
+void App::ApplySceneChanges() {
+  while (!changes_.empty()) {
+    std::vector<Change> changes;
+    changes.swap(changes_);  // builders may ask for more changes
+    for (const Change& c : changes) {
+      if (!c.load) {
+        for (size_t i = 0; i < scenes_.size(); ++i)
+          if (scenes_[i].name == c.name) RemoveScene(i--);
+        continue;
+      }
+      const SceneBuilder* builder = nullptr;
+      for (const auto& [n, b] : builders_)
+        if (n == c.name) builder = &b;
+      if (!builder) {
+        Log::Error("app: no scene named '{}'", c.name);
+        continue;
+      }
+      if (!c.additive)
+        while (!scenes_.empty()) RemoveScene(scenes_.size() - 1);
+      SceneBuilder build = *builder;
+      Node& root = CreateScene(c.name);
+      build(*this, root);
+    }
+  }
+}
+
+void App::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (paused) {
+    onPause.Emit();
+  } else {
+    // A touch held across the pause ends as a release.
+    events_.ReleaseAll();
+    onResume.Emit();
+  }
+}
+
+void App::RequestQuit() { quit_ = true; }
+
+void App::HandleEvent(const SDL_Event& e) {
+  onEvent.Emit(e);
+  switch (e.type) {
+    case SDL_QUIT:
+      RequestQuit();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      SetPaused(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      SetPaused(false);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          SetPaused(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+          SetPaused(false);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          RefreshScreenSize();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      events_.NoteKeyDown();
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) onBack.Emit();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry it
+      if (e.button.button == SDL_BUTTON_LEFT)
+        events_.PointerDown(kMousePointer, WindowToWorld({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+      else if (e.button.button == SDL_BUTTON_X1)
+        onBack.Emit();
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      if (e.button.button == SDL_BUTTON_LEFT)
+        events_.PointerUp(kMousePointer, WindowToWorld({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      events_.PointerMove(kMousePointer, WindowToWorld({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      const Vec2 world{e.tfinger.x * screen_.x, screen_.y - e.tfinger.y * screen_.y};
+      const int64_t id = e.tfinger.fingerId < 0 ? 0 : e.tfinger.fingerId;
+      if (e.type == SDL_FINGERDOWN)
+        events_.PointerDown(id, world);
+      else if (e.type == SDL_FINGERUP)
+        events_.PointerUp(id, world);
+      else
+        events_.PointerMove(id, world);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void App::Draw() {
+  if (!renderer_) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderClear(renderer_);
+  DrawContext ctx;
+  ctx.renderer = renderer_;
+  ctx.fonts = fonts_.get();
+  ctx.rendererAlive = textures_->RendererAlive();
+  ctx.screenWidth = screen_.x;
+  ctx.screenHeight = screen_.y;
+  for (size_t i = 0; i < scenes_.size(); ++i) DrawTree(ctx, *scenes_[i].root);
+}
+
+FrameImage App::Capture() {
+  if (!renderer_) return {};
+  Draw();
+  const int w = static_cast<int>(screen_.x), h = static_cast<int>(screen_.y);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return {};
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
+    Log::Error("frames: cannot read pixels: {}", SDL_GetError());
+    SDL_FreeSurface(s);
+    return {};
+  }
+  SDL_RenderPresent(renderer_);
+  return FrameImage(s);
+}
+
+void App::Pace(uint64_t frameStart) {
+  if (config_.fixedDeltaTime > 0 || config_.targetFps <= 0 || config_.headless) return;
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double budget = 1.0 / config_.targetFps;
+  const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+  // The software renderer reports vsync but does not wait: sleep the rest of the frame.
+  if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+}
+
+bool App::Frame() {
+  if (!Ok()) return false;
+  const uint64_t start = SDL_GetPerformanceCounter();
+  events_.BeginFrame();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  if (quit_) {
+    if (!quitSignalled_) {
+      quitSignalled_ = true;
+      onQuit.Emit();
+    }
+    return false;
+  }
+  if (config_.fixedDeltaTime > 0) {
+    dt_ = config_.fixedDeltaTime;
+  } else {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    dt_ = std::min(0.1, static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    lastCounter_ = now;
+  }
+  ++frame_;
+  time_ += dt_;
+  onUpdate.Emit(dt_);
+  routines_.Update(dt_);
+  delays_.Update(dt_);
+  tweens_.Update(static_cast<float>(dt_));
+  http_.Step();
+  ApplySceneChanges();
+  for (size_t i = 0; i < scenes_.size(); ++i) {
+    PrepareRoot(*scenes_[i].root, screen_);
+    TickTree(*scenes_[i].root, static_cast<float>(dt_));
+  }
+  Draw();
+  SDL_RenderPresent(renderer_);
+  Pace(start);
+  if (quit_ && !quitSignalled_) {
+    quitSignalled_ = true;
+    onQuit.Emit();
+  }
+  return !quit_;
+}
+
+int App::Run() {
+  if (!Ok()) return 1;
+  while (Frame()) {
+  }
+  return 0;
+}
+
+}  // namespace spider::engine

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/delay_call.h"
+#include "engine/event_system.h"
+#include "engine/font_cache.h"
+#include "engine/geometry.h"
+#include "engine/http_client.h"
+#include "engine/routine_runner.h"
+#include "engine/signal.h"
+#include "engine/texture_cache.h"
+#include "engine/tween_manager.h"
+
+namespace spider::engine {
+
+class Node;
+
+// A drawn frame read back from the renderer, in output pixels, y-down.
+class FrameImage {
+ public:
+  FrameImage() = default;
+  explicit FrameImage(SDL_Surface* surface) : surface_(surface, SDL_FreeSurface) {}
+  bool Empty() const { return !surface_; }
+  int Width() const { return surface_ ? surface_->w : 0; }
+  int Height() const { return surface_ ? surface_->h : 0; }
+  // Opaque black outside the picture.
+  SDL_Color Pixel(int x, int y) const;
+  bool SavePng(const std::string& path) const;
+
+ private:
+  std::shared_ptr<SDL_Surface> surface_;
+};
+
+struct AppConfig {
+  std::string title = "Spider Solitaire";
+  int width = 540;   // window size in screen coordinates
+  int height = 960;
+  int minWidth = 320;
+  int minHeight = 320;
+  bool resizable = true;
+  // No display: the dummy video driver (unless SDL_VIDEODRIVER names another), the software
+  // renderer, dummy audio, a hidden window.
+  bool headless = false;
+  // Seconds a frame when above 0 (tests and benchmarks); else measured time, capped.
+  double fixedDeltaTime = 0.0;
+  int targetFps = 60;
+  bool audio = true;
+  std::string iconPath;  // PNG; empty for packaged "icon.png" when present
+};
+
+// The app loop: window, renderer, input, the per-frame services and the scenes.
+//
+// A frame: poll input (pointer and key events go to the event system, Escape and the mouse
+// back button raise onBack), onUpdate, routines, delayed calls, tweens, HTTP, the scene
+// changes asked for during the frame, layouts and scalers, then drawing. Drawing never
+// changes state.
+class App {
+ public:
+  explicit App(AppConfig config = {});
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  bool Ok() const { return renderer_ != nullptr; }
+  const AppConfig& Config() const { return config_; }
+
+  // ---- services ----
+  TweenManager& Tweens() { return tweens_; }
+  RoutineRunner& Routines() { return routines_; }
+  DelayCalls& Delays() { return delays_; }
+  EventSystem& Events() { return events_; }
+  FontCache& Fonts() { return *fonts_; }
+  TextureCache& Textures() { return *textures_; }
+  Audio& GetAudio() { return *audio_; }
+  HttpClient& Http() { return http_; }
+  SDL_Renderer* Renderer() const { return renderer_; }
+  SDL_Window* Window() const { return window_; }
+
+  // ---- screen ----
+  Vec2 ScreenSize() const { return screen_; }  // output pixels
+  bool IsPortrait() const { return screen_.y > screen_.x; }
+  float Dpi() const;
+  // Output pixels per window coordinate (2 on a high-density display).
+  float PixelRatio() const { return pixelRatio_; }
+  void SetWindowSize(int width, int height);
+  // World (pixels, y-up) to window coordinates (y-down) and back.
+  Vec2 WorldToWindow(Vec2 world) const;
+  Vec2 WindowToWorld(Vec2 window) const;
+
+  // ---- scenes ----
+  using SceneBuilder = std::function<void(App&, Node& root)>;
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  // Applied between frames; not additive unloads every other scene first.
+  void LoadScene(const std::string& name, bool additive = false);
+  void UnloadScene(const std::string& name);
+  // A scene made now, drawn above the others.
+  Node& CreateScene(const std::string& name);
+  Node* SceneRoot(const std::string& name) const;
+  bool IsSceneLoaded(const std::string& name) const { return SceneRoot(name) != nullptr; }
+
+  // ---- loop ----
+  // Runs frames until quit; returns the exit status.
+  int Run();
+  // One frame; false once quit was asked for.
+  bool Frame();
+  void RequestQuit();
+  bool QuitRequested() const { return quit_; }
+  bool Paused() const { return paused_; }
+  double DeltaTime() const { return dt_; }
+  double Time() const { return time_; }
+  uint64_t FrameCount() const { return frame_; }
+
+  Signal<> onPause;   // focus lost or minimised: save here
+  Signal<> onResume;
+  Signal<> onQuit;    // once, before the loop ends: save here
+  Signal<> onBack;    // Escape or the mouse back button
+  Signal<Vec2> onResize;  // output size changed
+  Signal<double> onUpdate;  // per-frame work of the game, before routines and tweens
+  Signal<const SDL_Event&> onEvent;  // every event, for what the engine does not handle
+
+  // ---- frames as pictures ----
+  // Draws the current state into the back buffer; no time passes.
+  void Draw();
+  // Draws the current state and reads it back (empty when the renderer cannot).
+  FrameImage Capture();
+
+ private:
+  struct Scene {
+    std::string name;
+    std::shared_ptr<Node> root;
+  };
+  void HandleEvent(const SDL_Event& e);
+  void SetPaused(bool paused);
+  void RefreshScreenSize();
+  void ApplySceneChanges();
+  void RemoveScene(size_t index);
+  void Pace(uint64_t frameStart);
+
+  AppConfig config_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool sdlStarted_ = false;
+  bool imageStarted_ = false;
+  std::unique_ptr<FontCache> fonts_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<Audio> audio_;
+  std::shared_ptr<int> rendererAlive_;
+  TweenManager tweens_;
+  RoutineRunner routines_;
+  DelayCalls delays_;
+  EventSystem events_;
+  HttpClient http_;
+
+  std::vector<Scene> scenes_;
+  std::vector<std::pair<std::string, SceneBuilder>> builders_;
+  struct Change {
+    std::string name;
+    bool load;
+    bool additive;
+  };
+  std::vector<Change> changes_;
+
+  Vec2 screen_{0, 0};
+  float pixelRatio_ = 1.0f;
+  bool quit_ = false;
+  bool quitSignalled_ = false;
+  bool paused_ = false;
+  double dt_ = 0.0;
+  double time_ = 0.0;
+  uint64_t frame_ = 0;
+  uint64_t lastCounter_ = 0;
+};
+
+}  // namespace spider::engine

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <limits>
+
+#include "engine/data_folders.h"
+#include "engine/device.h"
+#include "engine/number_format.h"
+#include "engine/signal.h"
+#include "engine/sprite_sheet.h"
+
+namespace spider::engine {
+namespace {
+
+TEST(NumberFormat, GroupsThousandsAndFormatsDurations) {
+  const std::pair<int64_t, const char*> grouped[] = {
+      {0, "0"}, {999, "999"}, {1000, "1,000"}, {-1234567, "-1,234,567"}, {100000, "100,000"},
+      {std::numeric_limits<int64_t>::min(), "-9,223,372,036,854,775,808"},
+  };
+  for (const auto& [v, s] : grouped) EXPECT_EQ(FormatGrouped(v), s);
+  EXPECT_EQ(FormatGrouped(1234.5), "1,235");
+  EXPECT_EQ(FormatGrouped(-0.4), "0");
+  EXPECT_EQ(FormatGrouped(std::numeric_limits<double>::quiet_NaN()), "0");
+  EXPECT_EQ(FormatMinutesSeconds(0), "00:00");
+  EXPECT_EQ(FormatMinutesSeconds(65), "01:05");
+  EXPECT_EQ(FormatMinutesSeconds(6005), "100:05");
+  EXPECT_EQ(FormatMinutesSeconds(-3), "00:00");
+}
+
+TEST(DataFolders, ResolveRefusesEscapesAndFilesRoundTrip) {
+  const auto dir = std::filesystem::temp_directory_path() / ("spider-engine-test-" + std::to_string(::getpid()));
+  for (const char* bad : {"../x", "a/../../x", "/etc/passwd", ""}) EXPECT_FALSE(DataFolders::Resolve(dir, bad)) << bad;
+  auto file = DataFolders::Resolve(dir, "sub/save.bin");
+  ASSERT_TRUE(file);
+  EXPECT_FALSE(DataFolders::Exists(*file));
+  EXPECT_FALSE(DataFolders::ReadFile(*file));
+  ASSERT_TRUE(DataFolders::WriteFile(*file, "abc"));
+  EXPECT_EQ(*DataFolders::ReadFile(*file), (std::vector<uint8_t>{'a', 'b', 'c'}));
+  EXPECT_TRUE(DataFolders::LastWriteTime(*file).has_value());
+  EXPECT_TRUE(DataFolders::Delete(*file));
+  EXPECT_FALSE(DataFolders::LastWriteTime(*file).has_value());
+  std::filesystem::remove_all(dir);
+
+  setenv("XDG_DATA_HOME", "relative/not/allowed", 1);
+  setenv("HOME", "/home/player", 1);
+  unsetenv("SPIDER_DATA_DIR");
+  EXPECT_EQ(DataFolders::PrivateDataFolder(), "/home/player/.local/share/spider");
+  setenv("XDG_DATA_HOME", "/data/xdg", 1);
+  EXPECT_EQ(DataFolders::PrivateDataFolder(), "/data/xdg/spider");
+}
+
+TEST(Device, IdentifierIsAStableKeyedHashNotTheMachineId) {
+  const std::string a = Device::IdentifierFrom("0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(a.size(), 64u);
+  EXPECT_EQ(a, Device::IdentifierFrom("0123456789abcdef0123456789abcdef"));
+  EXPECT_NE(a, Device::IdentifierFrom("0123456789abcdef0123456789abcdee"));
+  EXPECT_EQ(a.find("0123456789abcdef"), std::string::npos);
+  const auto dir = std::filesystem::temp_directory_path();
+  EXPECT_EQ(Device::UniqueIdentifier(dir), Device::UniqueIdentifier(dir));
+  const LocalDateTime now = Device::Now();
+  EXPECT_GE(now.year, 2024);
+  EXPECT_TRUE(now.month >= 1 && now.month <= 12);
+}
+
+TEST(Device, OpenUrlRefusesAnythingButWebAddresses) {
+  for (const char* url : {"file:///etc/passwd", "--help", "javascript:alert(1)", "https://x y", "mailto:a@b"})
+    EXPECT_FALSE(Device::OpenUrl(url)) << url;
+}
+
+TEST(SpriteSheet, NamedFramesFromATableAndAGrid) {
+  // Sprite sheets only need a texture's size for their checks.
+  auto texture = std::make_shared<Texture>(nullptr, 256, 128, std::weak_ptr<void>{});
+  SpriteSheet sheet(texture);
+  EXPECT_TRUE(sheet.ParseFrames("# name x y w h\nace 0 0 64 64\nking 64 0 64 64  # trailing\n\n"));
+  EXPECT_EQ(sheet.FrameCount(), 2u);
+  EXPECT_EQ(sheet.Frame("king").rect.x, 64);
+  EXPECT_TRUE(sheet.Frame("queen").Empty());
+  EXPECT_FALSE(sheet.ParseFrames("bad 0 0 64"));
+  EXPECT_FALSE(sheet.ParseFrames("out 200 100 64 64"));
+  EXPECT_FALSE(sheet.ParseFrames("ok 0 0 1 1\nneg -1 0 5 5"));
+  EXPECT_FALSE(sheet.Has("ok"));  // a bad table adds nothing
+  EXPECT_EQ(sheet.SliceGrid(4, 2, "cell"), 8);
+  EXPECT_EQ(sheet.Frame("cell5").rect.y, 64);
+}
+
+TEST(Signal, HandlersMayDisconnectAndConnectWhileRaised) {
+  Signal<int> signal;
+  std::vector<int> seen;
+  uint64_t second = 0;
+  signal.Connect([&](int v) {
+    seen.push_back(v);
+    signal.Disconnect(second);
+    signal.Connect([&](int w) { seen.push_back(w * 100); });
+  });
+  second = signal.Connect([&](int v) { seen.push_back(-v); });
+  signal.Emit(1);
+  signal.Emit(2);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 200}));
+}
+
+}  // namespace
+}  // namespace spider::engine

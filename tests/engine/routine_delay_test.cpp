@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/delay_call.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/routine_runner.h"
+
+namespace spider::engine {
+namespace {
+
+using Log_ = std::vector<std::string>;
+
+// By value: a reference to the caller's temporary would dangle after the first wait.
+Routine Waits(Log_& log, std::string name) {
+  log.push_back(name + ":start");
+  co_await NextFrame{};
+  log.push_back(name + ":frame");
+  co_await WaitSeconds{0.25};
+  log.push_back(name + ":seconds");
+}
+
+TEST(Routines, WaitsResumeInTheFramesTheySayAndInStartOrder) {
+  RoutineRunner runner;
+  Log_ log;
+  runner.Start(Waits(log, "a"));
+  runner.Start(Waits(log, "b"));
+  EXPECT_EQ(log, (Log_{"a:start", "b:start"}));
+  runner.Update(0.1);
+  EXPECT_EQ(log, (Log_{"a:start", "b:start", "a:frame", "b:frame"}));
+  runner.Update(0.1);
+  runner.Update(0.1);
+  EXPECT_EQ(log.size(), 4u);  // 0.2 s counted of 0.25
+  runner.Update(0.1);
+  EXPECT_EQ(log, (Log_{"a:start", "b:start", "a:frame", "b:frame", "a:seconds", "b:seconds"}));
+  EXPECT_EQ(runner.Count(), 0);
+}
+
+Routine WaitsFor(bool& flag, int& after) {
+  co_await WaitUntil{[&] { return flag; }};
+  ++after;
+}
+
+Routine WaitsForHandle(RoutineHandle other, int& after) {
+  co_await other;
+  ++after;
+}
+
+TEST(Routines, WaitUntilAndAwaitedHandlesResumeOnceTheyHold) {
+  RoutineRunner runner;
+  bool flag = false;
+  int first = 0, second = 0;
+  auto h = runner.Start(WaitsFor(flag, first));
+  runner.Start(WaitsForHandle(h, second));
+  runner.Update(0.016);
+  runner.Update(0.016);
+  EXPECT_EQ(first + second, 0);
+  flag = true;
+  runner.Update(0.016);
+  EXPECT_EQ(first, 1);
+  EXPECT_TRUE(h.IsDone());
+  runner.Update(0.016);
+  EXPECT_EQ(second, 1);
+}
+
+struct Guard {
+  int* destroyed;
+  ~Guard() { ++*destroyed; }
+};
+
+Routine Forever(int& destroyed, int& ticks) {
+  Guard g{&destroyed};
+  for (;;) {
+    ++ticks;
+    co_await NextFrame{};
+  }
+}
+
+Routine StopsItself(RoutineRunner& runner, RoutineHandle* self, int& destroyed) {
+  Guard g{&destroyed};
+  co_await NextFrame{};
+  runner.Stop(*self);  // its frame goes as soon as it is no longer running
+  co_await NextFrame{};
+  ADD_FAILURE() << "resumed after being stopped";
+}
+
+TEST(Routines, StoppingIsSafeFromOutsideFromInsideAndThroughTheOwner) {
+  RoutineRunner runner;
+  int destroyed = 0, ticks = 0;
+  auto h = runner.Start(Forever(destroyed, ticks));
+  runner.Update(0.1);
+  runner.Stop(h);
+  runner.Stop(h);
+  runner.Update(0.1);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(ticks, 2);
+
+  RoutineHandle self;
+  self = runner.Start(StopsItself(runner, &self, destroyed));
+  runner.Update(0.1);
+  runner.Update(0.1);
+  EXPECT_EQ(destroyed, 2);
+
+  auto owner = Node::Create("owner");
+  runner.Start(Forever(destroyed, ticks), *owner);
+  auto hidden = Node::Create("hidden");
+  runner.Start(Forever(destroyed, ticks), *hidden);
+  hidden->SetActive(false);
+  owner.reset();
+  runner.Update(0.1);
+  EXPECT_EQ(destroyed, 4);
+  EXPECT_EQ(runner.Count(), 0);
+}
+
+Routine Throws() {
+  co_await NextFrame{};
+  throw std::runtime_error("boom");
+}
+
+TEST(Routines, AnExceptionEndsOnlyThatRoutineAndIsLogged) {
+  std::vector<std::string> lines;
+  Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+  RoutineRunner runner;
+  int destroyed = 0, ticks = 0;
+  runner.Start(Throws());
+  runner.Start(Forever(destroyed, ticks));
+  runner.Update(0.1);
+  Log::SetSink(nullptr);
+  EXPECT_EQ(runner.Count(), 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("boom"), std::string::npos);
+}
+
+TEST(DelayCalls, ZeroMeansNextFrameAndSecondsCountAfterThatFrame) {
+  DelayCalls delays;
+  std::vector<int> order;
+  delays.DelayCall(0.0, [&] { order.push_back(1); });
+  delays.DelayCall(0.2, [&] { order.push_back(3); });
+  delays.DelayCall(0.0, [&] {
+    order.push_back(2);
+    delays.DelayCall(0.0, [&] { order.push_back(4); });  // waits for the next frame
+  });
+  EXPECT_TRUE(order.empty());
+  delays.Update(0.1);
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  delays.Update(0.1);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 4}));
+  delays.Update(0.1);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 4, 3}));
+  EXPECT_EQ(delays.Pending(), 0);
+}
+
+TEST(DelayCalls, CancelledAndOrphanedCallsNeverRun) {
+  DelayCalls delays;
+  int calls = 0;
+  const auto id = delays.DelayCall(0.0, [&] { ++calls; });
+  auto owner = std::make_shared<int>(0);
+  delays.DelayCall(0.0, [&] { ++calls; }, owner);
+  delays.Cancel(id);
+  owner.reset();
+  delays.Update(0.1);
+  delays.Update(0.1);
+  EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+}  // namespace spider::engine
