@@ -40,8 +40,8 @@ bench: build
 soak: build
 	@$(BUILD)/tests/core/core_soak --games=50000
 
-fuzz:
-	@$(MAKE) -C tests/fuzz run
+fuzz: build
+	@$(BUILD)/tests/fuzz/fuzz_engine --iterations=2000000 --seed=$$(date +%s)
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD)
