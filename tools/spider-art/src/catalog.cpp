@@ -2,9 +2,11 @@
 
 #include <stdexcept>
 
+#include "avatars.h"
 #include "backgrounds.h"
 #include "backs.h"
 #include "faces.h"
+#include "figures.h"
 #include "ui_art.h"
 
 namespace art {
@@ -57,6 +59,9 @@ std::vector<Picture> BuildCatalog(const Recipes& recipes) {
   AddFaces(out, recipes);
   AddBacks(out, recipes);
   AddUiArt(out, recipes);
+  AddFigures(out, recipes);
+  AddAvatars(out);
+  AddAppIcon(out, recipes);
   return out;
 }
 

@@ -96,22 +96,53 @@ std::vector<RenderedPicture> RenderAll(const std::vector<Picture>& pictures,
 
 namespace {
 
+struct Cell {
+  const RenderedPicture* picture;
+  double x, y, w, h;  // thumbnail box on the sheet
+};
+
+// A face set is laid out with one suit per row and one rank per column; everything else
+// flows left to right in rows, each thumbnail at its own size (large pictures shrunk).
+std::vector<Cell> LayOut(const std::vector<const RenderedPicture*>& items, double zoom,
+                         double& sheetW, double& sheetH) {
+  std::vector<Cell> cells;
+  const double pad = 12, label = 16, top = 40;
+  if (items.size() == 52) {
+    const double w = items[0]->width * zoom, h = items[0]->height * zoom;
+    for (size_t i = 0; i < 52; ++i) {
+      const size_t col = i / 4, row = i % 4;
+      cells.push_back({items[i], pad + col * (w + pad), top + row * (h + pad + label), w, h});
+    }
+    sheetW = pad + 13 * (w + pad);
+    sheetH = top + 4 * (h + pad + label);
+    return cells;
+  }
+  const double maxRow = 1400 * zoom;
+  double x = pad, y = top, rowH = 0;
+  sheetW = 0;
+  for (const auto* p : items) {
+    const double s = zoom * std::min(1.0, 240.0 / std::max(p->width, p->height));
+    const double w = std::max(p->width * s, 60.0), h = p->height * s;
+    if (x + w + pad > maxRow && x > pad) {
+      x = pad;
+      y += rowH + pad + label;
+      rowH = 0;
+    }
+    cells.push_back({p, x, y, p->width * s, h});
+    x += w + pad;
+    rowH = std::max(rowH, h);
+    sheetW = std::max(sheetW, x);
+  }
+  sheetH = y + rowH + pad + label;
+  return cells;
+}
+
 cairo_surface_t* SheetFor(const std::vector<const RenderedPicture*>& items,
                           const std::string& outDir, const std::string& title, double zoom) {
-  // Thumbnails fit a cell; small sprites keep their size, large ones are shrunk.
-  double maxW = 0, maxH = 0;
-  for (const auto* p : items) {
-    maxW = std::max(maxW, p->width);
-    maxH = std::max(maxH, p->height);
-  }
-  const double shrink = zoom * std::min(1.0, 220.0 / std::max(maxW, maxH));
-  const double cellW = std::max(60.0, maxW * shrink) + 12;
-  const double cellH = std::max(40.0, maxH * shrink) + 26;
-  const int perRow =
-      items.size() == 52 ? 13 : std::max(1, static_cast<int>(1400 * zoom / cellW));
-  const int rows = static_cast<int>((items.size() + perRow - 1) / perRow);
-  const int width = static_cast<int>(std::ceil(perRow * cellW + 20));
-  const int height = static_cast<int>(std::ceil(rows * cellH + 50));
+  double sheetW = 0, sheetH = 0;
+  const std::vector<Cell> cells = LayOut(items, zoom, sheetW, sheetH);
+  const int width = static_cast<int>(std::ceil(std::max(sheetW, 300.0)));
+  const int height = static_cast<int>(std::ceil(sheetH));
   cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(sheet);
   cairo_set_source_rgb(cr, 0.23, 0.26, 0.28);
@@ -122,20 +153,15 @@ cairo_surface_t* SheetFor(const std::vector<const RenderedPicture*>& items,
   cairo_move_to(cr, 12, 28);
   cairo_show_text(cr, title.c_str());
   cairo_set_font_size(cr, 10);
-  for (size_t i = 0; i < items.size(); ++i) {
-    // A face set is laid out with one suit per row and one rank per column.
-    size_t slot = i;
-    if (items.size() == 52) slot = (i % 4) * 13 + i / 4;
-    const double x = 10 + (slot % perRow) * cellW;
-    const double y = 40 + (slot / perRow) * cellH;
-    const RenderedPicture& p = *items[i];
+  for (const Cell& c : cells) {
+    const RenderedPicture& p = *c.picture;
     const fs::path file = fs::path(outDir) / p.files.back().path;
     cairo_surface_t* img = cairo_image_surface_create_from_png(file.c_str());
     if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
-      const double s = shrink * p.width / cairo_image_surface_get_width(img);
       cairo_save(cr);
-      cairo_translate(cr, x + (cellW - p.width * shrink) / 2, y + 4);
-      cairo_scale(cr, s, s);
+      cairo_translate(cr, c.x, c.y);
+      cairo_scale(cr, c.w / cairo_image_surface_get_width(img),
+                  c.h / cairo_image_surface_get_height(img));
       cairo_set_source_surface(cr, img, 0, 0);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
       cairo_paint(cr);
@@ -143,7 +169,7 @@ cairo_surface_t* SheetFor(const std::vector<const RenderedPicture*>& items,
     }
     cairo_surface_destroy(img);
     cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-    cairo_move_to(cr, x + 2, y + cellH - 8);
+    cairo_move_to(cr, c.x, c.y + c.h + 12);
     cairo_show_text(cr, p.name.c_str());
   }
   cairo_destroy(cr);
