@@ -31,11 +31,11 @@ SDL_Rect Snap(const SDL_FRect& r, int sourceW, int sourceH) {
 }  // namespace
 
 void DrawTextureRect(const DrawContext& ctx, const Affine& world, const Rect& local, SDL_Texture* texture,
-                     const SDL_Rect& source, SDL_Color tint) {
+                     const SDL_Rect& source, SDL_Color tint, bool opaque) {
   if (!texture || source.w <= 0 || source.h <= 0 || tint.a == 0) return;
   SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(texture, tint.a);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(texture, opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (Unrotated(world)) {
     SDL_RendererFlip flip;
     const SDL_FRect bounds = ScreenBounds(ctx, world, local, &flip);

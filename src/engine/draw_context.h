@@ -33,8 +33,9 @@ struct DrawItem {
 // Draws a region of a texture over a rectangle of node space. Unrotated draws whose size
 // matches the source within half a pixel are snapped to an unscaled copy, which the software
 // renderer does several times faster than a scaled one.
+// An opaque texture drawn with full alpha skips blending.
 void DrawTextureRect(const DrawContext& ctx, const Affine& world, const Rect& local, SDL_Texture* texture,
-                     const SDL_Rect& source, SDL_Color tint);
+                     const SDL_Rect& source, SDL_Color tint, bool opaque = false);
 // Fills a rectangle of node space with a colour (blended).
 void FillRect(const DrawContext& ctx, const Affine& world, const Rect& local, SDL_Color color);
 

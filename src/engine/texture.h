@@ -18,11 +18,15 @@ class Texture {
   SDL_Texture* Handle() const { return rendererAlive_.expired() ? nullptr : texture_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // Every pixel fully opaque: drawn without blending when untinted, which is much cheaper.
+  bool Opaque() const { return opaque_; }
+  void SetOpaque(bool opaque) { opaque_ = opaque; }
 
  private:
   SDL_Texture* texture_;
   int width_;
   int height_;
+  bool opaque_ = false;
   std::weak_ptr<void> rendererAlive_;
 };
 

@@ -20,6 +20,22 @@ TextureCache::~TextureCache() {
 
 std::shared_ptr<Texture> TextureCache::FromSurface(SDL_Surface* surface) {
   if (!surface) return nullptr;
+  // ARGB8888 is the software renderer's own format: blits from it take the fast paths.
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    surface = converted;
+    if (!surface) return nullptr;
+  }
+  bool opaque = true;
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x)
+      if ((row[x] >> 24) != 0xFF) {
+        opaque = false;
+        break;
+      }
+  }
   SDL_Texture* handle = renderer_ ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
   const int w = surface->w, h = surface->h;
   SDL_FreeSurface(surface);
@@ -28,7 +44,9 @@ std::shared_ptr<Texture> TextureCache::FromSurface(SDL_Surface* surface) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
-  return std::make_shared<Texture>(handle, w, h, aliveWeak_);
+  auto texture = std::make_shared<Texture>(handle, w, h, aliveWeak_);
+  texture->SetOpaque(opaque);
+  return texture;
 }
 
 std::shared_ptr<Texture> TextureCache::Decode(std::span<const uint8_t> bytes) {
