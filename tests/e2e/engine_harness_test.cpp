@@ -77,6 +77,45 @@ TEST_F(DemoSceneTest, ACardDroppedOverNoSlotFliesBack) {
   EXPECT_NEAR(card.WorldPosition().y, home.y, 0.5f);
 }
 
+TEST_F(DemoSceneTest, AFingerDragsACardLikeTheMouse) {
+  Node& card = *scene->cards[1];
+  Node& slot = *scene->slots[2];
+  const Vec2 from = HeadlessHarness::CenterOf(card), to = HeadlessHarness::CenterOf(slot);
+  harness.FingerDown(3, from);
+  harness.Step();
+  for (int i = 1; i <= 6; ++i) {
+    harness.FingerMove(3, Lerp(from, to, static_cast<float>(i) / 6.0f));
+    harness.Step();
+  }
+  harness.FingerUp(3, to);
+  harness.Step(20);
+  EXPECT_EQ(scene->landedSlot[1], 2);
+  EXPECT_NEAR(card.WorldPosition().x, slot.WorldPosition().x, 0.5f);
+}
+
+TEST_F(DemoSceneTest, ScenesLoadAdditivelyAndUnloadBetweenFrames) {
+  App& app = harness.GetApp();
+  int built = 0;
+  app.RegisterScene("overlay", [&](App&, Node& root) {
+    ++built;
+    root.AddChild("Popup");
+  });
+  app.LoadScene("overlay", true);
+  EXPECT_FALSE(app.IsSceneLoaded("overlay"));  // applied between frames
+  harness.Step();
+  EXPECT_EQ(built, 1);
+  EXPECT_TRUE(app.IsSceneLoaded("overlay"));
+  EXPECT_TRUE(app.IsSceneLoaded(demo::kDemoSceneName));
+  app.UnloadScene("overlay");
+  harness.Step();
+  EXPECT_FALSE(app.IsSceneLoaded("overlay"));
+  app.LoadScene("overlay");  // not additive: the demo goes
+  app.LoadScene("missing");
+  harness.Step();
+  EXPECT_FALSE(app.IsSceneLoaded(demo::kDemoSceneName));
+  EXPECT_TRUE(app.IsSceneLoaded("overlay"));
+}
+
 TEST_F(DemoSceneTest, TheButtonCountsClicksIntoItsTextAndKeysReachTheApp) {
   const Vec2 centre = HeadlessHarness::CenterOf(*scene->button);
   harness.Click(centre);

@@ -43,12 +43,20 @@ TEST(DataFolders, ResolveRefusesEscapesAndFilesRoundTrip) {
   EXPECT_FALSE(DataFolders::LastWriteTime(*file).has_value());
   std::filesystem::remove_all(dir);
 
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const std::string savedXdg = oldXdg ? oldXdg : "";
   setenv("XDG_DATA_HOME", "relative/not/allowed", 1);
   setenv("HOME", "/home/player", 1);
   unsetenv("SPIDER_DATA_DIR");
   EXPECT_EQ(DataFolders::PrivateDataFolder(), "/home/player/.local/share/spider");
   setenv("XDG_DATA_HOME", "/data/xdg", 1);
   EXPECT_EQ(DataFolders::PrivateDataFolder(), "/data/xdg/spider");
+  setenv("HOME", oldHome.c_str(), 1);
+  if (oldXdg)
+    setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST(Device, IdentifierIsAStableKeyedHashNotTheMachineId) {

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <vector>
+
+#include "engine/draw_context.h"
+#include "engine/font_cache.h"
+#include "engine/group.h"
+#include "engine/image.h"
+#include "engine/mask.h"
+#include "engine/node.h"
+#include "engine/particle_emitter.h"
+#include "engine/sprite_sheet.h"
+#include "engine/texture_cache.h"
+#include "engine/tree_passes.h"
+
+namespace spider::engine {
+namespace {
+
+// Draws trees into a plain surface through SDL's software renderer: no video driver needed.
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    cache = std::make_unique<TextureCache>(renderer);
+    PrepareRoot(*root, {200, 200});
+  }
+  void TearDown() override {
+    cache.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+  void Draw() {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    DrawContext ctx;
+    ctx.renderer = renderer;
+    ctx.rendererAlive = cache->RendererAlive();
+    ctx.screenWidth = 200;
+    ctx.screenHeight = 200;
+    DrawTree(ctx, *root);
+    SDL_RenderFlush(renderer);
+  }
+  // World point (y-up) to the pixel there.
+  SDL_Color At(int x, int y) const {
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + (199 - y) * surface->pitch;
+    Uint32 v;
+    SDL_memcpy(&v, row + x * 4, 4);
+    SDL_Color c;
+    SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+  }
+  Node& Filled(Node& parent, Rect r, Color color) {
+    Node& n = parent.AddChild();
+    n.SetRect({0, 0}, {0, 0}, {r.w, r.h}, {r.x, r.y});
+    n.AddComponent<Image>().color = color;
+    return n;
+  }
+
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<TextureCache> cache;
+  std::shared_ptr<Node> root = Node::Create("root");
+};
+
+TEST_F(RenderTest, OpacityGroupsMasksAndFillAmountShowAtThePixels) {
+  Filled(*root, {0, 0, 200, 200}, Color::Hex(0xFF0000));
+  Node& faded = Filled(*root, {0, 0, 100, 100}, Color::Hex(0xFFFFFF));
+  faded.AddComponent<Group>().alpha = 0.5f;
+  Node& mask = root->AddChild("mask");
+  mask.SetRect({0, 0}, {0, 0}, {50, 50}, {120, 120});
+  mask.AddComponent<Mask>();
+  Filled(mask, {0, 0, 200, 200}, Color::Hex(0x0000FF));
+  Node& bar = Filled(*root, {0, 180, 200, 20}, Color::Hex(0x00FF00));
+  bar.GetComponent<Image>()->fillAmount = 0.25f;
+  Draw();
+
+  const SDL_Color half = At(50, 50);
+  EXPECT_EQ(half.r, 255);
+  EXPECT_NEAR(half.g, 128, 2);
+  EXPECT_EQ(At(150, 50).g, 0);        // outside the group: plain red
+  EXPECT_EQ(At(140, 140).b, 255);     // inside the mask
+  EXPECT_EQ(At(180, 140).b, 0);       // the masked child is cut at the mask's edge
+  EXPECT_EQ(At(140, 175).b, 0);
+  EXPECT_EQ(At(20, 190).g, 255);      // the first quarter of the bar
+  EXPECT_EQ(At(80, 190).g, 0);
+}
+
+TEST_F(RenderTest, PngBytesBecomeCachedTexturesAndSpriteFramesDrawTheirRegion) {
+  // A 4x2 picture: left half yellow, right half cyan, encoded to PNG in memory.
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(src, nullptr, SDL_MapRGBA(src->format, 255, 255, 0, 255));
+  SDL_Rect right{2, 0, 2, 2};
+  SDL_FillRect(src, &right, SDL_MapRGBA(src->format, 0, 255, 255, 255));
+  std::vector<uint8_t> png(4096);
+  SDL_RWops* out = SDL_RWFromMem(png.data(), static_cast<int>(png.size()));
+  ASSERT_EQ(IMG_SavePNG_RW(src, out, 0), 0);
+  png.resize(static_cast<size_t>(SDL_RWtell(out)));
+  SDL_RWclose(out);
+  SDL_FreeSurface(src);
+
+  auto texture = cache->Load("swatch", png);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->Width(), 4);
+  EXPECT_TRUE(texture->Opaque());
+  EXPECT_EQ(cache->Get("swatch"), texture);
+  const std::vector<uint8_t> junk{1, 2, 3, 4, 5};
+  EXPECT_EQ(cache->Decode(junk), nullptr);
+  EXPECT_EQ(cache->Load("junk", junk), nullptr);
+  EXPECT_EQ(cache->Get("junk"), nullptr);
+
+  SpriteSheet sheet(texture);
+  ASSERT_TRUE(sheet.ParseFrames("left 0 0 2 2\nright 2 0 2 2"));
+  Node& n = root->AddChild();
+  n.SetRect({0, 0}, {0, 0}, {100, 100}, {0, 0});
+  n.AddComponent<Image>(sheet.Frame("right"));
+  Draw();
+  const SDL_Color c = At(50, 50);
+  EXPECT_EQ(c.r, 0);
+  EXPECT_EQ(c.g, 255);
+  EXPECT_EQ(c.b, 255);
+
+  // A texture kept after its renderer went never touches the dead handle.
+  cache.reset();
+  EXPECT_EQ(texture->Handle(), nullptr);
+}
+
+TEST(ParticleEmitter, EmitsAtItsRateWithinItsStoreAndParticlesDie) {
+  auto node = Node::Create("fx");
+  ParticleEmitter::Settings s;
+  s.maxParticles = 30;
+  s.rate = 20;
+  s.duration = 1.0f;
+  s.lifeMin = s.lifeMax = 0.5f;
+  auto& fx = node->AddComponent<ParticleEmitter>(s);
+  fx.SetSeed(7);
+  fx.Play();
+  for (int i = 0; i < 5; ++i) fx.Tick(0.1f);
+  EXPECT_EQ(fx.AliveCount(), 10);
+  fx.Burst(100);
+  EXPECT_EQ(fx.AliveCount(), 30);  // never past the store
+  for (int i = 0; i < 20; ++i) fx.Tick(0.1f);
+  EXPECT_FALSE(fx.IsPlaying());
+  EXPECT_EQ(fx.AliveCount(), 0);
+  EXPECT_FALSE(fx.IsAlive());
+}
+
+}  // namespace
+}  // namespace spider::engine
