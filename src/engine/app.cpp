@@ -88,11 +88,9 @@ App::App(AppConfig config) : config_(std::move(config)) {
   lastCounter_ = SDL_GetPerformanceCounter();
 }
 
+// No onQuit here: handlers may refer to objects already gone by the time the app is
+// destroyed; quitting through the loop raises it.
 App::~App() {
-  if (!quitSignalled_ && Ok()) {
-    quitSignalled_ = true;
-    onQuit.Emit();
-  }
   routines_.StopAll();
   delays_.CancelAll();
   tweens_.KillAll();

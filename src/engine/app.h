@@ -121,7 +121,7 @@ class App {
 
   Signal<> onPause;   // focus lost or minimised: save here
   Signal<> onResume;
-  Signal<> onQuit;    // once, before the loop ends: save here
+  Signal<> onQuit;    // once, when the loop ends on a quit: save here
   Signal<> onBack;    // Escape or the mouse back button
   Signal<Vec2> onResize;  // output size changed
   Signal<double> onUpdate;  // per-frame work of the game, before routines and tweens

@@ -128,6 +128,8 @@ void EventSystem::PointerUp(int64_t pointerId, Vec2 world) {
   if (!p.held) return;
   (void)delta;
   Release(p, world, true);
+  // Touches get a new id each time: forget released ones so the list stays short.
+  std::erase_if(presses_, [](const Press& q) { return !q.held && q.id != kMousePointer; });
 }
 
 void EventSystem::Release(Press& p, Vec2 world, bool allowClick) {

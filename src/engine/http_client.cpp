@@ -174,7 +174,8 @@ void HttpClient::Step() {
     }
   }
   // Progress and completions; callbacks may start or cancel transfers, so work on a copy.
-  std::vector<std::shared_ptr<HttpTransfer>> report;
+  std::vector<std::shared_ptr<HttpTransfer>>& report = report_;
+  report.clear();
   for (auto it = active_.begin(); it != active_.end();) {
     Active& a = **it;
     HttpTransfer& t = *a.transfer;
@@ -203,6 +204,7 @@ void HttpClient::Step() {
       done(*t);
     }
   }
+  report.clear();
 }
 
 }  // namespace spider::engine

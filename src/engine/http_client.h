@@ -95,6 +95,7 @@ class HttpClient {
 
   void* multi_ = nullptr;
   std::vector<std::unique_ptr<Active>> active_;
+  std::vector<std::shared_ptr<HttpTransfer>> report_;
 };
 
 }  // namespace spider::engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,16 +18,16 @@ class Signal {
 
   uint64_t Connect(Handler handler) {
     const uint64_t id = nextId_++;
-    slots_.push_back({id, std::move(handler)});
+    slots_.push_back({id, std::make_shared<Handler>(std::move(handler))});
     return id;
   }
   void Disconnect(uint64_t id) {
     for (auto& s : slots_)
-      if (s.id == id) s.handler = nullptr;
+      if (s.id == id) s.handler.reset();
     if (depth_ == 0) Compact();
   }
   void DisconnectAll() {
-    for (auto& s : slots_) s.handler = nullptr;
+    for (auto& s : slots_) s.handler.reset();
     if (depth_ == 0) Compact();
   }
   int Count() const {
@@ -41,8 +42,10 @@ class Signal {
     const size_t count = slots_.size();
     for (size_t i = 0; i < count; ++i) {
       if (!slots_[i].handler) continue;
-      Handler h = slots_[i].handler;  // the slot may be cleared while it runs
-      h(args...);
+      // Held while it runs: the handler may disconnect itself. Sharing, not copying, keeps a
+      // steady frame free of allocations.
+      std::shared_ptr<Handler> h = slots_[i].handler;
+      (*h)(args...);
     }
     if (--depth_ == 0) Compact();
   }
@@ -50,7 +53,7 @@ class Signal {
  private:
   struct Slot {
     uint64_t id;
-    Handler handler;
+    std::shared_ptr<Handler> handler;
   };
   void Compact() {
     std::erase_if(slots_, [](const Slot& s) { return !s.handler; });

@@ -9,6 +9,9 @@
 #include "engine/node.h"
 
 namespace spider::engine {
+namespace {
+constexpr int kStableDraws = 3;
+}  // namespace
 
 void Text::SetText(std::string text) {
   if (text == text_) return;
@@ -43,7 +46,18 @@ void Text::Draw(DrawContext& ctx, const DrawItem& item) {
   const int pixelSize = static_cast<int>(std::lround(fontSize_ * scale));
   if (pixelSize <= 0) return;
   const int wrapWidth = wrap ? std::max(1, static_cast<int>(item.localRect.w * item.world.AxisScale().x)) : 0;
-  if (dirty_ || pixelSize != renderedPixelSize_ || wrapWidth != renderedWrap_ || !texture_ || !texture_->Handle()) {
+  bool resize = false;
+  if (pixelSize != renderedPixelSize_) {
+    if (pixelSize != pendingPixelSize_) {
+      pendingPixelSize_ = pixelSize;
+      pendingDraws_ = 0;
+    }
+    resize = ++pendingDraws_ >= kStableDraws;
+  } else {
+    pendingDraws_ = 0;
+  }
+  if (dirty_ || resize || wrapWidth != renderedWrap_ || !texture_ || !texture_->Handle()) {
+    pendingDraws_ = 0;
     texture_.reset();
     dirty_ = false;
     renderedPixelSize_ = pixelSize;

@@ -43,6 +43,10 @@ class Text : public Graphic {
   std::unique_ptr<Texture> texture_;
   bool dirty_ = true;
   int renderedPixelSize_ = 0;
+  // A new on-screen size is rendered once it holds for a few draws, so that a scale tween
+  // draws the old texture scaled instead of rendering the text every frame.
+  int pendingPixelSize_ = 0;
+  int pendingDraws_ = 0;
   int renderedWrap_ = 0;
   float renderedScale_ = 1.0f;
 };
