@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 namespace spider::solver {
 
@@ -77,10 +75,11 @@ struct PassWidths {
   size_t anchors;  // dealt positions carried into the next round
 };
 
-const int kRoundDepth = getenv("SOLVER_RD") ? atoi(getenv("SOLVER_RD")) : 250;
-const int kRoundStall = getenv("SOLVER_RS") ? atoi(getenv("SOLVER_RS")) : 15;
-const int kFinalDepth = 600;
-const int kFinalStall = getenv("SOLVER_FS") ? atoi(getenv("SOLVER_FS")) : 40;
+// Levels of a round, and levels without a better position before a round gives up.
+constexpr int kRoundDepth = 250;
+constexpr int kRoundStall = 10;
+constexpr int kFinalDepth = 600;
+constexpr int kFinalStall = 40;
 
 // The search splits the game at the deals: within a round a beam plays the moves, and every
 // position it reaches is a place to deal from; the best boards after the deal (the solver
@@ -267,7 +266,6 @@ SolveResult Solve(const DeckData& deck, const SolveOptions& options) {
   while (true) {
     bool complete = false;
     auto line = search.Pass(*root, widths, complete);
-    if (getenv("SOLVER_DEBUG")) fprintf(stderr, "width %zu/%zu nodes %lu steps %zu won %d\n", widths.beam, widths.anchors, (unsigned long)search.nodes, search.steps.size(), !line.empty());
     result.nodes = search.nodes;
     if (!line.empty()) {
       SolverBoard board = *root;
@@ -278,8 +276,9 @@ SolveResult Solve(const DeckData& deck, const SolveOptions& options) {
       return finish(SolveStatus::Won);
     }
     if (complete || search.OutOfBudget() || search.seen.Full()) break;
-    widths.beam *= 4;
-    widths.anchors = std::min<size_t>(widths.anchors * 2, 64);
+    // Small steps: a slightly wider pass often finds what a narrow one missed, cheaply.
+    widths.beam *= 2;
+    widths.anchors = std::min<size_t>(widths.anchors * 3 / 2, 64);
   }
   return finish(SolveStatus::GaveUp);
 }

@@ -21,7 +21,7 @@ struct SolveOptions {
   DealRule rule = DealRule::Strict;
   double timeLimit = 10.0;        // seconds; 0 for none
   uint64_t nodeLimit = 0;         // positions generated; 0 for none
-  int firstWidth = 24;            // the first beam; each retry is four times wider
+  int firstWidth = 12;            // the first beam of a round; each retry doubles it
   const std::atomic<bool>* stop = nullptr;  // set from another thread to give up early
 };
 

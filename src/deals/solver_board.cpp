@@ -2,31 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 namespace spider::solver {
 
 namespace {
 // Weights of the evaluation, tuned on seeded random deals of each suit count.
-struct Weights {
-  int32_t kRunDone = 1400, kFaceDown = 70, kEmptyPile = 160, kSameSuitLink = 24, kOffSuitLink = 6, kBreak = 18,
-          kDealDone = 50;
-  Weights() {
-    if (const char* e = getenv("SOLVER_W"))
-      sscanf(e, "%d,%d,%d,%d,%d,%d,%d", &kRunDone, &kFaceDown, &kEmptyPile, &kSameSuitLink, &kOffSuitLink, &kBreak,
-             &kDealDone);
-  }
-};
-const Weights W;
-#define kRunDone W.kRunDone
-#define kFaceDown W.kFaceDown
-#define kEmptyPile W.kEmptyPile
-#define kSameSuitLink W.kSameSuitLink
-#define kOffSuitLink W.kOffSuitLink
-#define kBreak W.kBreak
-#define kDealDone W.kDealDone
+constexpr int32_t kRunDone = 1400;
+constexpr int32_t kFaceDown = 100;
+constexpr int32_t kEmptyPile = 160;
+constexpr int32_t kSameSuitLink = 30;
+constexpr int32_t kOffSuitLink = 3;
+constexpr int32_t kBreak = 18;
+// Long one-suit stretches count more than their links: they are what completes a run.
+constexpr int32_t kSegment = 2;
 
 uint64_t Mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
@@ -226,7 +215,7 @@ uint64_t SolverBoard::Hash(const DealFacts& f) const {
 }
 
 int32_t SolverBoard::Evaluate(const DealFacts& f) const {
-  int32_t score = runs_ * kRunDone + stock_ / kPiles * kDealDone;
+  int32_t score = runs_ * kRunDone;
   int pos = 0;
   for (int p = 0; p < kPiles; ++p) {
     const int n = len_[p];
@@ -238,13 +227,23 @@ int32_t SolverBoard::Evaluate(const DealFacts& f) const {
     // A face-down top is as good as turned up, whatever it turns out to be.
     if (down == n) --down;
     score -= down * kFaceDown;
+    int segment = 1;
     for (int i = down_[p] + 1; i < n; ++i) {
       const uint8_t below = cards_[pos + i - 1], above = cards_[pos + i];
-      if (Rank(f, below) == Rank(f, above) + 1)
-        score += Suit(f, below) == Suit(f, above) ? kSameSuitLink : kOffSuitLink;
+      const bool linked = Rank(f, below) == Rank(f, above) + 1;
+      const bool sameSuit = linked && Suit(f, below) == Suit(f, above);
+      if (linked)
+        score += sameSuit ? kSameSuitLink : kOffSuitLink;
       else
         score -= kBreak;
+      if (sameSuit) {
+        ++segment;
+      } else {
+        score += kSegment * segment * segment;
+        segment = 1;
+      }
     }
+    score += kSegment * segment * segment;
     pos += n;
   }
   return score;
