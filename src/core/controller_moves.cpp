@@ -119,19 +119,6 @@ void GameController::RequestRemovePackCardOnBoard(int32_t idPile) {
   model_.AddCardsToFoundation(run);
 }
 
-void GameController::RequestCheckCompletedGame() { DoComplete(model_.IsWinGame()); }
-
-void GameController::DoComplete(bool isComplete) {
-  if (!isComplete) {
-    model_.isCanRedo = true;
-    return;
-  }
-  OnEndGame.Raise();
-  model_.ResetAutoCompleteFeature();
-  OnBlockPannel.Raise(true);
-  model_.isCanRedo = false;
-}
-
 void GameController::ContinueAfterMove() {
   if (model_.UsingAutoComplete) {
     RequestAutoComplete();

@@ -1,5 +1,9 @@
 // Watchers that run after every change of the board: auto-complete offer and stuck check.
+#include <algorithm>
+
 #include "core/game_controller.h"
+#include "core/hint_search.h"
+#include "core/log.h"
 
 namespace spider {
 
@@ -25,10 +29,61 @@ void GameController::RecheckActiveAutoComplete() {
   OnActiveAutoComplete.Raise();
 }
 
-void GameController::RecheckStuck(bool) {}
+void GameController::RecheckStuck(bool isRecheck) {
+  const DeckData& deck = model_.deskData;
+  if (std::all_of(deck.ListPile.begin(), deck.ListPile.end(), [](const PileData& p) { return p.Empty(); })) return;
+  if (deck.CardStock.Count() >= 2 || !hints::FindCardWithPackOption(deck).empty() ||
+      !hints::FindCardToMoveBest(deck).empty() || !hints::FindCardWithDifferentTypeCard(deck).empty() ||
+      !hints::FindCardWithFillBoard(deck).empty()) {
+    automaticReshuffles_ = 0;
+    return;
+  }
+  // A board no shuffle can help would re-shuffle for ever: after a few tries, ask the player.
+  if (isRecheck && automaticReshuffles_ < kMaxAutomaticReshuffles) {
+    ++automaticReshuffles_;
+    SetBoardInput(true);
+    SetCanUseItem(true);
+    RequestDelayAction(0.5f * Settings().TimeMoveCard, [this] { RequestShuffling(true); });
+    return;
+  }
+  automaticReshuffles_ = 0;
+  AskToShuffling();
+}
 
-void GameController::RequestAutoComplete() {}
+void GameController::RequestActiveAutoComplete() {
+  ports_.sound->PlaySoundFx(TypeSound::sfx_button_click);
+  OnAutoComplete.Raise();
+}
 
-void GameController::ResetTimeInteractGame() { model_.TimeInteractGame = 0; }
+void GameController::RequestAutoComplete() {
+  for (const auto& card : GetAllFirstCardInAllPile(false)) {
+    if (card->NumberID < 48) {  // not a King
+      OnNextAutoComplete.Raise(card->ID);
+      return;
+    }
+  }
+  // Every pile rests on a King; runs that are complete have left, so a win has been handled.
+  if (!model_.IsWinGame()) StopAutoComplete();
+}
+
+void GameController::StopAutoComplete() {
+  if (!model_.UsingAutoComplete && !model_.ActiveAutoComplete) return;
+  Log("Auto complete stops");
+  model_.ResetAutoCompleteFeature();
+  SetBoardInput(true);
+  SetCanUseItem(true);
+}
+
+std::vector<CardRef> GameController::GetAllFirstCardInAllPile(bool IncludeEmptyPile) const {
+  std::vector<CardRef> cards;
+  for (const auto& pile : model_.deskData.ListPile) {
+    if (!pile.Empty())
+      cards.push_back(pile.ListCardInPile.front());
+    else if (IncludeEmptyPile)
+      cards.push_back(nullptr);
+  }
+  return cards;
+}
+
 
 }  // namespace spider

@@ -110,7 +110,7 @@ void GameController::RequestBuyBCardItem(int32_t id) { BuyItem(prices.backs, id,
 
 void GameController::quitGame() {
   if (!ports_.application) return;
-  ports_.application->SaveProfile();
+  ports_.application->SaveProfileUser(true);
   ports_.application->Quit();
 }
 
@@ -138,25 +138,6 @@ void GameController::RequestGetLastCardInPileFromStock(int32_t id,
 void GameController::RequestUpdateStepMove() {
   model_.IncreaseStepMove();
   OnUpdateResultUser.Raise(model_.MyResult);
-}
-
-void GameController::RequestTrackingLoseGame() {
-  if (!ports_.board->IsGamePlayed() || !ports_.events) return;
-  const ResultData& r = model_.MyResult;
-  const auto down = [](long long value, long long step) { return std::to_string(value / step * step); };
-  EventParams params{
-      {"data_time", down(static_cast<long long>(r.Time), 10)},
-      {"data_score", down(r.PlayScore, 100)},
-      {"data_move", down(r.Moves, 10)},
-      {"theme", std::to_string(model_.idThemeSelected)},
-      {"suit", std::to_string(model_.typeMap)},
-      {"mode", model_.gameState.TrackingGameMode},
-      {"unrestricted_deal", model_.isUnrestrictedDeal ? "on" : "off"},
-      {"winrate", model_.gameState.Winrate},
-      {"undo_use", std::to_string(r.Undo)},
-      {"hint_use", std::to_string(r.Hint)},
-  };
-  ports_.events->LogEvent("gameplay_give_up", params);
 }
 
 }  // namespace spider

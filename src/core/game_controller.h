@@ -9,6 +9,7 @@
 #include "core/game_model.h"
 #include "core/notification.h"
 #include "core/ports.h"
+#include "core/random_source.h"
 
 namespace spider {
 
@@ -33,11 +34,13 @@ class IDealSource {
   virtual StageModel GetStageModel(int32_t) { return StageModel{}; }
 };
 
-// Leaving the game: the profile is saved first.
+// The application around the rules: the player's profile and quitting.
 class IApplication {
  public:
   virtual ~IApplication() = default;
-  virtual void SaveProfile() = 0;
+  virtual void SaveProfileUser(bool isSaveDataChallenge) = 0;
+  // The suit-rule record of the profile: the suit count of a deal won.
+  virtual void AddRuleNumberSuit(int32_t typeMap) = 0;
   virtual void Quit() = 0;
 };
 
@@ -57,6 +60,7 @@ struct ControllerPorts {
   IDealSource* deals = nullptr;
   IPopups* popups = nullptr;
   IDailyChallenge* daily = nullptr;
+  IRewardedAds* ads = nullptr;
 };
 
 // The one entry of the views into the rules: requests in, notifications out.
@@ -182,11 +186,41 @@ class GameController {
   void RequestUndoCardToOldPileFromShuffling(int32_t id, int32_t oldChild, int32_t index, bool flip,
                                              const std::function<void(int32_t, int32_t)>& onComplete);
 
+  // Hints and the idle watcher.
+  void RequestHint();
+  void RequestAutoHint();
+  void UpdateTimeInteractGame(float deltaTime);
+  void ResetTimeInteractGame();
+  // The completed-run candidate for a card, else its longer-run candidate.
+  std::optional<StepData> GetBestStepCanMove(int32_t idCard) const;
+  bool IsShowedHintAfk = false;
+
   // Watchers run after every change of the board.
   void RecheckActiveAutoComplete();
   void RecheckStuck(bool isRecheck);
+
+  // Shuffle when stuck.
+  void AskToShuffling();
+  void RequestShuffling(bool isReshufflng);
+  void RequestMoveCardToNewPileFromShuffling(int32_t id, int32_t nextPile,
+                                             const std::function<void(CardStatus, int32_t, int32_t)>& onComplete);
+  // The planner's draws; tools and tests seed it.
+  RandomSource& Random() { return random_; }
+  const std::vector<ShuffData>& LastShufflePlan() const { return lastShufflePlan_; }
+  // Automatic re-shuffles in a row before the ordinary offer is made instead.
+  static constexpr int kMaxAutomaticReshuffles = 3;
+
+  // Auto-complete.
+  void RequestActiveAutoComplete();
   void RequestAutoComplete();
-  void ResetTimeInteractGame();
+  // Ends a chain that cannot go on: both flags cleared, input and items back.
+  void StopAutoComplete();
+  std::vector<CardRef> GetAllFirstCardInAllPile(bool IncludeEmptyPile) const;
+
+  // Results.
+  void RequestEndStage();
+  void RequestShowPopupResult(bool isDailyChallenge);
+  void RequestShowPopupResultStage();
 
  private:
   void SetBoardInput(bool enabled);
@@ -198,12 +232,19 @@ class GameController {
   void UndoDeal(const StepUserMove& step);
   void UndoPack(const StepUserMove& step);
   void UndoShuffle(const StepUserMove& step);
+  EventParams GameResultParams() const;
+  void OfferShuffle(const Action& onNo);
+  void FinishShuffle();
+  void OnWinCelebrationEnded();
   void BuyItem(const std::vector<int32_t>& priceList, int32_t id, std::vector<int32_t>& owned,
                Notification<int32_t>& onBought);
 
   static inline GameController* instance_ = nullptr;
   GameModel& model_;
   ControllerPorts ports_;
+  RandomSource random_;
+  std::vector<ShuffData> lastShufflePlan_;
+  int automaticReshuffles_ = 0;
 };
 
 }  // namespace spider

@@ -1,8 +1,11 @@
 #include "core/game_model.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "core/log.h"
+#include "core/record_json.h"
 
 namespace spider {
 
@@ -25,6 +28,7 @@ GameModel::GameModel(IPreferences& preferences, const SettingConfigManager& sett
   totalDealPlayed_ = preferences.GetInt(PrefKey::TotalDealPlayed, 0);
   totalDealWin_ = preferences.GetInt(PrefKey::TotalDealWin, 0);
   timeDealInDay_ = preferences.GetInt(PrefKey::TimeDealInDay, 0);
+  LoadHighestResult();
 }
 
 void GameModel::SetTotalDealPlayed(int32_t value) {
@@ -140,6 +144,82 @@ void GameModel::AddPlayScore(int32_t value) {
 bool GameModel::IsWinGame() const {
   if (deskData.CardStock.Count() > 0) return false;
   return std::all_of(deskData.ListPile.begin(), deskData.ListPile.end(), [](const PileData& p) { return p.Empty(); });
+}
+
+namespace {
+constexpr int32_t kScoreTimeAttackConstant = 2;
+constexpr int32_t kScoreDefaultBonusScore = 1000;
+
+// A float to int32 as the bonus and stage rules want it: toward zero, infinities and values
+// out of range give the lowest int32, not-a-number gives 0.
+int32_t TruncateToInt(double x) {
+  if (std::isnan(x)) return 0;
+  if (!std::isfinite(x) || x >= 2147483648.0 || x <= -2147483649.0) return INT32_MIN;
+  return static_cast<int32_t>(x);
+}
+}  // namespace
+
+int32_t GameModel::CaculateBonusScore() {
+  // Single precision on purpose: the published scores were computed so.
+  const float ac = static_cast<float>(averageMoveOfTool * kScoreTimeAttackConstant);
+  const float t = static_cast<float>(MyResult.Time);
+  const float x = (ac / (t + ac) + 1.0f) * static_cast<float>(kScoreDefaultBonusScore - MyResult.Moves);
+  bonusScore = std::max(0, TruncateToInt(x));
+  return bonusScore;
+}
+
+int32_t GameModel::CaculateFinalScore() {
+  CaculateBonusScore();
+  finalScore = MyResult.PlayScore + bonusScore;
+  MyResult.PlayScore = finalScore;
+  return finalScore;
+}
+
+bool GameModel::SaveHighestResult() {
+  const ResultData& r = MyResult;
+  const ResultData& best = highestResult;
+  const bool better = r.PlayScore > best.PlayScore || (r.PlayScore == best.PlayScore && r.Moves < best.Moves) ||
+                      (r.PlayScore == best.PlayScore && r.Moves == best.Moves && r.Time < best.Time);
+  if (!better) return false;
+  highestResult = r.CopyForBest();
+  const std::string json = Json(highestResult).dump();
+  preferences_.SetString(PrefKey::HighestResult, json);
+  LogError("Saved Highest Data " + json);
+  return true;
+}
+
+void GameModel::LoadHighestResult() {
+  highestResult = ResultData{};
+  const std::string text = preferences_.GetString(PrefKey::HighestResult, "");
+  if (text.empty()) return;
+  try {
+    highestResult = Json::parse(text).get<ResultData>().CopyForBest();
+  } catch (const nlohmann::json::exception& e) {
+    LogWarning(std::string("Best result unreadable, starting from zero: ") + e.what());
+  }
+}
+
+bool GameModel::EndStage(int32_t stage, double time) {
+  if (stage < 0) return false;
+  if (static_cast<int32_t>(stageBestScore.size()) < stage + 1) stageBestScore.resize(stage + 1);
+  const StageModel& size = gameState.stageModel;
+  const double total = size.TotalTime();
+  int32_t stars = 1;
+  if (total - time >= size.TwoStarTime()) ++stars;
+  if (total - time >= size.ThreeStarTime()) ++stars;
+  Stage& entry = stageBestScore[stage];
+  entry.star = std::max(entry.star, stars);
+  const int32_t seconds = TruncateToInt(time);
+  if (entry.bestScore == -1 || seconds < entry.bestScore) {
+    entry.bestScore = seconds;
+    return true;
+  }
+  return false;
+}
+
+int32_t GameModel::GetStageBestScore(int32_t stage) const {
+  if (stage < 0 || stage >= static_cast<int32_t>(stageBestScore.size())) return -1;
+  return stageBestScore[stage].bestScore;
 }
 
 int32_t GameModel::StarRemain() const {

@@ -106,6 +106,15 @@ class GameModel {
   }
   bool IsWinGame() const;
   int32_t StarRemain() const;
+  int32_t CaculateBonusScore();
+  int32_t CaculateFinalScore();
+  void AddBonusScore(int32_t value) { bonusScore += value; }
+  // Keeps the better of this deal's result and the best one; true when it replaced it.
+  bool SaveHighestResult();
+  void LoadHighestResult();
+  // Records a stage won in `time` seconds; true when the time is a new best.
+  bool EndStage(int32_t stage, double time);
+  int32_t GetStageBestScore(int32_t stage) const;
   void WinNewGame() {
     ++TotalWinningStreak;
     TotalLosingStreak = 0;

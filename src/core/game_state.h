@@ -14,6 +14,10 @@ struct StageModel {
   int32_t amountCardK = 8;
 
   int32_t amountStock() const { return amountCardK * 13 / 20; }
+  // Seconds allowed for the stage, and the times that earn the second and third star.
+  double TotalTime() const { return (amountCardK * 2 + gameType * 4) * 60.0; }
+  double TwoStarTime() const { return TotalTime() * 0.5; }
+  double ThreeStarTime() const { return TotalTime() * 0.8; }
   bool operator==(const StageModel&) const = default;
 };
 

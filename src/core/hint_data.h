@@ -12,13 +12,29 @@ struct HintData {
   bool operator==(const HintData&) const = default;
 };
 
-enum class AutoHintType : int32_t { TYPE_CARD = 0, TYPE_STOCK = 1 };
-
-// One automatic hint: a card to glow, or the stock.
+// One automatic hint: a card to glow, a pile, or the stock.
 struct AutoHintData {
-  AutoHintType type = AutoHintType::TYPE_CARD;
+  static constexpr int32_t TYPE_CARD = 1;
+  static constexpr int32_t TYPE_PILE = 2;
+  static constexpr int32_t TYPE_STOCK = 3;
+
+  int32_t type = TYPE_CARD;
   int32_t value = 0;
+
+  static AutoHintData CreateFromCard(int32_t cardId) { return {TYPE_CARD, cardId}; }
+  static AutoHintData CreateFromStock() { return {TYPE_STOCK, 0}; }
+  int32_t Type() const { return type; }
+  int32_t Value() const { return value; }
   bool operator==(const AutoHintData&) const = default;
+};
+
+// One planned card move of a shuffle.
+struct ShuffData {
+  int32_t CardId = 0;
+  int32_t OldChild = 0;  // the card lying directly on it
+  int32_t Index = 0;     // its position in its pile, 0 = bottom
+  int32_t TargetPile = 0;
+  bool operator==(const ShuffData&) const = default;
 };
 
 // Spacing flag of one pile, kept for the board views.

@@ -50,3 +50,13 @@ std::string MemoryPreferences::GetString(const std::string& key, const std::stri
 }
 
 }  // namespace spider
+
+namespace spider {
+
+const RecordingPopups::Shown* RecordingPopups::Last(PopupType type) const {
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+    if (it->type == type) return &*it;
+  return nullptr;
+}
+
+}  // namespace spider

@@ -57,6 +57,15 @@ class InstantBoardView : public IBoardView {
   void FlyRunToPile(int32_t, int32_t, Action onLanded) override { Land(onLanded); }
   void FlyShuffledCard(int32_t, int32_t, float, Action onLanded) override { Land(onLanded); }
   void ShakeCard(int32_t cardId) override { shaken.push_back(cardId); }
+  void ShowHintCard(const std::vector<HintData>& list) override { hints = list; }
+  void ShowAutoHintCard(const std::vector<AutoHintData>& list) override { autoHints = list; }
+  void HintThisPile(int32_t pile) override { flashedPiles.push_back(pile); }
+  void HintStock() override { stockFlashed = true; }
+  bool IsHintPlaying() const override { return hintPlaying; }
+  void StartWinCelebration(Action onEnded) override {
+    ++celebrations;
+    Land(onEnded);
+  }
 
   bool inputEnabled = true;
   bool gamePlayed = false;
@@ -66,6 +75,12 @@ class InstantBoardView : public IBoardView {
   std::string mapLabel;
   std::vector<std::string> banners;
   std::vector<int32_t> shaken;
+  std::vector<HintData> hints;
+  std::vector<AutoHintData> autoHints;
+  std::vector<int32_t> flashedPiles;
+  bool stockFlashed = false;
+  bool hintPlaying = false;
+  int celebrations = 0;
 
  private:
   void Land(const Action& onLanded) {
@@ -73,6 +88,47 @@ class InstantBoardView : public IBoardView {
     if (onLanded) onLanded();
   }
   std::map<int32_t, bool> compressed_;
+};
+
+// Records the popups; a test answers a yes/no popup by running its stored action.
+class RecordingPopups : public IPopups {
+ public:
+  struct Shown {
+    PopupType type;
+    PopupData data;
+  };
+  void RequestShowPopupNotificaiton(const NotificationPopupData& data) override { notifications.push_back(data); }
+  void HidePopup(bool) override { ++hidden; }
+  void ShowPopup(PopupType type, const PopupData& data) override { shown.push_back({type, data}); }
+  void ShowPopupResult(const ResultData& current, const ResultData& best, bool isDaily) override {
+    results.push_back({current, best, isDaily});
+  }
+  void ShowPopupResultStage() override { ++stageResults; }
+  // The last popup of that type, or none.
+  const Shown* Last(PopupType type) const;
+
+  struct Result {
+    ResultData current, best;
+    bool isDailyChallenge;
+  };
+  std::vector<NotificationPopupData> notifications;
+  std::vector<Shown> shown;
+  std::vector<Result> results;
+  int stageResults = 0;
+  int hidden = 0;
+};
+
+// An ad that is ready or not, and grants its reward or not, at once.
+class InstantAds : public IRewardedAds {
+ public:
+  bool isRewardedAdReady() const override { return ready; }
+  void ShowRewardedAd(std::function<void(bool)> complete) override {
+    ++shown;
+    if (complete) complete(rewarded);
+  }
+  bool ready = true;
+  bool rewarded = true;
+  int shown = 0;
 };
 
 class MemoryPreferences : public IPreferences {

@@ -6,7 +6,15 @@
 namespace spider {
 
 PlayerActions::PlayerActions(GameController& controller, IBoardView& board, ISoundPlayer& sound)
-    : controller_(controller), model_(controller.Model()), board_(board), sound_(sound) {}
+    : controller_(controller), model_(controller.Model()), board_(board), sound_(sound) {
+  nextAutoCompleteToken_ = controller_.OnNextAutoComplete.Subscribe([this](int32_t cardId) { AutoMoveCard(cardId); });
+  autoCompleteToken_ = controller_.OnAutoComplete.Subscribe([this] { controller_.RequestAutoComplete(); });
+}
+
+PlayerActions::~PlayerActions() {
+  controller_.OnNextAutoComplete.Unsubscribe(nextAutoCompleteToken_);
+  controller_.OnAutoComplete.Unsubscribe(autoCompleteToken_);
+}
 
 bool PlayerActions::DropCard(int32_t cardId, const std::vector<int32_t>& pilesNearestFirst) {
   if (!controller_.IsCanDragCard(cardId)) return false;
@@ -89,12 +97,38 @@ void PlayerActions::DealtCardLanded(int32_t pile, bool last) {
   // Input comes back once the whole row has landed, not after each card.
   controller_.RequestCheckPackCard(pile, [this, last] {
     controller_.RecheckActiveAutoComplete();
-    controller_.RecheckStuck(false);
     if (last) {
+      // Once per deal: the board is the same after each card, and one offer is enough.
+      controller_.RecheckStuck(false);
       board_.SetBoardInputEnabled(true);
       controller_.SetCanUseItem(true);
     }
   });
+}
+
+void PlayerActions::PressHint() {
+  if (!controller_.IsCanHint() || !controller_.IsCanRedo()) {
+    controller_.ResetTimeInteractGame();
+    return;
+  }
+  ++model_.MyResult.Hint;
+  controller_.RequestHint();
+}
+
+void PlayerActions::PressAutoComplete() {
+  if (!model_.ActiveAutoComplete || model_.UsingAutoComplete) return;
+  model_.UsingAutoComplete = true;
+  board_.SetBoardInputEnabled(false);
+  controller_.SetCanUseItem(false);
+  controller_.RequestActiveAutoComplete();
+}
+
+void PlayerActions::AutoMoveCard(int32_t cardId) {
+  Log("User auto complete, apply auto move");
+  const int32_t target = hints::FindTapTarget(model_.deskData, cardId);
+  // A whole pile onto an empty one changes nothing and would repeat for ever.
+  const PileData* pile = target >= 0 ? model_.GetPileDataOnDeck(target) : nullptr;
+  if (!pile || pile->Empty() || !MoveToPile(cardId, target)) controller_.StopAutoComplete();
 }
 
 void PlayerActions::PressUndo() {

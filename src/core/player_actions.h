@@ -12,6 +12,9 @@ namespace spider {
 class PlayerActions {
  public:
   PlayerActions(GameController& controller, IBoardView& board, ISoundPlayer& sound);
+  ~PlayerActions();
+  PlayerActions(const PlayerActions&) = delete;
+  PlayerActions& operator=(const PlayerActions&) = delete;
 
   // A card lifted and released over these piles, nearest first. A card that cannot be
   // lifted is not; answers whether a move was accepted.
@@ -20,17 +23,23 @@ class PlayerActions {
   int32_t TapCard(int32_t cardId);
   // A tap on the stock. Answers the ids of the dealt cards in pile order, empty when refused.
   std::vector<int32_t> TapStock();
-  // The undo button.
+  // The undo, hint and auto-complete buttons.
   void PressUndo();
+  void PressHint();
+  void PressAutoComplete();
 
  private:
   bool MoveToPile(int32_t cardId, int32_t pile);
   void DealtCardLanded(int32_t pile, bool last);
+  // One step of auto-complete: the card, with its whole pile, goes where a tap would send it.
+  void AutoMoveCard(int32_t cardId);
 
   GameController& controller_;
   GameModel& model_;
   IBoardView& board_;
   ISoundPlayer& sound_;
+  size_t nextAutoCompleteToken_ = 0;
+  size_t autoCompleteToken_ = 0;
 };
 
 }  // namespace spider

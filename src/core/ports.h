@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/hint_data.h"
+#include "core/result_data.h"
+
 namespace spider {
 
 using Action = std::function<void()>;
@@ -92,12 +95,55 @@ struct NotificationPopupData {
   Action onYes, onNo;
 };
 
+enum class PopupType : int16_t {
+  MessageBox = -32768,
+  Popup_Result = -32767,
+  Popup_Setting = -32766,
+  Popup_Menu = -32765,
+  Popup_Theme = -32764,
+  Popup_DailyChallenge = -32763,
+  Popup_Notifcation = -32762,
+  Popup_Leaderboard = -32761,
+  Popup_HowToPlay = -32760,
+  Popup_Profile = -32759,
+  ToolsAdmin = -32758,
+  Popup_Buy = -32757,
+  Popup_Store = -32756,
+  Popup_AskAds = -32755,
+  Popup_Noti = -32754,
+  Popup_StuckWithAds = -32753,
+  Popup_StuckWithMagicStick = -32752,
+  Popup_WaitAds = -32751,
+  Popup_Stage = -32750,
+  Popup_Result_Stage = -32749,
+};
+
+// The data of the yes/no and notice popups: an empty title hides the title line, an empty
+// text keeps the template's own wording.
+struct PopupData {
+  std::string title, text;
+  Action onYes, onNo;
+};
+
 class IPopups {
  public:
   virtual ~IPopups() = default;
   virtual void RequestShowPopupNotificaiton(const NotificationPopupData& data) = 0;
   // Closes the top popup.
   virtual void HidePopup(bool isPlaySound) = 0;
+  // The stuck offers, the notices and the ad cover; a shell without the popup says so.
+  virtual void ShowPopup(PopupType type, const PopupData& data);
+  // The result screens, handed this deal's result and the best one.
+  virtual void ShowPopupResult(const ResultData& current, const ResultData& best, bool isDailyChallenge);
+  virtual void ShowPopupResultStage();
+};
+
+// Rewarded advertisements: the reward callback runs exactly once, true when it was earned.
+class IRewardedAds {
+ public:
+  virtual ~IRewardedAds() = default;
+  virtual bool isRewardedAdReady() const = 0;
+  virtual void ShowRewardedAd(std::function<void(bool)> complete) = 0;
 };
 
 // The daily challenge calendar as the rules need it: the win sequence records the day, and
@@ -146,6 +192,17 @@ class IBoardView {
   virtual void FlyShuffledCard(int32_t cardId, int32_t pile, float seconds, Action onLanded) = 0;
   // A tapped card with nowhere to go.
   virtual void ShakeCard(int32_t cardId) = 0;
+
+  // Hints: the requested ones one after another, the idle ones in a loop until stopped, the
+  // empty piles' glow and the stock's flash. IsHintPlaying is true while a requested hint runs.
+  virtual void ShowHintCard(const std::vector<HintData>& hints) = 0;
+  virtual void ShowAutoHintCard(const std::vector<AutoHintData>& hints) = 0;
+  virtual void HintThisPile(int32_t pile) = 0;
+  virtual void HintStock() = 0;
+  virtual bool IsHintPlaying() const = 0;
+
+  // The win: effect, then the celebration; onEnded runs when it is over.
+  virtual void StartWinCelebration(Action onEnded) = 0;
 };
 
 }  // namespace spider
