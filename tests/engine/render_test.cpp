@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/clip_player.h"
 #include "engine/draw_context.h"
 #include "engine/font_cache.h"
 #include "engine/group.h"
@@ -147,6 +148,29 @@ TEST(ParticleEmitter, EmitsAtItsRateWithinItsStoreAndParticlesDie) {
   EXPECT_FALSE(fx.IsPlaying());
   EXPECT_EQ(fx.AliveCount(), 0);
   EXPECT_FALSE(fx.IsAlive());
+}
+
+TEST(ClipPlayer, FlipBookStepsThroughFramesLoopsAndRestarts) {
+  auto texture = std::make_shared<Texture>(nullptr, 30, 10, std::weak_ptr<void>{});
+  SpriteSheet sheet(texture);
+  ASSERT_EQ(sheet.SliceGrid(3, 1, "f"), 3);
+  auto node = Node::Create("glow");
+  auto& image = node->AddComponent<Image>();
+  auto& player = node->AddComponent<ClipPlayer>(Clip::Frames(sheet, {"f0", "f1", "f2", "unknown"}, 10.0f));
+  player.Restart();
+  EXPECT_EQ(image.GetSprite().rect.x, 0);
+  player.Tick(0.15f);
+  EXPECT_EQ(image.GetSprite().rect.x, 10);
+  player.Tick(0.2f);  // 0.35 s: past the 0.3 s clip, looped to 0.05
+  EXPECT_EQ(image.GetSprite().rect.x, 0);
+  player.Stop();
+  player.Tick(0.1f);
+  EXPECT_EQ(image.GetSprite().rect.x, 0);
+  player.SetClip(Clip::Frames(sheet, {"f0", "f1", "f2"}, 10.0f, false));
+  player.Play();
+  player.Tick(1.0f);
+  EXPECT_FALSE(player.IsPlaying());
+  EXPECT_EQ(image.GetSprite().rect.x, 20);  // a clip that does not loop holds its last frame
 }
 
 }  // namespace
