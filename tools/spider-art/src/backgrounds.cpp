@@ -181,6 +181,9 @@ void Dusk(cairo_t* cr, const BackgroundRecipe& bg) {
 }
 
 void Mosaic(cairo_t* cr, const BackgroundRecipe& bg) {
+  // Grout first: antialiased tile edges must not let the table show through.
+  SetColor(cr, bg.colors[2]);
+  cairo_paint(cr);
   Random rnd(61 + bg.id);
   const double t = 96, hgt = t * std::sqrt(3.0) / 2;
   int row = 0;

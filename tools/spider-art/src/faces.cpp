@@ -48,17 +48,19 @@ void DrawIndex(cairo_t* cr, const FaceSetRecipe& set, int rank, Suit suit, Color
   const bool large = set.style == "large";
   const double k = w / 100.0;
   GlyphStyle style;
-  style.height = (large ? 40 : 27) * k;
-  style.weight = large ? 0.165 : 0.16;
+  // Both indexes stay inside the top 34 units, the strip a compressed pile still shows.
+  style.height = (large ? 31 : 26) * k;
+  style.weight = large ? 0.19 : 0.16;
   style.spacing = 0.1;
   const std::string text = RankText(rank);
-  const double margin = (large ? 6 : 7) * k;
+  const double margin = (large ? 5 : 7) * k;
+  const double top = (large ? 3 : 4.5) * k;
   SetColor(cr, ink);
-  DrawText(cr, text, margin, 6 * k, style);
+  DrawText(cr, text, margin, top, style);
 
-  const double suitSize = (large ? 24 : 18) * k;
+  const double suitSize = (large ? 25 : 17) * k;
   const double sw = SuitWidth(suit, suitSize);
-  FillSuit(cr, suit, w - margin - sw / 2, 6 * k + suitSize / 2, suitSize, ink);
+  FillSuit(cr, suit, w - margin - sw / 2, top + 0.5 * k + suitSize / 2, suitSize, ink);
 }
 
 void DrawPips(cairo_t* cr, Suit suit, Color ink, int count, double w, double h) {

@@ -84,7 +84,7 @@ void DrawSpider(cairo_t* cr, double size, int step) {
                                      {290, 216, 388, 148, 456, 172},
                                      {290, 232, 384, 214, 452, 292},
                                      {284, 248, 358, 292, 398, 404}};
-  static const double kSwing[4] = {0, 1, 0, -1};
+  static const double kSwing[4] = {1, 0.4, -1, -0.4};
   const double swing = step < 0 ? 0 : kSwing[step % 4] * 16;
   for (int side = -1; side <= 1; side += 2) {
     for (int i = 0; i < 4; ++i) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "catalog.h"
+#include "preview.h"
 #include "recipes.h"
 #include "render.h"
 
@@ -65,7 +66,9 @@ int main(int argc, char** argv) {
                                    {"files", files}});
     }
     if (!noContact) {
-      index["contactSheets"] = art::WriteContactSheets(rendered, outDir, contactZoom);
+      auto sheets = art::WriteContactSheets(rendered, outDir, contactZoom);
+      for (auto& board : art::WriteBoardPreviews(recipes, outDir)) sheets.push_back(board);
+      index["contactSheets"] = sheets;
     }
     std::ofstream(std::filesystem::path(outDir) / "index.json") << index.dump(1) << "\n";
     std::cout << "spider-art: " << rendered.size() << " pictures x " << scales.size()
