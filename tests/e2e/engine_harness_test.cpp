@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "demo_scene.h"
 #include "engine/headless_harness.h"
@@ -114,6 +116,26 @@ TEST_F(DemoSceneTest, ScenesLoadAdditivelyAndUnloadBetweenFrames) {
   harness.Step();
   EXPECT_FALSE(app.IsSceneLoaded(demo::kDemoSceneName));
   EXPECT_TRUE(app.IsSceneLoaded("overlay"));
+}
+
+TEST_F(DemoSceneTest, TurningTheWindowToLandscapeResizesTheCanvas) {
+  App& app = harness.GetApp();
+  std::vector<Vec2> sizes;
+  app.onResize.Connect([&](Vec2 s) { sizes.push_back(s); });
+  EXPECT_TRUE(app.IsPortrait());
+  app.SetWindowSize(960, 540);
+  harness.Step();
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back(), (Vec2{960, 540}));
+  EXPECT_FALSE(app.IsPortrait());
+  // Match 0.5 between 960/1080 and 540/1920: the canvas keeps covering the screen.
+  const Rect canvas = scene->canvas->WorldRect();
+  EXPECT_NEAR(canvas.w, 960, 0.5f);
+  EXPECT_NEAR(canvas.h, 540, 0.5f);
+  EXPECT_NEAR(scene->canvas->WorldScale().x, std::sqrt((960.0f / 1080.0f) * (540.0f / 1920.0f)), 1e-4f);
+  const FrameImage frame = harness.Capture();
+  EXPECT_EQ(frame.Width(), 960);
+  EXPECT_EQ(frame.Height(), 540);
 }
 
 TEST_F(DemoSceneTest, TheButtonCountsClicksIntoItsTextAndKeysReachTheApp) {
