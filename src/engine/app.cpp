@@ -218,6 +218,12 @@ void App::SetPaused(bool paused) {
 
 void App::RequestQuit() { quit_ = true; }
 
+void App::Post(std::function<void()> fn) {
+  if (!fn) return;
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(fn));
+}
+
 void App::HandleEvent(const SDL_Event& e) {
   onEvent.Emit(e);
   switch (e.type) {
@@ -347,6 +353,12 @@ bool App::Frame() {
   }
   ++frame_;
   time_ += dt_;
+  {
+    std::lock_guard lock(postedMutex_);
+    running_.swap(posted_);  // both keep their capacity: no allocation once warmed up
+  }
+  for (auto& fn : running_) fn();
+  running_.clear();
   onUpdate.Emit(dt_);
   routines_.Update(dt_);
   delays_.Update(dt_);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,6 +114,9 @@ class App {
   // One frame; false once quit was asked for.
   bool Frame();
   void RequestQuit();
+  // From any thread: runs fn on the frame loop at the start of the next frame. Platform
+  // callbacks come back to the main thread this way before they touch the game.
+  void Post(std::function<void()> fn);
   bool QuitRequested() const { return quit_; }
   bool Paused() const { return paused_; }
   double DeltaTime() const { return dt_; }
@@ -168,6 +172,9 @@ class App {
     bool additive;
   };
   std::vector<Change> changes_;
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
+  std::vector<std::function<void()>> running_;
 
   Vec2 screen_{0, 0};
   float pixelRatio_ = 1.0f;

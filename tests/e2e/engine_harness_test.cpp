@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "demo_scene.h"
@@ -136,6 +137,17 @@ TEST_F(DemoSceneTest, TurningTheWindowToLandscapeResizesTheCanvas) {
   const FrameImage frame = harness.Capture();
   EXPECT_EQ(frame.Width(), 960);
   EXPECT_EQ(frame.Height(), 540);
+}
+
+TEST_F(DemoSceneTest, WorkPostedFromAnotherThreadRunsOnTheFrameLoop) {
+  App& app = harness.GetApp();
+  const auto loop = std::this_thread::get_id();
+  std::thread::id ranOn;
+  std::thread worker([&] { app.Post([&] { ranOn = std::this_thread::get_id(); }); });
+  worker.join();
+  EXPECT_EQ(ranOn, std::thread::id{});
+  harness.Step();
+  EXPECT_EQ(ranOn, loop);
 }
 
 TEST_F(DemoSceneTest, TheButtonCountsClicksIntoItsTextAndKeysReachTheApp) {
