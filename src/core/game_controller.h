@@ -34,16 +34,6 @@ class IDealSource {
   virtual StageModel GetStageModel(int32_t) { return StageModel{}; }
 };
 
-// The application around the rules: the player's profile and quitting.
-class IApplication {
- public:
-  virtual ~IApplication() = default;
-  virtual void SaveProfileUser(bool isSaveDataChallenge) = 0;
-  // The suit-rule record of the profile: the suit count of a deal won.
-  virtual void AddRuleNumberSuit(int32_t typeMap) = 0;
-  virtual void Quit() = 0;
-};
-
 // Prices of the theme items by id; above 999999 a price is in stars.
 struct ThemePrices {
   std::vector<int32_t> themes, faces, backs;

@@ -131,6 +131,17 @@ class InstantAds : public IRewardedAds {
   int shown = 0;
 };
 
+// Counts profile saves and records the suit counts of the deals won.
+class RecordingApplication : public IApplication {
+ public:
+  void SaveProfileUser(bool isSaveDataChallenge) override { saves.push_back(isSaveDataChallenge); }
+  void AddRuleNumberSuit(int32_t typeMap) override { wonSuits.push_back(typeMap); }
+  void Quit() override { quit = true; }
+  std::vector<bool> saves;
+  std::vector<int32_t> wonSuits;
+  bool quit = false;
+};
+
 class MemoryPreferences : public IPreferences {
  public:
   bool HasKey(const std::string& key) const override { return ints_.count(key) || texts_.count(key); }

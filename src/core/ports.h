@@ -37,6 +37,16 @@ enum class TypeSound : int32_t {
 };
 const char* TypeSoundName(TypeSound sound);
 
+// The application around the rules: the player's profile and quitting.
+class IApplication {
+ public:
+  virtual ~IApplication() = default;
+  virtual void SaveProfileUser(bool isSaveDataChallenge) = 0;
+  // The suit-rule record of the profile: the suit count of a deal won.
+  virtual void AddRuleNumberSuit(int32_t typeMap) = 0;
+  virtual void Quit() = 0;
+};
+
 // Runs an action later on the main loop.
 class IScheduler {
  public:

@@ -12,6 +12,9 @@ ControllerPorts PortsOf(GameHarness& h) {
   ports.scheduler = &h.scheduler;
   ports.events = &h.events;
   ports.clock = &h.clock;
+  ports.popups = &h.popups;
+  ports.ads = &h.ads;
+  ports.application = &h.application;
   return ports;
 }
 }  // namespace
@@ -51,6 +54,17 @@ std::vector<int32_t> GameHarness::Deal() {
 
 void GameHarness::Undo() {
   actions.PressUndo();
+  Settle();
+}
+
+void GameHarness::Hint() {
+  actions.PressHint();
+  Settle();
+}
+
+void GameHarness::Idle(double seconds) {
+  constexpr float kFrame = 1.0f / 60;
+  for (double t = 0; t < seconds; t += kFrame) controller.UpdateTimeInteractGame(kFrame);
   Settle();
 }
 

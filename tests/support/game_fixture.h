@@ -23,6 +23,9 @@ struct GameHarness {
   int32_t Tap(int32_t cardId);
   std::vector<int32_t> Deal();
   void Undo();
+  void Hint();
+  // Lets the idle watcher run for that long, a frame at a time.
+  void Idle(double seconds);
   void Settle();
   // The id of the face-up card with this face on this pile (the nearest the top).
   int32_t CardOn(int32_t pile, const std::string& face) const;
@@ -34,6 +37,9 @@ struct GameHarness {
   RecordingSound sound;
   RecordingEvents events;
   FixedClock clock;
+  RecordingPopups popups;
+  InstantAds ads;
+  RecordingApplication application;
   GameModel model;
   GameController controller;
   PlayerActions actions;
