@@ -11,7 +11,11 @@ using spider::TypeSound;
 
 // A card sliding across felt: a soft band of noise that opens up and fades.
 Buffer Slide(double seconds, uint32_t seed) {
-  return NoiseBand(seconds, 1400, 3600, 0.7, seconds * 0.2, seconds * 0.8, seed);
+  Buffer b = NoiseBand(seconds, 1200, 3000, 0.7, seconds * 0.2, seconds * 0.8, seed);
+  // Paper on felt has little above 5 kHz; without this the slide hisses.
+  Biquad a = Biquad::LowPass(4500, 0.7), c = Biquad::LowPass(4500, 0.7);
+  for (float& s : b) s = c.Process(a.Process(s));
+  return b;
 }
 
 // A card laid down: a short bright snap over a low thump.
