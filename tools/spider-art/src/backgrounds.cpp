@@ -228,19 +228,4 @@ void DrawBackground(cairo_t* cr, const BackgroundRecipe& bg) {
   fn(cr, bg);
 }
 
-void DrawThemeIcon(cairo_t* cr, const BackgroundRecipe& bg, double w, double h) {
-  RoundedRect(cr, 0, 0, w, h, w * 0.12);
-  cairo_save(cr);
-  cairo_clip(cr);
-  // The portrait crop of the table, shrunk.
-  cairo_scale(cr, w / 1080.0, h / 1920.0);
-  cairo_translate(cr, -(S - 1080) / 2, 0);
-  DrawBackground(cr, bg);
-  cairo_restore(cr);
-  RoundedRect(cr, 1, 1, w - 2, h - 2, w * 0.12);
-  cairo_set_line_width(cr, 2);
-  SetColor(cr, WithAlpha(bg.accent, 0.9));
-  cairo_stroke(cr);
-}
-
 }  // namespace art

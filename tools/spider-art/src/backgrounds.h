@@ -14,7 +14,5 @@ constexpr double kBackgroundSize = 1920;
 // Throws std::invalid_argument for an unknown style.
 void DrawBackground(cairo_t* cr, const BackgroundRecipe& bg);
 bool IsKnownBackgroundStyle(const std::string& style);
-// A small preview of the theme (the themes dialog shows it), drawn from the same recipe.
-void DrawThemeIcon(cairo_t* cr, const BackgroundRecipe& bg, double w, double h);
 
 }  // namespace art

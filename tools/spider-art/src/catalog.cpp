@@ -38,6 +38,42 @@ void AddBacks(std::vector<Picture>& out, const Recipes& r) {
   }
 }
 
+// The themes dialog's preview: the portrait crop of the table with a card back and a King
+// lying on it.
+void DrawThemePreview(cairo_t* cr, const Recipes& r, const BackgroundRecipe& bg,
+                      const BackRecipe* back, double w, double h) {
+  RoundedRect(cr, 0, 0, w, h, w * 0.1);
+  cairo_save(cr);
+  cairo_clip(cr);
+  cairo_save(cr);
+  cairo_scale(cr, w / kCanvasWidth, h / kCanvasHeight);
+  cairo_translate(cr, -(kBackgroundSize - kCanvasWidth) / 2, 0);
+  DrawBackground(cr, bg);
+  cairo_restore(cr);
+  const double cw = w * 0.36, s = cw / r.cardWidth;
+  if (back) {
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.16, h * 0.42);
+    cairo_rotate(cr, -0.12);
+    cairo_scale(cr, s, s);
+    DrawBack(cr, *back, r.cardWidth, r.cardHeight);
+    cairo_restore(cr);
+  }
+  if (!r.faceSets.empty()) {
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.46, h * 0.44);
+    cairo_rotate(cr, 0.1);
+    cairo_scale(cr, s, s);
+    DrawFace(cr, r.faceSets.front(), 51, r.cardWidth, r.cardHeight);
+    cairo_restore(cr);
+  }
+  cairo_restore(cr);
+  RoundedRect(cr, 1.5, 1.5, w - 3, h - 3, w * 0.1);
+  cairo_set_line_width(cr, 3);
+  SetColor(cr, WithAlpha(bg.accent, 0.95));
+  cairo_stroke(cr);
+}
+
 void AddBackgrounds(std::vector<Picture>& out, const Recipes& r) {
   for (const BackgroundRecipe& bg : r.backgrounds) {
     if (!IsKnownBackgroundStyle(bg.style)) {
@@ -46,8 +82,22 @@ void AddBackgrounds(std::vector<Picture>& out, const Recipes& r) {
     }
     out.push_back({"backgrounds", "bg" + std::to_string(bg.id), kBackgroundSize,
                    kBackgroundSize, [bg](cairo_t* cr) { DrawBackground(cr, bg); }});
+    if (bg.id == 0 && !r.backs.empty()) continue;  // theme 0 has its previews per back below
+    const bool hasBack = !r.backs.empty();
+    const BackRecipe back = hasBack ? r.backs[bg.id % r.backs.size()] : BackRecipe{};
     out.push_back({"themes", "theme" + std::to_string(bg.id), 180, 320,
-                   [bg](cairo_t* cr) { DrawThemeIcon(cr, bg, 180, 320); }});
+                   [r, bg, back, hasBack](cairo_t* cr) {
+                     DrawThemePreview(cr, r, bg, hasBack ? &back : nullptr, 180, 320);
+                   }});
+  }
+  // Theme 0 has one preview per card back; a remote value picks which one is shown.
+  if (!r.backgrounds.empty()) {
+    for (const BackRecipe& back : r.backs) {
+      out.push_back({"themes", "theme0_back" + std::to_string(back.id), 180, 320,
+                     [r, bg = r.backgrounds.front(), back](cairo_t* cr) {
+                       DrawThemePreview(cr, r, bg, &back, 180, 320);
+                     }});
+    }
   }
 }
 
@@ -64,6 +114,20 @@ std::vector<Picture> BuildCatalog(const Recipes& recipes) {
   AddAppIcon(out, recipes);
   return out;
 }
+
+namespace {
+
+nlohmann::json Previews(const Recipes& r, int theme) {
+  nlohmann::json list = nlohmann::json::array();
+  if (theme == 0 && !r.backs.empty()) {
+    for (const auto& b : r.backs) list.push_back("themes/theme0_back" + std::to_string(b.id));
+  } else {
+    list.push_back("themes/theme" + std::to_string(theme));
+  }
+  return list;
+}
+
+}  // namespace
 
 nlohmann::json CatalogFacts(const Recipes& r) {
   nlohmann::json j;
@@ -85,7 +149,7 @@ nlohmann::json CatalogFacts(const Recipes& r) {
         {{"id", b.id},
          {"name", b.name},
          {"picture", "backgrounds/bg" + std::to_string(b.id)},
-         {"preview", "themes/theme" + std::to_string(b.id)},
+         {"previews", Previews(r, b.id)},
          {"accent", ToHex(b.accent)},
          {"portrait", {{"x", bx}, {"y", 0}, {"width", kCanvasWidth}, {"height", kCanvasHeight}}},
          {"landscape", {{"x", 0}, {"y", by}, {"width", kCanvasHeight}, {"height", kCanvasWidth}}}});

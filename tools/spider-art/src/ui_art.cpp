@@ -350,6 +350,43 @@ void AddUiArt(std::vector<Picture>& out, const Recipes& r) {
                    SetColor(cr, {0.85, 0.86, 0.88, 1});
                    cairo_stroke(cr);
                  }});
+  out.push_back({"ui", "badge_new", 48, 48, [](cairo_t* cr) {
+                   // The dot on the themes button that tells of new themes.
+                   cairo_arc(cr, 24, 24, 21, 0, 2 * M_PI);
+                   SetColor(cr, {0.9, 0.2, 0.2, 1});
+                   cairo_fill_preserve(cr);
+                   cairo_set_line_width(cr, 3);
+                   SetColor(cr, {1, 1, 1, 1});
+                   cairo_stroke(cr);
+                   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                   cairo_set_line_width(cr, 5);
+                   cairo_move_to(cr, 24, 13);
+                   cairo_line_to(cr, 24, 27);
+                   cairo_stroke(cr);
+                   cairo_arc(cr, 24, 35, 3, 0, 2 * M_PI);
+                   cairo_fill(cr);
+                 }});
+  // Track and fill of the level slider and the stage time bar, nine-slice with caps of 16.
+  out.push_back({"ui", "bar_track", 200, 32, [](cairo_t* cr) {
+                   RoundedRect(cr, 1, 1, 198, 30, 15);
+                   SetColor(cr, {0, 0, 0, 0.35});
+                   cairo_fill_preserve(cr);
+                   cairo_set_line_width(cr, 2);
+                   SetColor(cr, {1, 1, 1, 0.35});
+                   cairo_stroke(cr);
+                 }});
+  out.push_back({"ui", "bar_fill", 200, 32, [](cairo_t* cr) {
+                   RoundedRect(cr, 4, 4, 192, 24, 12);
+                   cairo_pattern_t* g = cairo_pattern_create_linear(0, 4, 0, 28);
+                   cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.88, 0.4);
+                   cairo_pattern_add_color_stop_rgb(g, 1, 0.96, 0.6, 0.05);
+                   cairo_set_source(cr, g);
+                   cairo_fill(cr);
+                   cairo_pattern_destroy(g);
+                   RoundedRect(cr, 10, 7, 180, 7, 3.5);
+                   SetColor(cr, {1, 1, 1, 0.35});
+                   cairo_fill(cr);
+                 }});
   AddIcons(out);
 }
 

@@ -74,8 +74,11 @@ TEST_F(ArtOutput, IndexListsEverythingTheGameNeeds) {
   EXPECT_GE(index_["backgrounds"].size(), 6u);
   for (const auto& b : index_["backgrounds"]) {
     EXPECT_TRUE(Has(b["picture"].get<std::string>()));
-    EXPECT_TRUE(Has(b["preview"].get<std::string>()));
+    ASSERT_FALSE(b["previews"].empty());
+    for (const auto& p : b["previews"]) EXPECT_TRUE(Has(p.get<std::string>())) << p;
   }
+  // Theme 0 shows one preview per card back.
+  EXPECT_EQ(index_["backgrounds"][0]["previews"].size(), index_["backs"].size());
   int avatars = 0;
   while (Has("avatars/avatar" + std::to_string(avatars))) ++avatars;
   EXPECT_GE(avatars, 12);
