@@ -8,15 +8,6 @@ namespace spider::solver {
 
 namespace {
 // Weights of the evaluation, tuned on seeded random deals of each suit count.
-constexpr int32_t kRunDone = 1400;
-constexpr int32_t kFaceDown = 100;
-constexpr int32_t kEmptyPile = 160;
-constexpr int32_t kSameSuitLink = 30;
-constexpr int32_t kOffSuitLink = 3;
-constexpr int32_t kBreak = 18;
-// Long one-suit stretches count more than their links: they are what completes a run.
-constexpr int32_t kSegment = 2;
-
 uint64_t Mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
   return h * 0xFF51AFD7ED558CCDULL;
@@ -100,6 +91,10 @@ void SolverBoard::GenerateMoves(const DealFacts& f, std::vector<Move>& out) cons
       topRank[p] = -1;
       continue;
     }
+    if (len_[p] == down_[p]) {  // a face-down top left by the look-ahead takes nothing
+      topRank[p] = -1;
+      continue;
+    }
     const uint8_t top = At(p, len_[p] - 1);
     topRank[p] = Rank(f, top);
     topSuit[p] = Suit(f, top);
@@ -113,7 +108,7 @@ void SolverBoard::GenerateMoves(const DealFacts& f, std::vector<Move>& out) cons
     const int baseR = Rank(f, cards_[start + base]);
     const int suit = Suit(f, cards_[start + base]);
     for (int t = 0; t < kPiles; ++t) {
-      if (t == s || len_[t] == 0) continue;
+      if (t == s || topRank[t] < 0) continue;
       const int want = topRank[t] - 1;
       if (want < topR || want > baseR) continue;
       const int index = base + (baseR - want);
@@ -214,36 +209,37 @@ uint64_t SolverBoard::Hash(const DealFacts& f) const {
   return h;
 }
 
-int32_t SolverBoard::Evaluate(const DealFacts& f) const {
-  int32_t score = runs_ * kRunDone;
+int32_t SolverBoard::Evaluate(const DealFacts& f, const EvalWeights& w) const {
+  int32_t score = runs_ * w.runDone;
+  const int32_t empty = StockLeft(f) > 0 ? w.emptyPile : w.emptyPileNoStock;
   int pos = 0;
   for (int p = 0; p < kPiles; ++p) {
     const int n = len_[p];
     if (n == 0) {
-      score += kEmptyPile;
+      score += empty;
       continue;
     }
     int down = down_[p];
     // A face-down top is as good as turned up, whatever it turns out to be.
     if (down == n) --down;
-    score -= down * kFaceDown;
+    score -= down * w.faceDown;
     int segment = 1;
     for (int i = down_[p] + 1; i < n; ++i) {
       const uint8_t below = cards_[pos + i - 1], above = cards_[pos + i];
       const bool linked = Rank(f, below) == Rank(f, above) + 1;
       const bool sameSuit = linked && Suit(f, below) == Suit(f, above);
       if (linked)
-        score += sameSuit ? kSameSuitLink : kOffSuitLink;
+        score += sameSuit ? w.sameSuitLink : w.offSuitLink;
       else
-        score -= kBreak;
+        score -= w.breaks;
       if (sameSuit) {
         ++segment;
       } else {
-        score += kSegment * segment * segment;
+        score += w.segment * segment * segment;
         segment = 1;
       }
     }
-    score += kSegment * segment * segment;
+    score += w.segment * segment * segment;
     pos += n;
   }
   return score;

@@ -44,6 +44,19 @@ struct GameMove {
   bool operator==(const GameMove&) const = default;
 };
 
+// Weights of the evaluation; the defaults are the solver's, tuned on seeded random deals.
+struct EvalWeights {
+  int32_t runDone = 1400;
+  int32_t faceDown = 100;
+  int32_t emptyPile = 160;
+  int32_t emptyPileNoStock = 160;  // once the stock is out, nothing has to fill an empty pile
+  int32_t sameSuitLink = 30;
+  int32_t offSuitLink = 3;
+  int32_t breaks = 18;
+  // Long one-suit stretches count more than their links: they are what completes a run.
+  int32_t segment = 2;
+};
+
 class SolverBoard {
  public:
   // Builds the board and the facts from a game board; none when it cannot be represented
@@ -74,7 +87,7 @@ class SolverBoard {
   // Positions that differ only by which of two equal faces lies where hash alike.
   uint64_t Hash(const DealFacts& f) const;
   // Higher is closer to a win. Face-down cards count only by number, never by face.
-  int32_t Evaluate(const DealFacts& f) const;
+  int32_t Evaluate(const DealFacts& f, const EvalWeights& w = {}) const;
 
   // Turns up the top card of every pile whose top is face down.
   void FlipTops();
