@@ -2,6 +2,8 @@
 // application icon with Cairo, at the canvas resolution and at twice it.
 
 #include <CLI/CLI.hpp>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -77,5 +79,8 @@ int main(int argc, char** argv) {
     std::cerr << "spider-art: " << e.what() << "\n";
     return 1;
   }
+  // The contact sheets' labels load fonts; release the caches so leak checkers stay quiet.
+  cairo_debug_reset_static_data();
+  FcFini();
   return 0;
 }
