@@ -1,6 +1,7 @@
 #include "deals/daily_challenge.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/log.h"
 #include "deals/csv_table.h"
@@ -41,20 +42,35 @@ bool SameDay(const LocalDateTime& a, const LocalDateTime& b) {
 bool IsEmptyDate(const LocalDateTime& date) { return date == LocalDateTime{}; }
 
 std::string DateToIso(const LocalDateTime& d) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
+  // By hand: the calendar writes 365 of these a save.
+  std::string text = "0000-00-00T00:00:00";
+  const auto put = [&](size_t at, int32_t value, int digits) {
+    for (int k = digits - 1; k >= 0; --k, value /= 10) text[at + k] = static_cast<char>('0' + value % 10);
+  };
+  if (d.year < 0 || d.year > 9999) return DateToIso(LocalDateTime{});
+  put(0, d.year, 4), put(5, d.month % 100, 2), put(8, d.day % 100, 2);
+  put(11, d.hour % 100, 2), put(14, d.minute % 100, 2), put(17, d.second % 100, 2);
   return text;
 }
 
 std::optional<LocalDateTime> DateFromIso(const std::string& text) {
+  if (text.size() < 19) return std::nullopt;
+  const auto get = [&](size_t at, int digits, int32_t& value) {
+    value = 0;
+    for (int k = 0; k < digits; ++k) {
+      const char c = text[at + k];
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    return true;
+  };
   LocalDateTime d;
-  int used = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &d.year, &d.month, &d.day, &d.hour, &d.minute, &d.second,
-                  &used) != 6 ||
-      used != 19)
+  if (!get(0, 4, d.year) || text[4] != '-' || !get(5, 2, d.month) || text[7] != '-' || !get(8, 2, d.day) ||
+      text[10] != 'T' || !get(11, 2, d.hour) || text[13] != ':' || !get(14, 2, d.minute) || text[16] != ':' ||
+      !get(17, 2, d.second))
     return std::nullopt;
-  if (d.year < 1 || d.year > 9999 || d.day < 1 || d.day > DaysInMonth(d.year, d.month) || d.hour > 23 ||
-      d.minute > 59 || d.second > 59 || d.hour < 0 || d.minute < 0 || d.second < 0)
+  if (d.year < 1 || d.day < 1 || d.day > DaysInMonth(d.year, d.month) || d.hour > 23 || d.minute > 59 ||
+      d.second > 59)
     return std::nullopt;
   return d;
 }

@@ -56,6 +56,7 @@ class LocalPersistentService : public ILocalPersistentService<T> {
       source_ = LoadSource::Main;
       return;
     }
+
     LoadBackupOrRenew(reason);
   }
 
@@ -63,13 +64,20 @@ class LocalPersistentService : public ILocalPersistentService<T> {
   // the file then still holds its previous content.
   bool Save() override {
     if (!obj) return false;
-    std::string text = JsonService::ToJson(*obj, false);
-    if (useEncrypt) text = crypto_->Encrypt(text);
+    std::string plain = JsonService::ToJson(*obj, false);
+    // The file already holds this record: writing it again would only cost a disk write.
+    if (plain == lastWritten_) return true;
+    const std::string text = useEncrypt ? crypto_->Encrypt(plain) : plain;
     lastError_.clear();
     const bool saved = HasBackup() ? WriteFileAtomicKeepingBackup(fullPath, pathBackup, text, &lastError_)
                                    : WriteFileAtomic(fullPath, text, &lastError_);
-    if (!saved) LogError("Save of " + fullPath.string() + " failed: " + lastError_);
-    return saved;
+    if (!saved) {
+      LogError("Save of " + fullPath.string() + " failed: " + lastError_);
+      lastWritten_.clear();
+      return false;
+    }
+    lastWritten_ = std::move(plain);
+    return true;
   }
 
   T& Get() override {
@@ -135,6 +143,7 @@ class LocalPersistentService : public ILocalPersistentService<T> {
   LoadSource source_ = LoadSource::None;
   std::string report_;
   std::string lastError_;
+  std::string lastWritten_;  // the plain text the file holds since our last write
 };
 
 }  // namespace spider
