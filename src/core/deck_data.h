@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <vector>
 
 #include "core/pile_data.h"
@@ -55,5 +57,9 @@ struct DeckData {
 // Compares where every card lies, its face and its state; not record identity, and not
 // the pile-history fields, which differ after a move and its undo.
 bool SameBoard(const DeckData& a, const DeckData& b);
+// Why a board read from outside cannot be played (empty when it can): unique ids, faces 0 to
+// 51, at most 104 cards, every Location and pile id matching where the card lies, no face-down
+// card above a face-up one, and completed runs of 13 in the leading foundation slots.
+std::string CheckDeckData(const DeckData& deck, int32_t totalPile);
 
 }  // namespace spider

@@ -43,7 +43,7 @@ class Fuzzer {
   int32_t Id() { return random_.Range(-3, 108); }
 
   Json RandomCommand() {
-    switch (random_.Range(0, 10)) {
+    switch (random_.Range(0, 19)) {
       case 0: {
         std::vector<int32_t> list(random_.Range(0, 2) ? 104 : random_.Range(0, 120));
         for (auto& v : list) v = random_.Range(0, 20) == 0 ? random_.Range(-3, 56) : random_.Range(0, 52);
@@ -68,6 +68,33 @@ class Fuzzer {
       case 7:
       case 8:
         return {{"cmd", "undo"}};
+      case 9:
+        return {{"cmd", "hint"}};
+      case 10:
+        return {{"cmd", "autohint"}};
+      case 11:
+        return {{"cmd", "idle"}, {"seconds", random_.Range(-1, 30)}};
+      case 12:
+        return {{"cmd", "stuck"}};
+      case 13:
+        return {{"cmd", "shuffle"}, {"seed", random_.Range(0, 1000)}};
+      case 14:
+        return {{"cmd", "item"}, {"id", random_.Range(0, 4) ? "CUR2" : "CUR1"}, {"add", random_.Range(-2, 3)}};
+      case 15:
+        return {{"cmd", "autocomplete"}};
+      case 16:
+        return {{"cmd", "result"}};
+      case 17: {
+        // The board as it stands, sometimes damaged, loaded back.
+        Json state = session_.Handle({{"cmd", "state"}});
+        Json deck = state["deskData"];
+        if (random_.Range(0, 2) && !deck["ListPile"].empty()) {
+          Json& pile = deck["ListPile"][random_.Range(0, static_cast<int32_t>(deck["ListPile"].size()))];
+          if (!pile["ListCardInPile"].empty())
+            pile["ListCardInPile"][0][random_.Range(0, 2) ? "NumberID" : "ID"] = random_.Range(-2, 60);
+        }
+        return {{"cmd", "load"}, {"deskData", deck}};
+      }
       default:
         return {{"cmd", "state"}};
     }

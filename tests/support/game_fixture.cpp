@@ -77,38 +77,21 @@ int32_t GameHarness::CardOn(int32_t pile, const std::string& face) const {
 }
 
 std::string CheckBoardInvariants(const GameModel& model, size_t expectedCards) {
+  if (auto broken = CheckDeckData(model.deskData, model.GetTotalPile()); !broken.empty()) return broken;
   std::set<int32_t> ids;
   size_t total = 0;
-  auto seen = [&](const CardRef& c, CardLocation where) -> std::string {
+  auto count = [&](const CardRef& c) {
     ++total;
-    if (!ids.insert(c->ID).second) return "card id " + std::to_string(c->ID) + " appears twice";
-    if (c->Location != where) return "card " + std::to_string(c->ID) + " has the wrong Location";
-    return {};
+    ids.insert(c->ID);
   };
   for (const auto& c : model.deskData.CardStock.ListCardInStock) {
-    if (auto e = seen(c, CardLocation::InStock); !e.empty()) return e;
+    count(c);
     if (!c->IsOpen()) return "stock card " + std::to_string(c->ID) + " is face down";
   }
-  for (const auto& pile : model.deskData.ListPile) {
-    bool faceUpSeen = false;
-    for (const auto& c : pile.ListCardInPile) {
-      if (auto e = seen(c, CardLocation::InPile); !e.empty()) return e;
-      if (c->CurrentPileStay != pile.Id) return "card " + std::to_string(c->ID) + " names the wrong pile";
-      if (faceUpSeen && !c->IsOpen()) return "face-down card above a face-up one on pile " + std::to_string(pile.Id);
-      faceUpSeen |= c->IsOpen();
-    }
-  }
-  bool freeSlotSeen = false;
-  for (const auto& slot : model.deskData.ListFoundation) {
-    if (slot.ListCard.empty()) {
-      freeSlotSeen = true;
-      continue;
-    }
-    if (freeSlotSeen) return "foundation slot used after a free one";
-    if (slot.ListCard.size() != kRankCount) return "foundation slot without 13 cards";
-    for (const auto& c : slot.ListCard)
-      if (auto e = seen(c, CardLocation::InFoundation); !e.empty()) return e;
-  }
+  for (const auto& pile : model.deskData.ListPile)
+    for (const auto& c : pile.ListCardInPile) count(c);
+  for (const auto& slot : model.deskData.ListFoundation)
+    for (const auto& c : slot.ListCard) count(c);
   for (const auto& [id, card] : model.dicCard)
     if (card->Location != CardLocation::InFoundation && !ids.count(id))
       return "card " + std::to_string(id) + " of the dictionary is on no list";

@@ -15,8 +15,13 @@ struct CommandError : std::runtime_error {
 };
 
 ControllerPorts MakePorts(InstantBoardView& board, RecordingSound& sound, ManualScheduler& scheduler,
-                          RecordingEvents& events, FixedClock& clock, ILevelMaps& maps) {
+                          RecordingEvents& events, FixedClock& clock, ILevelMaps& maps, RecordingPopups& popups,
+                          InstantAds& ads, RecordingApplication& application, IDealSource& deals) {
   ControllerPorts ports;
+  ports.deals = &deals;
+  ports.popups = &popups;
+  ports.ads = &ads;
+  ports.application = &application;
   ports.board = &board;
   ports.sound = &sound;
   ports.scheduler = &scheduler;
@@ -59,19 +64,27 @@ EngineSession::EngineSession(const std::string& contentDir)
     : store_(contentDir),
       model_(preferences_, LoadSettings(store_)),
       maps_(store_, model_.gameState),
-      controller_(model_, MakePorts(board_, sound_, scheduler_, events_, clock_, maps_)),
+      newDeals_(dealRandom_),
+      controller_(model_,
+                  MakePorts(board_, sound_, scheduler_, events_, clock_, maps_, popups_, ads_, application_, newDeals_)),
       actions_(controller_, board_, sound_) {
   controller_.OnShowTextNotify.Subscribe([this](const std::string& text) { notices_.push_back(text); });
   controller_.SetCanUseItem(true);
+  newDeals_.LoadTables(store_);
 
   auto bind = [this](void (EngineSession::*handler)(const Json&, Json&)) {
     return [this, handler](const Json& c, Json& a) { (this->*handler)(c, a); };
   };
   handlers_ = {
       {"load", bind(&EngineSession::Load)}, {"stage", bind(&EngineSession::Stage)},
+      {"newdeal", bind(&EngineSession::NewDeal)},
       {"set", bind(&EngineSession::Set)},   {"move", bind(&EngineSession::Move)},
       {"tap", bind(&EngineSession::Tap)},   {"deal", bind(&EngineSession::Deal)},
       {"undo", bind(&EngineSession::Undo)}, {"state", bind(&EngineSession::State)},
+      {"hint", bind(&EngineSession::Hint)}, {"autohint", bind(&EngineSession::AutoHint)},
+      {"idle", bind(&EngineSession::Idle)}, {"stuck", bind(&EngineSession::Stuck)},
+      {"shuffle", bind(&EngineSession::Shuffle)}, {"item", bind(&EngineSession::Item)},
+      {"autocomplete", bind(&EngineSession::AutoComplete)}, {"result", bind(&EngineSession::Result)},
   };
 }
 
@@ -143,8 +156,17 @@ void EngineSession::Load(const Json& command, Json& answer) {
     model_.gameState.ChangeToClassic();
     controller_.LoadMapWithPath(path.get<std::string>());
     loaded = notices_.size() == before;
+  } else if (command.contains("deskData")) {
+    // A board in the saved-game form, as "state" answers it: checked before it replaces the board.
+    DeckData deck = command["deskData"].get<DeckData>();
+    if (auto broken = CheckDeckData(deck, model_.GetTotalPile() > 0 ? model_.GetTotalPile() : model_.Settings().TotalPile);
+        !broken.empty())
+      throw CommandError("board refused: " + broken);
+    model_.gameState.ChangeToClassic();
+    model_.SetDeskData(deck);
+    loaded = true;
   } else {
-    throw CommandError("load needs \"ListCard\" or \"path\"");
+    throw CommandError("load needs \"ListCard\", \"path\" or \"deskData\"");
   }
   if (!loaded) throw CommandError(notices_.empty() ? "map refused" : notices_.back());
   controller_.SetCanUseItem(true);
@@ -155,18 +177,23 @@ void EngineSession::Load(const Json& command, Json& answer) {
 void EngineSession::Stage(const Json& command, Json& answer) {
   const int64_t stage = IntMember(command, "stage");
   if (stage < 0 || stage > 100000) throw CommandError("no stage " + std::to_string(stage));
-  const uint64_t seed = command.contains("seed") ? static_cast<uint64_t>(IntMember(command, "seed")) : 0;
-  RandomSource random(seed);
-  StageModeUtilities stages(random);
-  const auto level = static_cast<int32_t>(stage);
-  model_.ResetAutoCompleteFeature();
-  model_.gameState.ChangeToStage(level, StageModeUtilities::GetModel(level));
-  model_.gameState.TrackingGameMode = "stage";
-  model_.ReplaceDeckData(stages.GenCardByLevel(level), true);
-  model_.backupDeckData = DeckData(model_.deskData);
-  model_.ResetScore();
+  dealRandom_ = RandomSource(command.contains("seed") ? static_cast<uint64_t>(IntMember(command, "seed")) : 0);
+  controller_.RequestLoadNewDealStage(static_cast<int32_t>(stage));
+  Settle();
   controller_.SetCanUseItem(true);
-  board_.LoadUIGamePlay();
+  answer["cards"] = model_.dicCard.size();
+}
+
+// The next prepared classic deal of the suit setting, as the new-game button deals it.
+void EngineSession::NewDeal(const Json& command, Json& answer) {
+  if (command.contains("seed")) dealRandom_ = RandomSource(static_cast<uint64_t>(IntMember(command, "seed")));
+  const size_t before = notices_.size();
+  controller_.RequestLoadNewDeal();
+  Settle();
+  if (notices_.size() != before) throw CommandError(notices_.back());
+  controller_.SetCanUseItem(true);
+  answer["NameMap"] = model_.gameState.NameMap;
+  answer["Winrate"] = model_.gameState.Winrate;
   answer["cards"] = model_.dicCard.size();
 }
 
@@ -230,6 +257,115 @@ void EngineSession::State(const Json&, Json& answer) {
   answer["totalStockDeck"] = model_.totalStockDeck;
   answer["moveHistory"] = model_.gameState.moveHistory;
   answer["won"] = model_.IsWinGame();
+  answer["autoCompleteOffered"] = model_.ActiveAutoComplete;
+}
+
+bool EngineSession::ShuffleOfferedSince(size_t popupsBefore) const {
+  for (size_t i = popupsBefore; i < popups_.shown.size(); ++i) {
+    const PopupType type = popups_.shown[i].type;
+    if (type == PopupType::Popup_StuckWithAds || type == PopupType::Popup_StuckWithMagicStick) return true;
+  }
+  return false;
+}
+
+void EngineSession::Hint(const Json&, Json& answer) {
+  board_.hints.clear();
+  board_.flashedPiles.clear();
+  board_.stockFlashed = false;
+  const size_t popups = popups_.shown.size();
+  actions_.PressHint();
+  Settle();
+  Json hints = Json::array();
+  for (const auto& h : board_.hints) hints.push_back(h);
+  answer["hints"] = hints;
+  answer["flashPiles"] = board_.flashedPiles;
+  answer["flashStock"] = board_.stockFlashed;
+  answer["shuffleOffered"] = ShuffleOfferedSince(popups);
+}
+
+void EngineSession::AutoHint(const Json&, Json& answer) {
+  board_.autoHints.clear();
+  controller_.RequestAutoHint();
+  Json list = Json::array();
+  for (const auto& h : board_.autoHints) list.push_back(h);
+  answer["autoHints"] = list;
+}
+
+void EngineSession::Idle(const Json& command, Json& answer) {
+  const Json& seconds = Member(command, "seconds");
+  if (!seconds.is_number() || seconds.get<double>() < 0 || seconds.get<double>() > 3600)
+    throw CommandError("\"seconds\" must be a number from 0 to 3600");
+  board_.autoHints.clear();
+  constexpr float kFrame = 1.0f / 60;
+  for (double t = 0; t < seconds.get<double>(); t += kFrame) controller_.UpdateTimeInteractGame(kFrame);
+  Settle();
+  if (!board_.autoHints.empty()) {
+    Json list = Json::array();
+    for (const auto& h : board_.autoHints) list.push_back(h);
+    answer["autoHints"] = list;
+  }
+  answer["TimeInteractGame"] = model_.TimeInteractGame;
+}
+
+void EngineSession::Stuck(const Json&, Json& answer) {
+  const size_t popups = popups_.shown.size();
+  controller_.RecheckStuck(false);
+  Settle();
+  answer["shuffleOffered"] = ShuffleOfferedSince(popups);
+}
+
+void EngineSession::Shuffle(const Json& command, Json& answer) {
+  if (command.contains("seed")) controller_.Random() = RandomSource(static_cast<uint64_t>(IntMember(command, "seed")));
+  if (model_.GetItemAmount(ItemName::MAGIC_STICK) < 1)
+    throw CommandError("no magic stick in the wallet (add one with the item command)");
+  const size_t popups = popups_.shown.size();
+  controller_.AskToShuffling();
+  const PopupData* offer = nullptr;
+  for (size_t i = popups; i < popups_.shown.size(); ++i)
+    if (popups_.shown[i].type == PopupType::Popup_StuckWithMagicStick) offer = &popups_.shown[i].data;
+  if (!offer || !offer->onYes) throw CommandError("no shuffle offer");
+  const Action accept = offer->onYes;
+  accept();
+  Json moves = Json::array();
+  for (const auto& m : controller_.LastShufflePlan())
+    moves.push_back({{"CardId", m.CardId}, {"OldChild", m.OldChild}, {"Index", m.Index}, {"TargetPile", m.TargetPile}});
+  Settle();
+  answer["moves"] = moves;
+  answer["sticks"] = model_.GetItemAmount(ItemName::MAGIC_STICK);
+}
+
+void EngineSession::Item(const Json& command, Json& answer) {
+  const Json& id = Member(command, "id");
+  if (!id.is_string()) throw CommandError("\"id\" must be a text");
+  const std::string item = id.get<std::string>();
+  if (item != ItemName::COIN && item != ItemName::MAGIC_STICK && item != ItemName::STAR_USED)
+    throw CommandError("unknown item \"" + item + "\"");
+  const int64_t add = IntMember(command, "add");
+  if (add < -1000000 || add > 1000000) throw CommandError("\"add\" out of range");
+  if (add >= 0)
+    controller_.RequestAddItem(item, static_cast<int32_t>(add));
+  else
+    controller_.RequestMinusItem(item, static_cast<int32_t>(-add));
+  answer["value"] = model_.GetItemAmount(item);
+}
+
+void EngineSession::AutoComplete(const Json&, Json& answer) {
+  if (!model_.ActiveAutoComplete) throw CommandError("auto-complete is not offered on this board");
+  actions_.PressAutoComplete();
+  Settle();
+  answer["won"] = model_.IsWinGame();
+}
+
+void EngineSession::Result(const Json&, Json& answer) {
+  answer["MyResult"] = model_.MyResult;
+  answer["bonusScore"] = model_.bonusScore;
+  answer["finalScore"] = model_.finalScore;
+  answer["TotalWinningStreak"] = model_.TotalWinningStreak;
+  answer["TotalLosingStreak"] = model_.TotalLosingStreak;
+  answer["totalDealWin"] = model_.totalDealWin();
+  Json stages = Json::array();
+  for (const auto& stage : model_.stageBestScore) stages.push_back({{"bestScore", stage.bestScore}, {"star", stage.star}});
+  answer["stageBestScore"] = stages;
 }
 
 }  // namespace spider

@@ -11,6 +11,7 @@
 #include "core/player_actions.h"
 #include "core/record_json.h"
 #include "deals/handle_text_file.h"
+#include "deals/new_deal_config.h"
 #include "deals/resource_store.h"
 
 namespace spider {
@@ -37,12 +38,22 @@ class EngineSession {
 
   void Load(const Json& command, Json& answer);
   void Stage(const Json& command, Json& answer);
+  void NewDeal(const Json& command, Json& answer);
   void Set(const Json& command, Json& answer);
   void Move(const Json& command, Json& answer);
   void Tap(const Json& command, Json& answer);
   void Deal(const Json& command, Json& answer);
   void Undo(const Json& command, Json& answer);
   void State(const Json& command, Json& answer);
+  void Hint(const Json& command, Json& answer);
+  void AutoHint(const Json& command, Json& answer);
+  void Idle(const Json& command, Json& answer);
+  void Stuck(const Json& command, Json& answer);
+  void Shuffle(const Json& command, Json& answer);
+  void Item(const Json& command, Json& answer);
+  void AutoComplete(const Json& command, Json& answer);
+  void Result(const Json& command, Json& answer);
+  bool ShuffleOfferedSince(size_t popupsBefore) const;
 
   FolderResourceStore store_;
   MemoryPreferences preferences_;
@@ -51,8 +62,13 @@ class EngineSession {
   RecordingSound sound_;
   RecordingEvents events_;
   FixedClock clock_;
+  RecordingPopups popups_;
+  InstantAds ads_;
+  RecordingApplication application_;
   GameModel model_;
   LevelMapLoader maps_;
+  RandomSource dealRandom_;
+  NewDealConfigManager newDeals_;
   GameController controller_;
   PlayerActions actions_;
   std::vector<std::string> notices_;

@@ -136,6 +136,71 @@ TEST_F(SessionTest, StagesAreDealtFromTheirSeed) {
   EXPECT_NE(Board(), first);
 }
 
+// A saved board: each pile a list of faces, all face up, no stock; ids count up.
+Json SavedBoard(const std::vector<std::vector<int32_t>>& piles) {
+  Json list = Json::array();
+  int32_t id = 0;
+  for (size_t p = 0; p < piles.size(); ++p) {
+    Json cards = Json::array();
+    for (int32_t face : piles[p])
+      cards.push_back({{"ID", id++}, {"NumberID", face}, {"Status", 0}, {"Location", 1},
+                       {"CurrentPileStay", p}, {"LastPileStay", -1}});
+    list.push_back({{"Id", p}, {"ListCardInPile", cards}});
+  }
+  return {{"CardStock", {{"ListCardInStock", Json::array()}}}, {"ListPile", list}, {"ListFoundation", Json::array()}};
+}
+
+TEST_F(SessionTest, HintsShufflesAutoCompleteAndResults) {
+  ASSERT_TRUE(Load()["ok"]);
+  Json hint = Run({{"cmd", "hint"}});
+  ASSERT_TRUE(hint["ok"]) << hint.dump();
+  ASSERT_FALSE(hint["hints"].empty());
+  EXPECT_EQ(hint["hints"][0], (Json{{"IdCard", 50}, {"IdPileTarget", 1}}));
+  EXPECT_EQ(hint["flashStock"], false);
+  EXPECT_EQ(hint["shuffleOffered"], false);
+  EXPECT_FALSE(Run({{"cmd", "autohint"}})["autoHints"].empty());
+  EXPECT_FALSE(Run({{"cmd", "idle"}, {"seconds", 60}})["autoHints"].empty());
+  EXPECT_EQ(Run({{"cmd", "stuck"}})["shuffleOffered"], false);
+
+  EXPECT_EQ(Run({{"cmd", "shuffle"}, {"seed", 3}})["ok"], false) << "no magic stick yet";
+  EXPECT_EQ(Run({{"cmd", "item"}, {"id", "CUR2"}, {"add", 2}})["value"], 2);
+  Json shuffle = Run({{"cmd", "shuffle"}, {"seed", 3}});
+  ASSERT_TRUE(shuffle["ok"]) << shuffle.dump();
+  EXPECT_FALSE(shuffle["moves"].empty());
+  EXPECT_EQ(shuffle["sticks"], 1);
+
+  EXPECT_EQ(Run({{"cmd", "autocomplete"}})["ok"], false) << "not offered here";
+  // K♠ to 8♠, 7♠ to 2♠, A♠, and a K♥ on each other pile (ids: 0-5, 6-11, 12, 13-19).
+  std::vector<std::vector<int32_t>> piles(10, {12 * 4 + 2});
+  piles[0] = {48, 44, 40, 36, 32, 28};
+  piles[1] = {24, 20, 16, 12, 8, 4};
+  piles[2] = {0};
+  ASSERT_TRUE(Run({{"cmd", "load"}, {"deskData", SavedBoard(piles)}})["ok"]);
+  ASSERT_TRUE(Run({{"cmd", "move"}, {"card", 12}, {"pile", 1}})["accepted"]);  // A♠ onto 2♠
+  EXPECT_EQ(Run({{"cmd", "state"}})["autoCompleteOffered"], true);
+  // The chain joins 7♠..A♠ to K♠..8♠, the run leaves, and only single Kings are left: it stops.
+  Json done = Run({{"cmd", "autocomplete"}});
+  ASSERT_TRUE(done["ok"]) << done.dump();
+  EXPECT_EQ(done["won"], false);
+  Json state = Run({{"cmd", "state"}});
+  EXPECT_EQ(state["autoCompleteOffered"], false);
+  int completed = 0;
+  for (const auto& slot : state["deskData"]["ListFoundation"]) completed += !slot["ListCard"].empty();
+  EXPECT_EQ(completed, 1);
+
+  Json result = Run({{"cmd", "result"}});
+  EXPECT_EQ(result["MyResult"]["PlayScore"], 100) << "the completed run's points";
+  EXPECT_EQ(result["MyResult"]["Moves"], 2);
+  Json broken = SavedBoard(piles);
+  broken["ListPile"][3]["ListCardInPile"][0]["ID"] = 0;
+  Json refused = Run({{"cmd", "load"}, {"deskData", broken}});
+  EXPECT_EQ(refused["ok"], false);
+  EXPECT_NE(refused["error"].get<std::string>().find("appears twice"), std::string::npos);
+  for (const char* member : {"bonusScore", "finalScore", "TotalWinningStreak", "TotalLosingStreak", "totalDealWin",
+                             "stageBestScore"})
+    EXPECT_TRUE(result.contains(member)) << member;
+}
+
 TEST(SessionMaps, LoadsAMapByPathInsideTheContentOnly) {
   const fs::path root = fs::temp_directory_path() / ("spider-engine-test-" + std::to_string(::getpid()));
   fs::create_directories(root / "Data/Type1");
