@@ -348,10 +348,13 @@ void DrawCourt(cairo_t* cr, const FaceSetRecipe& set, int rank, Suit suit, Color
   p.face = set.face;
   p.dark = Luminance(set.face) < 0.4;
   p.line = p.dark ? Lighter(set.courtTint, 0.15) : Color{0.2, 0.16, 0.14, 0.85};
-  // Accent contrasts with the suit colour: a red robe gets the blue, a dark robe the red.
   p.accent = set.accent;
-  p.hair = rank == 12 ? Color{0.93, 0.92, 0.9, 1}
-                      : (rank == 11 ? Color{0.62, 0.36, 0.16, 1} : Color{0.32, 0.2, 0.15, 1});
+  // Each suit's court has its own hair, so the twelve figures are told apart at a glance.
+  static const Color kHair[3][4] = {
+      {{0.78, 0.58, 0.3, 1}, {0.2, 0.15, 0.12, 1}, {0.62, 0.36, 0.16, 1}, {0.45, 0.28, 0.16, 1}},
+      {{0.3, 0.2, 0.15, 1}, {0.9, 0.72, 0.35, 1}, {0.62, 0.36, 0.16, 1}, {0.18, 0.15, 0.15, 1}},
+      {{0.93, 0.92, 0.9, 1}, {0.55, 0.33, 0.18, 1}, {0.8, 0.45, 0.2, 1}, {0.7, 0.7, 0.72, 1}}};
+  p.hair = kHair[rank - 10][static_cast<int>(suit)];
   cairo_save(cr);
   const double k = w / 100.0;
   cairo_scale(cr, k, k);
@@ -359,6 +362,11 @@ void DrawCourt(cairo_t* cr, const FaceSetRecipe& set, int rank, Suit suit, Color
     CrownedSuit(cr, p, rank, suit, h / k);
   } else {
     cairo_translate(cr, 0, (h / k - 140) / 2);
+    // Diamonds and clubs face the other way and hold their item in the other hand.
+    if (suit == Suit::Diamond || suit == Suit::Club) {
+      cairo_translate(cr, 100, 0);
+      cairo_scale(cr, -1, 1);
+    }
     Portrait(cr, p, rank, suit);
   }
   cairo_restore(cr);
