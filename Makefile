@@ -4,7 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test test-fast test-asan bench soak fuzz clean
+.PHONY: deps configure build run test test-fast test-asan bench soak fuzz deals clean
 
 deps:
 	@bash tools/install-deps.sh

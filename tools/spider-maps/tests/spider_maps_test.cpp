@@ -1,0 +1,104 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "commands.h"
+#include "deals/handle_text_file.h"
+
+namespace spider::maps {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MapsTool : public ::testing::Test {
+ protected:
+  MapsTool()
+      : dir_(fs::temp_directory_path() / ("spider-maps-tool-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::create_directories(dir_);
+  }
+  ~MapsTool() override { fs::remove_all(dir_); }
+
+  static std::vector<nlohmann::json> Lines(const std::string& text) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+  }
+  std::string Read(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir_;
+  std::ostringstream log_;
+};
+
+TEST_F(MapsTool, GenerateWritesTheSameMapsForTheSameSeed) {
+  GenerateArgs args{2, 3, 5, 42, "", (dir_ / "a").string()};
+  ASSERT_EQ(Generate(args, log_), 0);
+  args.out = (dir_ / "b").string();
+  ASSERT_EQ(Generate(args, log_), 0);
+  for (int id : {5, 6, 7}) {
+    const std::string name = "Map_2_" + std::to_string(id) + ".json";
+    const auto level = ParseLevelData(Read(dir_ / "a" / name));
+    ASSERT_TRUE(level) << name;
+    EXPECT_EQ(level->ListCard.size(), 104u);
+    EXPECT_EQ(Read(dir_ / "a" / name), Read(dir_ / "b" / name));
+  }
+  EXPECT_NE(Read(dir_ / "a" / "Map_2_5.json"), Read(dir_ / "a" / "Map_2_6.json"));
+  EXPECT_EQ(Generate({3, 1, 0, 1, "", dir_.string()}, log_), 2) << "three suits is not a setting";
+}
+
+TEST_F(MapsTool, SolveAnswersOneVerifiedLineADealAndNamesWhatItCannotRead) {
+  ASSERT_EQ(Generate({1, 2, 0, 9, "", (dir_ / "in").string()}, log_), 0);
+  std::ofstream(dir_ / "in" / "broken.json") << "{\"ListCard\":[1,2,3]}";
+  std::ofstream(dir_ / "in" / "saved.json")
+      << R"({"CardStock":{"ListCardInStock":[]},"ListPile":[)"
+      << R"({"Id":0,"ListCardInPile":[{"ID":0,"NumberID":4,"Status":0,"Location":1,"CurrentPileStay":0,"LastPileStay":0}]},)"
+      << R"({"Id":1,"ListCardInPile":[{"ID":1,"NumberID":0,"Status":0,"Location":1,"CurrentPileStay":1,"LastPileStay":0}]},)"
+      << R"({"Id":2,"ListCardInPile":[]},{"Id":3,"ListCardInPile":[]},{"Id":4,"ListCardInPile":[]},)"
+      << R"({"Id":5,"ListCardInPile":[]},{"Id":6,"ListCardInPile":[]},{"Id":7,"ListCardInPile":[]},)"
+      << R"({"Id":8,"ListCardInPile":[]},{"Id":9,"ListCardInPile":[]}],"ListFoundation":[]})";
+  SolveArgs args;
+  args.inputs = {(dir_ / "in").string()};
+  args.threads = 2;
+  std::ostringstream out;
+  ASSERT_EQ(SolveFiles(args, out, log_), 0);
+  const auto lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0]["name"], "Map_1_0");
+  EXPECT_EQ(lines[0]["verdict"], "won");
+  EXPECT_EQ(lines[0]["rule"], "strict");
+  EXPECT_FALSE(lines[0]["moves"].get<std::string>().empty());
+  EXPECT_EQ(lines[1]["name"], "Map_1_1");
+  EXPECT_EQ(lines[2]["name"], "broken");
+  EXPECT_EQ(lines[2]["verdict"], "invalid");
+  EXPECT_EQ(lines[3]["name"], "saved");
+  EXPECT_EQ(lines[3]["verdict"], "gave_up") << "two lone cards can never make a run";
+  args.inputs = {(dir_ / "missing").string()};
+  EXPECT_EQ(SolveFiles(args, out, log_), 2);
+}
+
+TEST_F(MapsTool, RateGivesEachDealItsWinRateInTenthsOfAPercent) {
+  ASSERT_EQ(Generate({1, 1, 0, 9, "", (dir_ / "in").string()}, log_), 0);
+  RateArgs args;
+  args.inputs = {(dir_ / "in").string()};
+  args.plays = 2;
+  std::ostringstream out;
+  ASSERT_EQ(RateFiles(args, out, log_), 0);
+  const auto lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["plays"], 2);
+  EXPECT_EQ(lines[0]["WinRate"], lines[0]["wins"].get<int>() * 500);
+}
+
+}  // namespace
+}  // namespace spider::maps
