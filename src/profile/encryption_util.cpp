@@ -3,7 +3,9 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -22,16 +24,20 @@ unsigned char* Bytes(std::string& text) { return reinterpret_cast<unsigned char*
 std::string Base64Encode(std::string_view bytes) {
   // By table rather than EVP_EncodeBlock, which costs a fifth of a profile save.
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  // Two output characters per 12 bits.
+  static const auto kPairs = [] {
+    std::array<std::array<char, 2>, 4096> pairs{};
+    for (int v = 0; v < 4096; ++v) pairs[v] = {kAlphabet[v >> 6], kAlphabet[v & 63]};
+    return pairs;
+  }();
   std::string text(4 * ((bytes.size() + 2) / 3), '=');
   const auto* in = Bytes(bytes);
   char* out = text.data();
   size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3, out += 4) {
     const uint32_t v = uint32_t{in[i]} << 16 | uint32_t{in[i + 1]} << 8 | in[i + 2];
-    out[0] = kAlphabet[v >> 18];
-    out[1] = kAlphabet[v >> 12 & 63];
-    out[2] = kAlphabet[v >> 6 & 63];
-    out[3] = kAlphabet[v & 63];
+    std::memcpy(out, kPairs[v >> 12].data(), 2);
+    std::memcpy(out + 2, kPairs[v & 0xFFF].data(), 2);
   }
   if (const size_t rest = bytes.size() - i) {
     const uint32_t v = uint32_t{in[i]} << 16 | (rest > 1 ? uint32_t{in[i + 1]} << 8 : 0);

@@ -166,6 +166,12 @@ constexpr auto kOther = [] {
   for (int c = 0; c < 256; ++c) other[c] = c < 0x20 || c >= 0x80;
   return other;
 }();
+// Both at once: bit 0 escaped, bit 1 careful path.
+constexpr auto kKind = [] {
+  std::array<unsigned char, 256> kind{};
+  for (int c = 0; c < 256; ++c) kind[c] = static_cast<unsigned char>(kEscaped[c] | kOther[c] << 1);
+  return kind;
+}();
 }  // namespace
 
 void JsonWriter::WriteString(std::string_view text) {
@@ -179,11 +185,13 @@ void JsonWriter::WriteString(std::string_view text) {
   *dst++ = '"';
   for (size_t k = 0; k < size; ++k) {
     const unsigned char c = bytes[k];
-    other |= kOther[c];
+    const unsigned char kind = kKind[c];
+    other |= kind;
     *dst = '\\';
-    dst += kEscaped[c];
+    dst += kind & 1;
     *dst++ = static_cast<char>(c);
   }
+  other &= 2;
   *dst++ = '"';
   if (!other) {
     length_ += static_cast<size_t>(dst - start);
