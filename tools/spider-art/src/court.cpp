@@ -193,15 +193,26 @@ void Tiara(cairo_t* cr, const Palette& p, Suit suit) {
   cairo_fill(cr);
 }
 
-void Cap(cairo_t* cr, const Palette& p) {
+// `feather` shortens the plume (1 = full length) where it would reach the corner index.
+void Cap(cairo_t* cr, const Palette& p, double feather = 1) {
   // Feather first, so the cap covers its root.
+  cairo_save(cr);
+  cairo_translate(cr, 58, 67);
+  cairo_scale(cr, feather, feather);
+  cairo_translate(cr, -58, -67);
   cairo_move_to(cr, 57, 66);
   cairo_curve_to(cr, 62, 58, 68, 50, 76, 45);
   cairo_curve_to(cr, 72, 53, 66, 61, 60.5, 68);
   cairo_close_path(cr);
+  cairo_restore(cr);
   FillOutline(cr, Lighter(p.ink, p.dark ? 0 : 0.15), p.line, 0.5);
+  cairo_save(cr);
+  cairo_translate(cr, 58, 67);
+  cairo_scale(cr, feather, feather);
+  cairo_translate(cr, -58, -67);
   cairo_move_to(cr, 59, 66);
   cairo_curve_to(cr, 64, 59, 69, 52, 75, 46);
+  cairo_restore(cr);
   Outline(cr, WithAlpha(p.gold, 0.9), 0.4);
   cairo_move_to(cr, 36.5, 69);
   cairo_curve_to(cr, 36, 57, 62, 55.5, 63.5, 68);
@@ -270,6 +281,17 @@ void Halberd(cairo_t* cr, const Palette& p) {
   Hand(cr, 29, 112);
 }
 
+// The Queen's long hair falls behind her shoulders.
+void QueenHair(cairo_t* cr, const Palette& p) {
+  cairo_move_to(cr, 38.5, 80);
+  cairo_curve_to(cr, 37, 62, 63, 62, 61.5, 80);
+  cairo_curve_to(cr, 62, 92, 66, 98, 64, 104);
+  cairo_line_to(cr, 36, 104);
+  cairo_curve_to(cr, 34, 98, 38, 92, 38.5, 80);
+  cairo_close_path(cr);
+  FillOutline(cr, p.hair, Darker(p.hair, 0.35), 0.5);
+}
+
 // The classic framed portrait.
 void Portrait(cairo_t* cr, const Palette& p, int rank, Suit suit) {
   const double fx = 14, fy = 40, fw = 72, fh = 93;
@@ -295,16 +317,7 @@ void Portrait(cairo_t* cr, const Palette& p, int rank, Suit suit) {
   Circle(cr, 50, 76, 21);
   Outline(cr, WithAlpha(p.gold, 0.6), 0.6);
 
-  if (rank == 11) {
-    // The Queen's long hair falls behind her shoulders.
-    cairo_move_to(cr, 38.5, 80);
-    cairo_curve_to(cr, 37, 62, 63, 62, 61.5, 80);
-    cairo_curve_to(cr, 62, 92, 66, 98, 64, 104);
-    cairo_line_to(cr, 36, 104);
-    cairo_curve_to(cr, 34, 98, 38, 92, 38.5, 80);
-    cairo_close_path(cr);
-    FillOutline(cr, p.hair, Darker(p.hair, 0.35), 0.5);
-  }
+  if (rank == 11) QueenHair(cr, p);
   if (rank == 10) Halberd(cr, p);
   Robe(cr, p, suit, rank);
   Face(cr, p, rank);
@@ -321,19 +334,28 @@ void Portrait(cairo_t* cr, const Palette& p, int rank, Suit suit) {
   Outline(cr, p.gold, 0.7);
 }
 
-// The large-index set keeps one big suit and crowns it, so the rank reads from afar.
+// The large-index set keeps one big suit as the figure's body, with a small crowned head
+// on top, so the rank still reads from afar.
 void CrownedSuit(cairo_t* cr, const Palette& p, int rank, Suit suit, double h) {
-  const double cy = h * 0.7;
-  SuitPath(cr, suit, 50, cy, 46);
+  // Head and headwear stay below the index strip.
+  const double cy = h * 0.78, head = 1.2;
+  cairo_save(cr);
+  cairo_translate(cr, 50, cy - 20);
+  cairo_scale(cr, head, head);
+  cairo_translate(cr, -50, -92);
+  if (rank == 11) QueenHair(cr, p);
+  cairo_restore(cr);
+  SuitPath(cr, suit, 50, cy, 44);
   SetColor(cr, p.ink);
   cairo_fill(cr);
   cairo_save(cr);
-  cairo_translate(cr, 50, cy - 19);
-  cairo_scale(cr, 1.7, 1.7);
-  cairo_translate(cr, -50, -67);
+  cairo_translate(cr, 50, cy - 20);
+  cairo_scale(cr, head, head);
+  cairo_translate(cr, -50, -92);
+  Face(cr, p, rank);
   if (rank == 12) Crown(cr, p);
   if (rank == 11) Tiara(cr, p, suit);
-  if (rank == 10) Cap(cr, p);
+  if (rank == 10) Cap(cr, p, 0.75);
   cairo_restore(cr);
 }
 
