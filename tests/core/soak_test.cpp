@@ -1,5 +1,6 @@
-// Thousands of seeded random games through the controller, checking the board after every
-// step and that undoing everything gives back the board as it was dealt.
+// Thousands of seeded random games through the controller (drops, taps, deals, hints,
+// shuffles, idle time, auto-complete and undo), checking the board after every step and that
+// undoing everything gives back the board as it was dealt.
 #include <cstring>
 #include <string>
 
@@ -26,7 +27,7 @@ struct Soak {
   size_t cards = 0;
   int steps = 0;
 
-  explicit Soak(uint64_t seed) : random(seed) {}
+  explicit Soak(uint64_t seed) : random(seed) { h.controller.Random() = RandomSource(seed + 1); }
 
   void Start() {
     static constexpr int kSuits[] = {1, 2, 4};
@@ -75,10 +76,22 @@ struct Soak {
       const auto& piles = h.model.deskData.ListPile;
       const auto& pile = piles[random.Range(0, static_cast<int32_t>(piles.size()))];
       if (!pile.Empty()) h.Tap(pile.ListCardInPile[random.Range(0, pile.Count())]->ID);
-    } else if (choice < 82) {
+    } else if (choice < 80) {
       h.Deal();
+    } else if (choice < 84) {
+      h.Hint();
+    } else if (choice < 87) {
+      h.controller.RequestShuffling(false);
+      h.Settle();
+    } else if (choice < 89) {
+      h.Idle(random.Range(0, 20));
     } else {
       h.Undo();
+    }
+    if (h.model.ActiveAutoComplete && !h.model.UsingAutoComplete && random.Range(0, 2) == 0) {
+      h.actions.PressAutoComplete();
+      h.Settle();
+      ASSERT_FALSE(h.model.UsingAutoComplete) << "auto-complete left running\n" << h.Board();
     }
     ++steps;
     const std::string broken = test::CheckBoardInvariants(h.model, cards);
