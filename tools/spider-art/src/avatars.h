@@ -1,17 +1,17 @@
 #pragma once
 
-// Player avatars (round animal portraits) and the application icon.
+// Player avatars: round animal portraits.
 
 #include <vector>
 
 #include "picture.h"
-#include "recipes.h"
 
 namespace art {
 
 constexpr int kAvatarCount = 16;
 
 void AddAvatars(std::vector<Picture>& out);
-void AddAppIcon(std::vector<Picture>& out, const Recipes& recipes);
+// The animal of avatar `i` ("cat", "fox" ...), for the avatar table.
+const char* AvatarName(int i);
 
 }  // namespace art

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app_icon.h"
 #include "avatars.h"
 #include "backgrounds.h"
 #include "backs.h"
@@ -140,6 +141,10 @@ nlohmann::json CatalogFacts(const Recipes& r) {
   }
   for (const auto& b : r.backs) {
     j["backs"].push_back({{"id", b.id}, {"name", b.name}, {"picture", "backs/back" + std::to_string(b.id)}});
+  }
+  for (int i = 0; i < kAvatarCount; ++i) {
+    j["avatars"].push_back(
+        {{"id", i}, {"name", AvatarName(i)}, {"picture", "avatars/avatar" + std::to_string(i)}});
   }
   // The square table picture is centred on the canvas; these are the parts each
   // orientation shows, in picture units.
