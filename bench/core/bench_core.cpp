@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "core/game_controller.h"
+#include "core/hint_search.h"
 #include "core/instant_ports.h"
 #include "core/log.h"
 #include "core/player_actions.h"
+#include "deals/stage_mode_utilities.h"
 
 namespace spider {
 namespace {
@@ -22,6 +24,16 @@ std::vector<int32_t> Deal() {
   return list;
 }
 
+// Ports that keep nothing, so that millions of iterations do not grow a record.
+struct QuietSound : ISoundPlayer {
+  void PlaySoundFx(TypeSound) override {}
+};
+struct QuietPopups : IPopups {
+  void RequestShowPopupNotificaiton(const NotificationPopupData&) override {}
+  void HidePopup(bool) override {}
+  void ShowPopup(PopupType, const PopupData&) override {}
+};
+
 struct Game {
   Game() : model(preferences, {}), controller(model, Ports()), actions(controller, board, sound) {
     SetLogSink([](LogLevel, const std::string&) {});
@@ -35,6 +47,7 @@ struct Game {
     ports.scheduler = &scheduler;
     ports.events = &events;
     ports.clock = &clock;
+    ports.popups = &popups;
     return ports;
   }
   void Settle() { scheduler.RunUntilIdle(); }
@@ -42,7 +55,8 @@ struct Game {
   MemoryPreferences preferences;
   InstantBoardView board;
   ManualScheduler scheduler;
-  RecordingSound sound;
+  QuietSound sound;
+  QuietPopups popups;
   RecordingEvents events;
   FixedClock clock;
   GameModel model;
@@ -81,6 +95,76 @@ void BM_DealAndUndo(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DealAndUndo);
+
+// A four-suit deal after some seeded play: the first tap that moves, forty times.
+void MidGame(Game& game) {
+  RandomSource random(2026);
+  StageModeUtilities deals(random);
+  game.model.SetDeskData(deals.GenCardByMode(4, 8, 5));
+  game.controller.SetCanUseItem(true);
+  for (int step = 0; step < 40; ++step) {
+    bool moved = false;
+    for (int tries = 0; tries < 50 && !moved; ++tries) {
+      const auto& pile = game.model.deskData.ListPile[random.Range(0, 10)];
+      if (pile.Empty()) continue;
+      const int32_t card = pile.ListCardInPile[random.Range(0, pile.Count())]->ID;
+      moved = game.actions.TapCard(card) >= 0;
+      game.Settle();
+    }
+    if (!moved) {
+      game.actions.TapStock();
+      game.Settle();
+    }
+  }
+}
+
+void BM_HintFreshDeal(benchmark::State& state) {
+  Game game;
+  RandomSource random(7);
+  StageModeUtilities deals(random);
+  game.model.SetDeskData(deals.GenCardByMode(4, 8, 5));
+  game.controller.SetCanUseItem(true);
+  for (auto _ : state) game.controller.RequestHint();
+}
+BENCHMARK(BM_HintFreshDeal);
+
+void BM_HintMidGameFourSuits(benchmark::State& state) {
+  Game game;
+  MidGame(game);
+  for (auto _ : state) game.controller.RequestHint();
+}
+BENCHMARK(BM_HintMidGameFourSuits);
+
+// Nothing moves and the stock is empty: every fall-back runs, down to the shuffle offer.
+void BM_HintStuckBoard(benchmark::State& state) {
+  Game game;
+  std::vector<int32_t> list(104, -1);
+  for (int p = 0; p < 10; ++p) {
+    list[p] = 12 * 4 + 1;       // a face-down King of diamonds
+    list[p + 10] = 12 * 4 + 2;  // under a King of hearts
+  }
+  game.controller.LoadListCard(list, "stuck");
+  game.controller.SetCanUseItem(true);
+  for (auto _ : state) game.controller.RequestHint();
+}
+BENCHMARK(BM_HintStuckBoard);
+
+void BM_StuckCheck(benchmark::State& state) {
+  Game game;
+  MidGame(game);
+  for (auto _ : state) game.controller.RecheckStuck(false);
+}
+BENCHMARK(BM_StuckCheck);
+
+void BM_TapTarget(benchmark::State& state) {
+  Game game;
+  MidGame(game);
+  int32_t card = -1;
+  for (const auto& pile : game.model.deskData.ListPile)
+    if (!pile.Empty()) card = pile.ListCardInPile.back()->ID;
+  for (auto _ : state) benchmark::DoNotOptimize(hints::FindTapTarget(game.model.deskData, card));
+}
+BENCHMARK(BM_TapTarget);
 
 }  // namespace
 }  // namespace spider
