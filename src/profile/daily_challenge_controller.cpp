@@ -28,6 +28,15 @@ void DailyChallengeController::RequestUnlockDataDailyChallenge(const LocalDateTi
   NotifyOnUnlockDailyChallenge(date);
 }
 
+void DailyChallengeController::RequestShowPoupDailyChallenge() {
+  if (ports_.popups) ports_.popups->ShowPopup(PopupType::Popup_DailyChallenge, PopupData{});
+}
+
+std::vector<DataChallengeMonth*> DailyChallengeController::ListDataChallengeMonth() const {
+  const DailyCalendar* calendar = profile_.Calendar();
+  return calendar ? calendar->ListDataChallengeMonth() : std::vector<DataChallengeMonth*>{};
+}
+
 void DailyChallengeController::RequestHidePopupDailyChallenge() {
   if (ports_.popups) ports_.popups->HidePopup(true);
 }

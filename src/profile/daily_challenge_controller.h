@@ -30,7 +30,12 @@ class DailyChallengeController : public IDailyChallenge {
   void RequestLoadGamePlayDailyChallenge(const LocalDateTime& date, bool isReplayGame) override;
   // Puts the challenge of the date on the board; false (with the notice) when it has no map.
   bool LoadMapDailyChallenge(const LocalDateTime& date);
+  // The calendar popup; it shows ListDataChallengeMonth().
+  void RequestShowPoupDailyChallenge();
+  void RequestShowDailyChallengeResultPopup() { RequestShowPoupDailyChallenge(); }
   void RequestHidePopupDailyChallenge();
+  // The two months in view, the previous one first; empty before the profile is loaded.
+  std::vector<DataChallengeMonth*> ListDataChallengeMonth() const;
   void NotifyOnUnlockDailyChallenge(const LocalDateTime& date) { controller_.OnUnlockDailyChallenge.Raise(date); }
 
  private:

@@ -26,7 +26,9 @@ class Popups : public IPopups {
  public:
   void RequestShowPopupNotificaiton(const NotificationPopupData&) override {}
   void HidePopup(bool isPlaySound) override { hidden.push_back(isPlaySound); }
+  void ShowPopup(PopupType type, const PopupData&) override { shown.push_back(type); }
   std::vector<bool> hidden;
+  std::vector<PopupType> shown;
 };
 
 struct DailyHarness {
@@ -87,6 +89,17 @@ TEST(DailyChallengeControllerTest, StartingAChallengeLoadsTheDayAndReports) {
   h.daily.RequestLoadGamePlayDailyChallenge({2026, 3, 13}, false);  // no row for the day
   EXPECT_EQ(notices.back(), "Can't load level map : ");
   EXPECT_EQ(h.maps.paths.size(), 2u);
+}
+
+TEST(DailyChallengeControllerTest, CalendarPopupShowsTheMonthsInView) {
+  DailyHarness h;
+  h.daily.RequestShowPoupDailyChallenge();
+  h.daily.RequestShowDailyChallengeResultPopup();
+  EXPECT_EQ(h.popups.shown, std::vector<PopupType>(2, PopupType::Popup_DailyChallenge));
+  ASSERT_EQ(h.daily.ListDataChallengeMonth().size(), 2u);
+  EXPECT_EQ(h.daily.ListDataChallengeMonth()[1]->IndexMonth, 3);
+  h.daily.RequestHidePopupDailyChallenge();
+  EXPECT_EQ(h.popups.hidden, std::vector<bool>{true});
 }
 
 TEST(DailyChallengeControllerTest, NextDateComesFromTheCalendar) {
