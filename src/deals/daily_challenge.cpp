@@ -5,6 +5,7 @@
 
 #include "core/log.h"
 #include "deals/csv_table.h"
+#include "deals/handle_text_file.h"
 
 namespace spider {
 
@@ -237,6 +238,18 @@ std::string DailyChallengeConfigManager::GetNameMap(const LocalDateTime& date) c
   for (const auto& row : ListMapDataChallenge)
     if (row.Day == day) return row.MapID;
   return "";
+}
+
+int DailyChallengeConfigManager::checkData(const IResourceStore& store) const {
+  int failed = 0;
+  for (const auto& row : ListMapDataChallenge) {
+    const auto text = store.Read(std::string(HandleTextFile::kDaily) + row.MapID);
+    if (text && ParseLevelData(*text)) continue;
+    ++failed;
+    LogError("DailyChallengeConfigManager Can't load level map : " + row.MapID);
+  }
+  LogError("DailyChallengeConfigManager DONE");
+  return failed;
 }
 
 DailyChallengeConfigManager DailyChallengeConfigManager::FromCsv(const std::string& text) {

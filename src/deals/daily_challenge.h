@@ -11,6 +11,7 @@
 
 #include "core/ports.h"
 #include "core/record_json.h"
+#include "deals/resource_store.h"
 
 namespace spider {
 
@@ -105,6 +106,8 @@ class DailyChallengeConfigManager {
 
   // The map of the first row for the date's "dd/MM"; empty when the table has none.
   std::string GetNameMap(const LocalDateTime& date) const;
+  // Reads the map of every row, logging each that fails; answers how many failed.
+  int checkData(const IResourceStore& store) const;
   // Reads "DailyChallengeConfig.csv" text (columns MapID, Day); bad rows are skipped and logged.
   static DailyChallengeConfigManager FromCsv(const std::string& text);
 };

@@ -156,6 +156,20 @@ TEST(DailyCalendarTest, JsonFormAndBadDates) {
   EXPECT_THROW(Json::parse(R"({"CurrentDateTime":"yesterday"})").get<DataChallenge>(), nlohmann::json::exception);
 }
 
+class MapStore : public IResourceStore {
+ public:
+  std::optional<std::string> Read(const std::string& path) const override {
+    if (path == "Data/DailyChallenge/Map_d_1") return std::string(R"({"ListCard":[1,2,3]})");
+    if (path == "Data/DailyChallenge/Map_d_2") return std::string("not json");
+    return std::nullopt;
+  }
+};
+
+TEST(DailyChallengeConfigTest, CheckDataCountsMapsThatDoNotRead) {
+  const auto config = DailyChallengeConfigManager::FromCsv("MapID,Day\nMap_d_1,01/03\nMap_d_2,02/03\nMap_d_3,03/03\n");
+  EXPECT_EQ(config.checkData(MapStore()), 2);
+}
+
 TEST(DailyChallengeConfigTest, MapByDayAndMonth) {
   const auto config = DailyChallengeConfigManager::FromCsv("MapID,Day\nMap_d_1,01/03\nMap_d_2,29/02\nbad,1/3\nMap_d_3,01/03\n");
   ASSERT_EQ(config.ListMapDataChallenge.size(), 3u);
