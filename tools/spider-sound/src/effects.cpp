@@ -167,6 +167,15 @@ Buffer CollectCoin() {
 
 }  // namespace
 
+Buffer MakeCardFlip() {
+  // A quick swish as the card turns, then it settles with a light snap.
+  Buffer b = NoiseBand(0.07, 2200, 4200, 0.9, 0.015, 0.05, 121);
+  Biquad lp = Biquad::LowPass(5000, 0.7);
+  for (float& s : b) s = lp.Process(s) * 0.8f;
+  MixInto(b, Snap(122), 0.055, 0.7);
+  return b;
+}
+
 Buffer MakeEffect(TypeSound sound) {
   switch (sound) {
     case TypeSound::sfx_button_click: return ButtonClick();

@@ -10,6 +10,9 @@ namespace snd {
 // One effect, before levelling. For bgm_ingame use MakeMusicLoop.
 Buffer MakeEffect(spider::TypeSound sound);
 
+// A card turning face up. Not in the TypeSound list; shipped for the card views to use.
+Buffer MakeCardFlip();
+
 struct Stereo {
   Buffer left, right;
 };

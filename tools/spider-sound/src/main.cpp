@@ -58,8 +58,19 @@ int main(int argc, char** argv) {
                                  {"peakDb", peak},
                                  {"loop", sound == spider::TypeSound::bgm_ingame}});
     }
+    {
+      snd::Buffer flip = snd::MakeCardFlip();
+      snd::FadeEdges(flip, 1.5, 12);
+      snd::Normalise(flip, kEffectLoudness, kCeiling);
+      snd::WriteWav((std::filesystem::path(outDir) / "card_flip.wav").string(), {flip});
+      index["extras"].push_back({{"name", "card_flip"},
+                                 {"file", "card_flip.wav"},
+                                 {"seconds", static_cast<double>(flip.size()) / snd::kRate},
+                                 {"loudnessDb", snd::LoudnessDb(flip)},
+                                 {"peakDb", snd::PeakDb(flip)}});
+    }
     std::ofstream(std::filesystem::path(outDir) / "index.json") << index.dump(1) << "\n";
-    std::cout << "spider-sound: 17 sounds in " << outDir << "\n";
+    std::cout << "spider-sound: 17 sounds and 1 extra in " << outDir << "\n";
   } catch (const std::exception& e) {
     std::cerr << "spider-sound: " << e.what() << "\n";
     return 1;

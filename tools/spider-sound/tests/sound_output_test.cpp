@@ -34,30 +34,35 @@ struct Limits {
   double minSeconds, maxSeconds;
 };
 
-Limits LimitsFor(TypeSound s) {
-  switch (s) {
-    case TypeSound::winning:
-    case TypeSound::cinematic_win: return {0.8, 2.5};  // the fanfares: longer, brighter
-    case TypeSound::deal_card: return {0.5, 1.5};      // runs under the whole opening deal
-    default: return {0.04, 0.45};
+Limits LimitsFor(const std::string& name) {
+  if (name == "winning" || name == "cinematic_win") return {0.8, 2.5};  // the fanfares
+  if (name == "deal_card") return {0.5, 1.5};  // runs under the whole opening deal
+  return {0.04, 0.45};
+}
+
+// Every effect of the list, and the extra card flip, which keeps to the same rules.
+std::vector<std::string> EffectNames() {
+  std::vector<std::string> names;
+  for (int id = 0; id <= 16; ++id) {
+    const auto sound = static_cast<TypeSound>(id);
+    if (sound != TypeSound::bgm_ingame) names.push_back(spider::TypeSoundName(sound));
   }
+  names.push_back("card_flip");
+  return names;
 }
 
 }  // namespace
 
 TEST(SoundOutput, EveryEffectIsShortSoftAndAtTheSharedLoudness) {
   double quietest = 0, loudest = -200;
-  for (int id = 0; id <= 16; ++id) {
-    const auto sound = static_cast<TypeSound>(id);
-    if (sound == TypeSound::bgm_ingame) continue;
-    const std::string name = spider::TypeSoundName(sound);
-    const auto wav = Load(sound);
+  for (const std::string& name : EffectNames()) {
+    const auto wav = snd::ReadWav((kOut / (name + ".wav")).string());
     ASSERT_TRUE(wav.has_value()) << name << ": missing or not 16-bit PCM";
     EXPECT_EQ(wav->channels, 1) << name;
     EXPECT_EQ(wav->rate, 44100) << name;
     const auto& s = wav->samples[0];
     const double seconds = static_cast<double>(s.size()) / wav->rate;
-    const Limits lim = LimitsFor(sound);
+    const Limits lim = LimitsFor(name);
     EXPECT_GE(seconds, lim.minSeconds) << name;
     EXPECT_LE(seconds, lim.maxSeconds) << name;
 
