@@ -22,6 +22,8 @@ void AddFaces(std::vector<Picture>& out, const Recipes& r) {
       out.push_back({group, std::to_string(n), w, h,
                      [set, n, w, h](cairo_t* cr) { DrawFace(cr, set, n, w, h); }});
     }
+  }
+  for (const FaceSetRecipe& set : r.faceSets) {
     out.push_back({"piles", "pile" + std::to_string(set.id), w, h,
                    [set, w, h](cairo_t* cr) { DrawPileMarker(cr, set, w, h); }});
   }
