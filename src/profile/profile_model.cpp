@@ -19,6 +19,28 @@ bool ReadEmbedded(const std::optional<std::string>& text, const char* name, T& t
     return false;
   }
 }
+// A saved board the rules can play: faces in range, ids unique, piles in order.
+bool IsPlayableSavedBoard(const DeckData& deck, int32_t totalPile) {
+  if (deck.IsNoneCard()) return true;
+  if (static_cast<int32_t>(deck.ListPile.size()) != totalPile || deck.ListFoundation.size() > kFoundationSlots)
+    return false;
+  std::vector<bool> seen;
+  const auto fine = [&](const std::vector<CardRef>& cards) {
+    for (const auto& card : cards) {
+      if (card->NumberID < 0 || card->NumberID > 51 || card->ID < 0 || card->ID > 1000) return false;
+      if (seen.size() <= static_cast<size_t>(card->ID)) seen.resize(card->ID + 1);
+      if (seen[card->ID]) return false;
+      seen[card->ID] = true;
+    }
+    return true;
+  };
+  for (int32_t p = 0; p < totalPile; ++p)
+    if (deck.ListPile[p].Id != p || !fine(deck.ListPile[p].ListCardInPile)) return false;
+  if (!fine(deck.CardStock.ListCardInStock)) return false;
+  for (const auto& slot : deck.ListFoundation)
+    if (!fine(slot.ListCard)) return false;
+  return true;
+}
 }  // namespace
 
 ProfileModel::ProfileModel(GameModel& model, const LevelUserConfigManager& levels, const TitlesData& titles,
@@ -29,15 +51,7 @@ ProfileModel::ProfileModel(GameModel& model, const LevelUserConfigManager& level
       titles_(titles),
       options_(std::move(options)),
       today_(today) {
-  const std::string best = preferences_.GetString(PrefKey::HighestResult, "");
-  model_.highestResult = ResultData{};
-  if (!best.empty()) {
-    try {
-      model_.highestResult = JsonService::ToObject<ResultData>(best);
-    } catch (const std::exception&) {
-      LogError("Profile: the best result in the preferences does not read");
-    }
-  }
+  // The best result is read by the model itself when it is made.
   idUser = options_.deviceId;
   userName = preferences_.GetString(ProfileKey::Name, "");
 }
@@ -89,10 +103,21 @@ void ProfileModel::ParseProfileDataToModel() {
   InitDataUser(data.Level, data.Exp);
   model_.highestResult = data.HighestResult;
   model_.stageBestScore = data.StageData;
+  // A board that does not read or cannot be played takes its history and result with it.
   DeckData deck;
-  if (ReadEmbedded(data.DeskDataJson, "board", deck)) model_.ReplaceDeckData(std::move(deck), false);
-  ReadEmbedded(data.MyResultJson, "result", model_.MyResult);
-  ReadEmbedded(data.GamestateJson, "game state", model_.gameState);
+  const bool hasBoard = data.DeskDataJson && !data.DeskDataJson->empty();
+  bool boardUsable = !hasBoard;
+  if (hasBoard && ReadEmbedded(data.DeskDataJson, "board", deck)) {
+    boardUsable = IsPlayableSavedBoard(deck, model_.Settings().TotalPile);
+    if (boardUsable)
+      model_.ReplaceDeckData(std::move(deck), false);
+    else
+      LogError("Profile: the saved board cannot be played, the game in progress is left out");
+  }
+  if (boardUsable) {
+    ReadEmbedded(data.MyResultJson, "result", model_.MyResult);
+    ReadEmbedded(data.GamestateJson, "game state", model_.gameState);
+  }
   if (levelUser > MaxLevel()) levelUser = MaxLevel();
   calendar_->Load();
 }

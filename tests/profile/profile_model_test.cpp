@@ -181,21 +181,45 @@ TEST(ProfileModelTest, WalletKeepsFileOrderAndGoesNegative) {
   EXPECT_EQ(items[2].itemid, "CUR2");
 }
 
-TEST(ProfileModelTest, SavedTextThatDoesNotReadLeavesTheModel) {
-  ProfileWorld world;
-  {
+TEST(ProfileModelTest, SavedGameThatDoesNotReadOrPlayIsLeftOut) {
+  const std::string goodBoard = [] {
+    MemoryPreferences preferences;
+    GameModel model(preferences, SettingConfigManager{});
+    GameController controller(model, ControllerPorts{});
+    return JsonService::ToJson(controller.CreateDeckDataFromListCard(ListCard()), false);
+  }();
+  std::string duplicateIds = goodBoard;
+  duplicateIds.replace(duplicateIds.find("\"ID\":1,"), 7, "\"ID\":0,");
+  std::string badFace = goodBoard;
+  badFace.replace(badFace.find("\"NumberID\":"), 11, "\"NumberID\":9");  // 9 followed by a digit
+  struct Case {
+    const char* what;
+    std::string board, state;
+    bool boardKept, stateKept;
+  };
+  const Case cases[] = {
+      {"all fine", goodBoard, R"({"stage":6})", true, true},
+      {"state does not read", goodBoard, R"({"stage":"six"})", true, false},
+      {"board does not read", "{broken", R"({"stage":6})", false, false},
+      {"duplicate card ids", duplicateIds, R"({"stage":6})", false, false},
+      {"card face out of range", badFace, R"({"stage":6})", false, false},
+      {"no board", "", R"({"stage":6})", false, true},
+  };
+  for (const auto& c : cases) {
+    ProfileWorld world;
+    {
+      auto run = world.Start();
+      auto& data = run->profile.Service()->Profile();
+      data.DeskDataJson = c.board;
+      data.GamestateJson = c.state;
+      data.MyResultJson = R"({"PlayScore":12})";
+      run->profile.Service()->ForceSaveProfile();
+    }
     auto run = world.Start();
-    run->profile.SaveProfileUser(true);
-    auto& data = run->profile.Service()->Profile();
-    data.DeskDataJson = "{broken";
-    data.GamestateJson = R"({"stage":"six"})";
-    data.MyResultJson = R"({"PlayScore":12})";
-    run->profile.Service()->ForceSaveProfile();
+    EXPECT_EQ(run->model.isHaveMap(), c.boardKept) << c.what;
+    EXPECT_EQ(run->model.gameState.stage == 6, c.stateKept) << c.what;
+    EXPECT_EQ(run->model.MyResult.PlayScore == 12, c.boardKept || c.board.empty()) << c.what;
   }
-  auto run = world.Start();
-  EXPECT_EQ(run->model.MyResult.PlayScore, 12);
-  EXPECT_EQ(run->model.gameState.stage, -1);
-  EXPECT_FALSE(run->model.isHaveMap());
 }
 
 TEST(ProfileModelTest, PreferencesOfTheProfile) {
