@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 
@@ -37,9 +38,34 @@ std::string BodyOf(int32_t k) { return std::string(40000 + k % 7 * 3000, static_
   }
 }
 
+// Microseconds a child takes to start and finish a few saves, so that the kills land
+// during saves on a slow build as on a fast one.
+int KillWindowMicroseconds(const std::filesystem::path& folder) {
+  int fds[2];
+  if (pipe(fds) != 0) return 12000;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    SaveForever(folder, fds[1]);
+  }
+  close(fds[1]);
+  int32_t k = 0;
+  for (int saves = 0; saves < 2 && read(fds[0], &k, sizeof k) == sizeof k; ++saves) {
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(fds[0]);
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
 TEST(ProfileCrashTest, KilledSavesLeaveTheOldOrTheNewRecord) {
   test::TempFolder folder;
   std::mt19937 random(12345);
+  const int window = KillWindowMicroseconds(folder.Path());
+  std::error_code ec;
+  for (const auto& name : folder.Files()) std::filesystem::remove(folder / name, ec);
   int32_t lastDone = 0;
   for (int round = 0; round < gRounds; ++round) {
     int fds[2];
@@ -51,7 +77,7 @@ TEST(ProfileCrashTest, KilledSavesLeaveTheOldOrTheNewRecord) {
       SaveForever(folder.Path(), fds[1]);
     }
     close(fds[1]);
-    usleep(std::uniform_int_distribution<int>(0, 12000)(random));
+    usleep(std::uniform_int_distribution<int>(0, window)(random));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/record_json.h"
 #include "profile/fast_json.h"
 #include "profile/json_service.h"
@@ -131,6 +133,31 @@ TEST(ProfileCodecTest, EveryCutOfAValidTextThrowsCleanly) {
   const std::string text = ProfileDataToJson(SampleProfile());
   for (size_t length = 0; length < text.size(); ++length)
     EXPECT_THROW(ProfileDataFromJson(std::string_view(text).substr(0, length)), JsonReadError) << length;
+}
+
+TEST(ProfileCodecTest, MutatedTextsReadOrThrowButNeverCrash) {
+  const std::string valid = ProfileDataToJson(SampleProfile());
+  std::mt19937 random(99);
+  const std::string alphabet = "{}[]\":,\\0123456789-.eEtrufalsn \x01\xC3\xFF";
+  int read = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = valid;
+    for (int edits = 1 + round % 4; edits > 0; --edits) {
+      const size_t at = random() % text.size();
+      switch (random() % 3) {
+        case 0: text[at] = alphabet[random() % alphabet.size()]; break;
+        case 1: text.erase(at, 1 + random() % 8); break;
+        default: text.insert(at, 1, alphabet[random() % alphabet.size()]);
+      }
+    }
+    try {
+      const ProfileData data = ProfileDataFromJson(text);
+      ++read;
+      if (data.GamestateJson) GameStateFromJson(*data.GamestateJson);
+    } catch (const JsonReadError&) {
+    }
+  }
+  EXPECT_GT(read, 0);
 }
 
 }  // namespace
