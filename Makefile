@@ -26,9 +26,12 @@ test: build test-asan
 test-fast: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
-# The rules layers under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The layers below the screens, their tools and tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+SANITIZED_LAYERS ?= core;deals;engine;profile;content
 test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSPIDER_SANITIZE=ON -DSPIDER_RULES_ONLY=ON > /dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSPIDER_SANITIZE=ON -DSPIDER_RULES_ONLY=OFF \
+		"-DSPIDER_ONLY_LAYERS=$(SANITIZED_LAYERS)" > /dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 900
