@@ -16,13 +16,22 @@
 namespace spider {
 
 namespace ProfileKey {
-inline constexpr const char* Name = "KEY_NAME";
-inline constexpr const char* RuleNumberOfSuit = "KEY_PREF_RULE_NUMBEROFSUIT";
-inline constexpr const char* Notification = "KEY_PREF_NOTIFICATION";
-inline constexpr const char* CountNotification = "KEY_COUNT_NOTIFICATION";
-inline constexpr const char* Rating = "KEY_RATING";
-inline constexpr const char* ForceDeleteProfile = "ForceDeleteProfile";
-inline constexpr const char* FirstAutochange = "FirstAutochange";
+// The profile's preference keys (the options and counters are in PrefKey); defaults in the
+// comments are those the readers pass.
+inline constexpr const char* FirstInit = "KEY_FIRST_INIT";                 // int, 0 = new player
+inline constexpr const char* Name = "KEY_NAME";                            // text, ""
+inline constexpr const char* RuleNumberOfSuit = "KEY_PREF_RULE_NUMBEROFSUIT";  // text, ""
+inline constexpr const char* Notification = "KEY_PREF_NOTIFICATION";       // int, 0
+inline constexpr const char* CountNotification = "KEY_COUNT_NOTIFICATION"; // int, 0
+inline constexpr const char* Rating = "KEY_RATING";                        // int, 0
+inline constexpr const char* ForceDeleteProfile = "ForceDeleteProfile";    // int, 0
+inline constexpr const char* FirstAutochange = "FirstAutochange";          // int, absent
+inline constexpr const char* FirstTheme = "FirstTheme";                    // text, absent
+inline constexpr const char* FirstTheme0CardBack = "first_theme0_cardback";  // int, -1
+inline constexpr const char* WatchedTutorial = "is_watched_tutorial";      // int, absent
+inline constexpr const char* PlayerRef = "PlayerRef";                      // int, 0
+inline constexpr const char* LocalPushPermissionRequested = "LocalPushPermissionRequested";  // int, absent
+inline constexpr const char* IOSRequestAuthorization = "IOS_RequestAuthorization";           // int, absent
 }  // namespace ProfileKey
 
 struct ProfileOptions {
