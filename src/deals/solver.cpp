@@ -80,6 +80,9 @@ constexpr int kRoundDepth = 250;
 constexpr int kRoundStall = 10;
 constexpr int kFinalDepth = 600;
 constexpr int kFinalStall = 40;
+// Passes before the tilted ones, and the spread of the tilt (about two one-suit links).
+constexpr int kPlainPasses = 5;
+constexpr int32_t kNoise = 60;
 
 // The search splits the game at the deals: within a round a beam plays the moves, and every
 // position it reaches is a place to deal from; the best boards after the deal (the solver
@@ -94,6 +97,15 @@ struct Search {
   std::vector<Step> steps;
   SeenSet seen;
   bool cut = false;
+  int32_t noise = 0;   // spread of the random tilt of a pass's evaluations (0 for none)
+  uint64_t salt = 0;
+
+  // The tilt is a function of the position, so a pass stays repeatable.
+  int32_t Tilted(int32_t eval, uint64_t hash) const {
+    if (noise <= 0) return eval;
+    const uint64_t h = (hash ^ salt) * 0x9E3779B97F4A7C15ULL;
+    return eval + static_cast<int32_t>((h >> 33) % static_cast<uint64_t>(noise));
+  }
 
   bool OutOfBudget() const {
     if (options.stop && options.stop->load(std::memory_order_relaxed)) return true;
@@ -127,10 +139,11 @@ struct Search {
       wonNode = node;
       return true;
     }
-    const int32_t eval = dealt.Evaluate(facts);
+    const uint64_t hash = dealt.Hash(facts);
+    const int32_t eval = Tilted(dealt.Evaluate(facts), hash);
     auto worse = [](const Anchor& a, const Anchor& b) { return a.eval > b.eval; };  // min-heap
     if (heap.size() >= keep && eval <= heap.front().eval) return false;
-    if (!seen.Insert(dealt.Hash(facts))) return false;
+    if (!seen.Insert(hash)) return false;
     heap.push_back({dealt, node, eval});
     std::push_heap(heap.begin(), heap.end(), worse);
     if (heap.size() > keep) {
@@ -167,8 +180,9 @@ struct Search {
           child.Apply(m, facts);
           ++nodes;
           if (child.IsWon(facts)) return LineTo(level[slot].second, &m);
-          if (!seen.Insert(child.Hash(facts))) continue;
-          candidates.push_back({child.Evaluate(facts), static_cast<uint32_t>(candidates.size()), slot, m});
+          const uint64_t hash = child.Hash(facts);
+          if (!seen.Insert(hash)) continue;
+          candidates.push_back({Tilted(child.Evaluate(facts), hash), static_cast<uint32_t>(candidates.size()), slot, m});
         }
       }
       if (candidates.empty()) break;
@@ -263,6 +277,7 @@ SolveResult Solve(const DeckData& deck, const SolveOptions& options) {
 
   Search search{facts, options, start};
   PassWidths widths{static_cast<size_t>(std::max(1, options.firstWidth)), 2};
+  int pass = 0;
   while (true) {
     bool complete = false;
     auto line = search.Pass(*root, widths, complete);
@@ -276,9 +291,18 @@ SolveResult Solve(const DeckData& deck, const SolveOptions& options) {
       return finish(SolveStatus::Won);
     }
     if (complete || search.OutOfBudget() || search.seen.Full()) break;
-    // Small steps: a slightly wider pass often finds what a narrow one missed, cheaply.
-    widths.beam *= 2;
-    widths.anchors = std::min<size_t>(widths.anchors * 3 / 2, 64);
+    // Small steps: a slightly wider pass often finds what a narrow one missed, cheaply. Past
+    // a few passes, every other one keeps its width and tilts the evaluation instead, which
+    // sends the beam down other lines at the same cost.
+    ++pass;
+    if (pass >= kPlainPasses) {
+      search.noise = kNoise;
+      search.salt = pass;
+    }
+    if (pass < kPlainPasses || pass % 2 == 0) {
+      widths.beam *= 2;
+      widths.anchors = std::min<size_t>(widths.anchors * 3 / 2, 64);
+    }
   }
   return finish(SolveStatus::GaveUp);
 }

@@ -27,7 +27,8 @@ uint64_t DealSeed(uint64_t seed, int id);
 struct SolveArgs {
   std::vector<std::string> inputs;
   solver::DealRule rule = solver::DealRule::Strict;
-  double timeLimit = 10;
+  double timeLimit = 10;  // 0 for none
+  uint64_t nodeLimit = 0; // positions a deal; 0 for none (a limit alone gives the same answer on any machine)
   int threads = 1;
   bool withLine = true;  // print the winning line
 };

@@ -73,6 +73,7 @@ int SolveFiles(const SolveArgs& args, std::ostream& out, std::ostream& log) {
         solver::SolveOptions options;
         options.rule = args.rule;
         options.timeLimit = args.timeLimit;
+        options.nodeLimit = args.nodeLimit;
         const auto result = solver::Solve(*input.board, options);
         bool verified = false;
         std::string replayError;

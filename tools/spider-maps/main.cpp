@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
   solveCmd->add_option("inputs", solve.inputs, "Files or folders")->required();
   solveCmd->add_option("--rule", solve.rule, "strict (no deal onto an empty pile) or unrestricted")
       ->transform(CLI::CheckedTransformer(rules, CLI::ignore_case));
-  solveCmd->add_option("--time-limit", solve.timeLimit, "Seconds a deal")->check(CLI::PositiveNumber);
+  solveCmd->add_option("--time-limit", solve.timeLimit, "Seconds a deal, 0 for none")->check(CLI::NonNegativeNumber);
+  solveCmd->add_option("--node-limit", solve.nodeLimit, "Positions a deal, 0 for none");
   solveCmd->add_option("--threads", solve.threads, "Worker threads")->check(CLI::Range(1, 1024));
   solveCmd->add_flag("!--no-line", solve.withLine, "Leave the winning line out");
 

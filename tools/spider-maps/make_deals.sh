@@ -14,7 +14,7 @@ mkdir -p "$work"
 sets=(
   "Type1 1 720 101"
   "Type2 2 720 202"
-  "Type4 4 3150 404"
+  "Type4 4 3200 404"
   "Daily 1 420 505"
 )
 for entry in "${sets[@]}"; do
@@ -24,7 +24,9 @@ for entry in "${sets[@]}"; do
   [ "$name" = Daily ] && prefix="Daily_"
   "$tool" generate --suits "$suits" --count "$count" --seed "$seed" --prefix "$prefix" --out "$work/$name"
   echo "solving $name ($count deals)" >&2
-  "$tool" solve "$work/$name" --rule strict --time-limit 10 --threads "$threads" > "$work/solve_$name.jsonl"
+  # A budget in positions, not seconds, so the same deals are won on any machine.
+  "$tool" solve "$work/$name" --rule strict --time-limit 0 --node-limit 40000000 --threads "$threads" \
+    > "$work/solve_$name.jsonl"
 done
 for name in Type1 Type2; do
   echo "rating $name" >&2
