@@ -119,6 +119,26 @@ void JsonWriter::Key(std::string_view key) {
   afterKey_ = true;
 }
 
+void JsonWriter::Member(std::string_view key, int64_t value) {
+  // Called inside an object only, so the separator is a comma or nothing.
+  char* const start = Room(key.size() + 4 + 24);
+  char* dst = start;
+  if (!first_.back()) *dst++ = ',';
+  first_.back() = 0;
+  *dst++ = '"';
+  std::memcpy(dst, key.data(), key.size());
+  dst += key.size();
+  *dst++ = '"';
+  *dst++ = ':';
+  dst = std::to_chars(dst, dst + 24, value).ptr;
+  length_ += static_cast<size_t>(dst - start);
+}
+
+void JsonWriter::Member(std::string_view key, bool value) {
+  Key(key);
+  Bool(value);
+}
+
 void JsonWriter::Int(int64_t value) {
   BeforeValue();
   char* dst = Room(24);

@@ -25,6 +25,10 @@ class JsonWriter {
   void EndArray();
   // Keys are the records' field names: plain ASCII, written as they are.
   void Key(std::string_view key);
+  // A member in one step: the key and its value.
+  void Member(std::string_view key, int64_t value);
+  void Member(std::string_view key, int32_t value) { Member(key, int64_t{value}); }
+  void Member(std::string_view key, bool value);
   void Int(int64_t value);
   // Shortest round-trip form; integral values keep a ".0", non-finite ones become null.
   void Double(double value);

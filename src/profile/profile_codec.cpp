@@ -12,12 +12,12 @@ namespace {
 
 void Write(JsonWriter& w, const CardData& c) {
   w.StartObject();
-  w.Key("ID"), w.Int(c.ID);
-  w.Key("NumberID"), w.Int(c.NumberID);
-  w.Key("Status"), w.Int(static_cast<int32_t>(c.Status));
-  w.Key("Location"), w.Int(static_cast<int32_t>(c.Location));
-  w.Key("CurrentPileStay"), w.Int(c.CurrentPileStay);
-  w.Key("LastPileStay"), w.Int(c.LastPileStay);
+  w.Member("ID", c.ID);
+  w.Member("NumberID", c.NumberID);
+  w.Member("Status", static_cast<int32_t>(c.Status));
+  w.Member("Location", static_cast<int32_t>(c.Location));
+  w.Member("CurrentPileStay", c.CurrentPileStay);
+  w.Member("LastPileStay", c.LastPileStay);
   w.EndObject();
 }
 
@@ -38,7 +38,7 @@ void Write(JsonWriter& w, const DeckData& d) {
   w.StartArray();
   for (const auto& pile : d.ListPile) {
     w.StartObject();
-    w.Key("Id"), w.Int(pile.Id);
+    w.Member("Id", pile.Id);
     WriteCards(w, "ListCardInPile", pile.ListCardInPile);
     w.EndObject();
   }
@@ -56,56 +56,56 @@ void Write(JsonWriter& w, const DeckData& d) {
 
 void Write(JsonWriter& w, const StepUserMove& s) {
   w.StartObject();
-  w.Key("IdCard"), w.Int(s.IdCard);
-  w.Key("OldPile"), w.Int(s.OldPile);
-  w.Key("IsPack"), w.Bool(s.IsPack);
-  w.Key("IsMagicStick"), w.Bool(s.IsMagicStick);
-  w.Key("IsReshuffling"), w.Bool(s.IsReshuffling);
+  w.Member("IdCard", s.IdCard);
+  w.Member("OldPile", s.OldPile);
+  w.Member("IsPack", s.IsPack);
+  w.Member("IsMagicStick", s.IsMagicStick);
+  w.Member("IsReshuffling", s.IsReshuffling);
   w.Key("magicStickData");
   w.StartArray();
   for (const auto& m : s.magicStickData) {
     w.StartObject();
-    w.Key("CardId"), w.Int(m.CardId);
-    w.Key("ChildCardId"), w.Int(m.ChildCardId);
-    w.Key("Index"), w.Int(m.Index);
-    w.Key("Flip"), w.Bool(m.Flip);
+    w.Member("CardId", m.CardId);
+    w.Member("ChildCardId", m.ChildCardId);
+    w.Member("Index", m.Index);
+    w.Member("Flip", m.Flip);
     w.EndObject();
   }
   w.EndArray();
-  w.Key("ParentStatus"), w.Int(static_cast<int32_t>(s.ParentStatus));
-  if (s.IsDeal() && s.DealtCount >= 0) w.Key("DealtCount"), w.Int(s.DealtCount);
+  w.Member("ParentStatus", static_cast<int32_t>(s.ParentStatus));
+  if (s.IsDeal() && s.DealtCount >= 0) w.Member("DealtCount", s.DealtCount);
   w.EndObject();
 }
 
 void Write(JsonWriter& w, const GameState& g) {
   w.StartObject();
-  w.Key("isDailyChallenge"), w.Bool(g.isDailyChallenge);
-  w.Key("stage"), w.Int(g.stage);
+  w.Member("isDailyChallenge", g.isDailyChallenge);
+  w.Member("stage", g.stage);
   w.Key("NameMap"), w.String(g.NameMap);
   w.Key("Winrate"), w.String(g.Winrate);
   w.Key("TrackingGameMode"), w.String(g.TrackingGameMode);
   w.Key("ReplayMapString"), w.String(g.ReplayMapString);
   w.Key("stageModel");
   w.StartObject();
-  w.Key("gameType"), w.Int(g.stageModel.gameType);
-  w.Key("amountCardK"), w.Int(g.stageModel.amountCardK);
+  w.Member("gameType", g.stageModel.gameType);
+  w.Member("amountCardK", g.stageModel.amountCardK);
   w.EndObject();
   w.Key("moveHistory");
   w.StartArray();
   for (const auto& step : g.moveHistory) Write(w, step);
   w.EndArray();
-  w.Key("_DateTimeSelected"), w.Int(g._DateTimeSelected);
+  w.Member("_DateTimeSelected", g._DateTimeSelected);
   w.Key("maxTime"), w.Double(g.maxTime);
   w.EndObject();
 }
 
 void Write(JsonWriter& w, const ResultData& r) {
   w.StartObject();
-  w.Key("PlayScore"), w.Int(r.PlayScore);
+  w.Member("PlayScore", r.PlayScore);
   w.Key("Time"), w.Double(r.Time);
-  w.Key("Moves"), w.Int(r.Moves);
-  w.Key("Undo"), w.Int(r.Undo);
-  w.Key("Hint"), w.Int(r.Hint);
+  w.Member("Moves", r.Moves);
+  w.Member("Undo", r.Undo);
+  w.Member("Hint", r.Hint);
   w.EndObject();
 }
 
@@ -126,16 +126,16 @@ void WriteText(JsonWriter& w, const char* key, const std::optional<std::string>&
 
 void Write(JsonWriter& w, const ProfileData& p) {
   w.StartObject();
-  w.Key("TotalTrophy"), w.Int(p.TotalTrophy);
-  w.Key("ScoreLeaderboard"), w.Int(p.ScoreLeaderboard);
-  w.Key("Level"), w.Int(p.Level);
-  w.Key("Exp"), w.Int(p.Exp);
-  w.Key("IdThemeSelected"), w.Int(p.IdThemeSelected);
-  w.Key("IdBackcardSelected"), w.Int(p.IdBackcardSelected);
-  w.Key("IdFontCardSelected"), w.Int(p.IdFontCardSelected);
-  w.Key("IdTitleSelected"), w.Int(p.IdTitleSelected);
-  w.Key("IdAvatarSelected"), w.Int(p.IdAvatarSelected);
-  w.Key("IsNewNotiTitle"), w.Bool(p.IsNewNotiTitle);
+  w.Member("TotalTrophy", p.TotalTrophy);
+  w.Member("ScoreLeaderboard", p.ScoreLeaderboard);
+  w.Member("Level", p.Level);
+  w.Member("Exp", p.Exp);
+  w.Member("IdThemeSelected", p.IdThemeSelected);
+  w.Member("IdBackcardSelected", p.IdBackcardSelected);
+  w.Member("IdFontCardSelected", p.IdFontCardSelected);
+  w.Member("IdTitleSelected", p.IdTitleSelected);
+  w.Member("IdAvatarSelected", p.IdAvatarSelected);
+  w.Member("IsNewNotiTitle", p.IsNewNotiTitle);
   WriteInts(w, "ListThemeSeen", p.ListThemeSeen);
   w.Key("HighestResult"), Write(w, p.HighestResult);
   WriteText(w, "DeskDataJson", p.DeskDataJson);
@@ -149,7 +149,7 @@ void Write(JsonWriter& w, const ProfileData& p) {
   for (const auto& item : p.Items) {
     w.StartObject();
     w.Key("itemid"), w.String(item.itemid);
-    w.Key("number"), w.Int(item.number);
+    w.Member("number", item.number);
     w.EndObject();
   }
   w.EndArray();
@@ -157,36 +157,36 @@ void Write(JsonWriter& w, const ProfileData& p) {
   w.StartArray();
   for (const auto& stage : p.StageData) {
     w.StartObject();
-    w.Key("bestScore"), w.Int(stage.bestScore);
-    w.Key("star"), w.Int(stage.star);
+    w.Member("bestScore", stage.bestScore);
+    w.Member("star", stage.star);
     w.EndObject();
   }
   w.EndArray();
-  w.Key("StarUsed"), w.Int(p.StarUsed);
+  w.Member("StarUsed", p.StarUsed);
   w.EndObject();
 }
 
 void Write(JsonWriter& w, const DataChallengeMonth& m) {
   w.StartObject();
-  w.Key("IndexMonth"), w.Int(m.IndexMonth);
+  w.Member("IndexMonth", m.IndexMonth);
   w.Key("ListDayChallengeData");
   w.StartArray();
   for (const auto& day : m.ListDayChallengeData) {
     w.StartObject();
     w.Key("CurrentDateTime"), w.String(DateToIso(day.CurrentDateTime));
-    w.Key("IsUnlocked"), w.Bool(day.IsUnlocked);
+    w.Member("IsUnlocked", day.IsUnlocked);
     w.EndObject();
   }
   w.EndArray();
-  w.Key("IsCompleted"), w.Bool(m.IsCompleted);
-  w.Key("IsRewarded"), w.Bool(m.IsRewarded);
-  w.Key("TotalUnlocked"), w.Int(m.TotalUnlocked);
+  w.Member("IsCompleted", m.IsCompleted);
+  w.Member("IsRewarded", m.IsRewarded);
+  w.Member("TotalUnlocked", m.TotalUnlocked);
   w.EndObject();
 }
 
 void Write(JsonWriter& w, const DataChallengeYear& y) {
   w.StartObject();
-  w.Key("Year"), w.Int(y.Year);
+  w.Member("Year", y.Year);
   w.Key("ListDataChallengeMonth");
   w.StartArray();
   for (const auto& month : y.ListDataChallengeMonth) Write(w, month);
