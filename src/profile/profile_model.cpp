@@ -119,7 +119,11 @@ void ProfileModel::ParseProfileDataToModel() {
     ReadEmbedded(data.GamestateJson, "game state", model_.gameState);
   }
   if (levelUser > MaxLevel()) levelUser = MaxLevel();
-  calendar_->Load();
+  LoadDataDailyChallenge();
+}
+
+void ProfileModel::LoadDataDailyChallenge() {
+  if (calendar_) calendar_->Load();
 }
 
 std::vector<Item> ProfileModel::WalletLines() const {

@@ -44,6 +44,7 @@ struct ProfileOptions {
 // name and trophies, and the copying between the model and the profile file.
 class ProfileModel {
  public:
+  // today: the controller's CurrentTime, taken once at start.
   ProfileModel(GameModel& model, const LevelUserConfigManager& levels, const TitlesData& titles,
                ProfileOptions options, LocalDateTime today);
 
@@ -55,6 +56,9 @@ class ProfileModel {
   // Writes the profile (and the calendar with the flag) at once; false when a write failed.
   bool SaveProfileUser(bool isSaveDataChallenge);
   static void FixDataUser(ProfileData& data);
+  // Rebuilds the calendar's months in view from the record (a record of another year, or an
+  // incomplete one, is replaced by a fresh one).
+  void LoadDataDailyChallenge();
   void InitDataUser(int32_t level, int32_t exp);
 
   int32_t TotalTrophy() const { return service_ ? service_->Profile().TotalTrophy : 0; }
