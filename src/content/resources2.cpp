@@ -139,6 +139,10 @@ void Resources2::Update(double dt) {
   if (destroyed_) return;
   ++pass_;
   canDecompress = true;
+  // Routines and loader tasks step first, so that a request finishing now hands its result
+  // to the requests sharing its global id in this same pass.
+  R2_Routine::StepAll(pass_);
+  runner_.Update(dt);
 
   for (size_t i = updateList.size(); i-- > 0;) {
     auto updater = updateList[i];
@@ -196,8 +200,6 @@ void Resources2::Update(double dt) {
     }
   }
 
-  R2_Routine::StepAll(pass_);
-  runner_.Update(dt);
   if (ownHttp_) ownHttp_->Step();
 }
 

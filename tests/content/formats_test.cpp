@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "content/content_package.h"
+#include "content/lzma_codec.h"
+#include "content/package_builder.h"
+#include "content/r2_asset_bundle.h"
+#include "content/resource_archive.h"
+
+namespace spider::content {
+namespace {
+
+std::vector<uint8_t> Sample(size_t n, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> data(n);
+  for (size_t i = 0; i < n; ++i) data[i] = static_cast<uint8_t>(i % 97 < 60 ? 'a' + i % 7 : random());
+  return data;
+}
+
+TEST(LzmaCodec, RoundTripsWithTheHeaderOfPropertiesAndLength) {
+  for (size_t n : {size_t{0}, size_t{1}, size_t{5000}, size_t{300000}}) {
+    const auto data = Sample(n, 7);
+    const auto packed = LzmaCodec::Compress(data);
+    ASSERT_GE(packed.size(), 9u);
+    const uint32_t length = packed[5] | packed[6] << 8 | packed[7] << 16 | static_cast<uint32_t>(packed[8]) << 24;
+    EXPECT_EQ(length, n);
+    const auto back = LzmaCodec::Decompress(packed);
+    ASSERT_TRUE(back) << n;
+    EXPECT_EQ(*back, data);
+  }
+}
+
+TEST(LzmaCodec, RefusesTruncatedCorruptedAndImpossibleInput) {
+  const auto packed = LzmaCodec::Compress(Sample(100000, 3));
+  std::string why;
+  EXPECT_FALSE(LzmaCodec::Decompress(std::span(packed).first(packed.size() / 2), &why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_FALSE(LzmaCodec::Decompress(std::span(packed).first(4)));
+  auto bad = packed;
+  bad[0] = 0xff;  // invalid properties
+  EXPECT_FALSE(LzmaCodec::Decompress(bad));
+  auto huge = packed;
+  huge[8] = 0xff;  // a 4 GB claim from a small file
+  EXPECT_FALSE(LzmaCodec::Decompress(huge));
+  auto flipped = packed;
+  for (size_t i = 20; i < flipped.size(); i += 50) flipped[i] ^= 0x5a;
+  const auto out = LzmaCodec::Decompress(flipped);
+  EXPECT_TRUE(!out || out->size() == 100000u);  // either refused or the stated length, never more
+}
+
+TEST(ContentPackage, SerializesNamedTypedAssetsAndParsesThemBack) {
+  ContentPackage package;
+  ASSERT_TRUE(package.Add({"face", PackageAssetKind::SpriteSheet, {1, 2, 3}, "f3 0 0 2 2\n"}));
+  ASSERT_TRUE(package.Add({"notes", PackageAssetKind::Text, {'h', 'i'}, ""}));
+  EXPECT_FALSE(package.Add({"notes", PackageAssetKind::Bytes, {}, ""}));
+  EXPECT_FALSE(package.Add({"", PackageAssetKind::Bytes, {}, ""}));
+  const auto bytes = package.Serialize();
+  const auto back = ContentPackage::Parse(bytes);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->Entries().size(), 2u);
+  EXPECT_EQ(back->Find("face")->kind, PackageAssetKind::SpriteSheet);
+  EXPECT_EQ(back->Find("face")->frames, "f3 0 0 2 2\n");
+  EXPECT_EQ(back->Find("notes")->data, (std::vector<uint8_t>{'h', 'i'}));
+}
+
+TEST(ContentPackage, RefusesEveryTruncationAndBadHeaders) {
+  ContentPackage package;
+  package.Add({"a", PackageAssetKind::Bytes, std::vector<uint8_t>(40, 9), ""});
+  package.Add({"b", PackageAssetKind::Text, {'x'}, ""});
+  const auto bytes = package.Serialize();
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    EXPECT_FALSE(ContentPackage::Parse(std::span(bytes).first(n))) << n;
+  }
+  auto trailing = bytes;
+  trailing.push_back(0);
+  EXPECT_FALSE(ContentPackage::Parse(trailing));
+  auto kind = bytes;
+  kind[4 + 1 + 4 + 2 + 1] = 99;  // first entry's kind
+  std::string why;
+  EXPECT_FALSE(ContentPackage::Parse(kind, &why));
+  EXPECT_NE(why.find("kind"), std::string::npos);
+}
+
+TEST(Hash128, HexIsThirtyTwoLowerCaseDigitsAndReadsBack) {
+  const auto h = Hash128::Of(std::vector<uint8_t>{1, 2, 3});
+  const std::string hex = h.ToHex();
+  EXPECT_EQ(hex.size(), 32u);
+  EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(Hash128::FromHex(hex), h);
+  EXPECT_FALSE(Hash128::FromHex(hex.substr(1)));
+  EXPECT_FALSE(Hash128::FromHex(std::string(31, '0') + "g"));
+}
+
+TEST(PackageManifest, KeepsHashesAndDependenciesAndRefusesMalformedJson) {
+  PackageManifest m;
+  m.Set("card/2", {Hash128{1, 2}, {"common"}});
+  const auto back = PackageManifest::FromJson(m.ToJson());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetHash128("card/2"), (Hash128{1, 2}));
+  EXPECT_EQ(back->GetDependencies("card/2"), std::vector<std::string>{"common"});
+  EXPECT_FALSE(back->GetHash128("none"));
+  for (const char* bad : {"", "[]", "{}", R"({"packages":{"a":{}}})", R"({"packages":{"a":{"hash":"zz"}}})",
+                          R"({"packages":{"a":{"hash":"00000000000000000000000000000001","dependencies":3}}})"}) {
+    EXPECT_FALSE(PackageManifest::FromJson(bad)) << bad;
+  }
+}
+
+TEST(Crypt, PackageBg3UsesKeyWtNx5SoOnlyItsFirstSixBytesChange) {
+  std::vector<uint8_t> data(20, 0);
+  R2_Crypt(data, "bg/bg3");
+  const std::string key = "bg-bg3";
+  for (size_t i = 0; i < data.size(); ++i) EXPECT_EQ(data[i], i < 6 ? static_cast<uint8_t>(key[i]) : 0) << i;
+  R2_Crypt(data, "bg/bg3");
+  EXPECT_EQ(data, std::vector<uint8_t>(20, 0));
+  std::vector<uint8_t> big(3000, 0);
+  R2_Crypt(big, std::string(2000, 'k'));
+  EXPECT_EQ(big[1023], 'k');
+  EXPECT_EQ(big[1024], 0);  // at most 1024 bytes
+}
+
+TEST(ResourceArchive, PacksAFolderByPathWithoutExtension) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("spider-archive-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Config");
+  fs::create_directories(dir / "ab");
+  std::ofstream(dir / "Config" / "SettingConfig.json") << R"({"a":1})";
+  std::ofstream(dir / "Config" / "README.md") << "notes";
+  std::ofstream(dir / "ab" / "0123") << "raw";
+  std::string error;
+  ASSERT_TRUE(PackageBuilder::BuildResourceArchive(dir, dir / "out.pak", &error)) << error;
+  const auto archive = ResourceArchive::Open(dir / "out.pak");
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(archive->Read("Config/SettingConfig"), R"({"a":1})");
+  EXPECT_EQ(archive->Read("ab/0123"), "raw");
+  EXPECT_FALSE(archive->Read("Config/README"));
+  EXPECT_FALSE(archive->Read("Config/SettingConfig.json"));
+
+  std::ofstream(dir / "Config" / "SettingConfig.txt") << "clash";
+  EXPECT_FALSE(PackageBuilder::BuildResourceArchive(dir, dir / "out2.pak", &error));
+  EXPECT_NE(error.find("Config/SettingConfig"), std::string::npos);
+  std::ofstream(dir / "junk.pak") << "not an archive";
+  EXPECT_FALSE(ResourceArchive::Open(dir / "junk.pak"));
+  EXPECT_FALSE(ResourceArchive::Open(dir / "missing.pak"));
+  fs::remove_all(dir);
+}
+
+TEST(ResourceArchive, TheBuildPacksTheGameContent) {
+  const auto archive = ResourceArchive::Open(SPIDER_BUILD_RESOURCES);
+  ASSERT_TRUE(archive);
+  EXPECT_TRUE(archive->Read("Config/SettingConfig"));
+  const auto table = archive->Read("Localization/Localization");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->rfind("Key,EN,VN", 0), 0u);
+}
+
+}  // namespace
+}  // namespace spider::content
