@@ -97,6 +97,53 @@ if(EXISTS "${CONTENT_DIR}/art/art.json")
   json_length(tables "${art}" backgrounds)
 endif()
 
+# --- settings ---------------------------------------------------------------------------------
+# A setting left out silently takes the code's default, so every one must be written; spacing
+# runs face down < face up and fixed <= face up and movable, compressed <= normal.
+set(path "${config}/SettingConfig.json")
+cc_read_json("${path}" json)
+if(json)
+  function(setting_number out name)
+    string(JSON type ERROR_VARIABLE err TYPE "${json}" ${name})
+    string(JSON value ERROR_VARIABLE err2 GET "${json}" ${name})
+    if(err OR NOT type STREQUAL "NUMBER")
+      cc_error("${path}: ${name} must be a number")
+      set(value 1)
+    elseif(value LESS_EQUAL 0)
+      cc_error("${path}: ${name} must be above 0")
+    endif()
+    set(${out} "${value}" PARENT_SCOPE)
+  endfunction()
+  foreach(name IN ITEMS TimeInteractGame TimeAutoHint TimeNextAutoHint TimeMoveCard
+      SpeedStockCardMove TimeMovePerCardOnStock MaxCardAutoScale_4x3 MaxCardAutoScale_3x2
+      MaxCardAutoScale_2x1 TotalCardCanScale AmountAddScorePlay AmountScorePack CoinOfAds
+      CoinOfWinMatch CoinOfWinMatchAds)
+    setting_number(v ${name})
+  endforeach()
+  setting_number(piles TotalPile)
+  setting_number(cards TotalCardInPile)
+  if(NOT piles EQUAL 10 OR NOT cards EQUAL 54)
+    cc_error("${path}: a classic map has 10 piles and 54 tableau cards")
+  endif()
+  foreach(suffix IN ITEMS "" Landscape)
+    foreach(name IN ITEMS CloseNormal CloseScaled CantMoveNormal CantMoveScaled CanMoveNormal)
+      setting_number(${name} PaddingTopCard${name}${suffix})
+    endforeach()
+    if(NOT CloseNormal LESS CantMoveNormal OR NOT CantMoveNormal LESS_EQUAL CanMoveNormal
+        OR NOT CloseScaled LESS_EQUAL CloseNormal OR NOT CantMoveScaled LESS_EQUAL CantMoveNormal)
+      cc_error("${path}: the${suffix} spacings must run face down < fixed <= movable, compressed <= normal")
+    endif()
+  endforeach()
+  foreach(colour IN ITEMS activeCardColor blockCardColor)
+    foreach(c IN ITEMS r g b a)
+      string(JSON v ERROR_VARIABLE err GET "${json}" ${colour} ${c})
+      if(err OR NOT v MATCHES "^[0-9.]+$" OR v GREATER 1)
+        cc_error("${path}: ${colour}.${c} must be a number from 0 to 1")
+      endif()
+    endforeach()
+  endforeach()
+endif()
+
 # --- levels -----------------------------------------------------------------------------------
 set(max_level -1)
 set(path "${config}/LevelUserConfig.json")
