@@ -47,6 +47,7 @@ function(check_text where text)
   endif()
 endfunction()
 
+set(SAME_IN_BOTH OK Menu Lv)
 set(keys "")
 foreach(r IN LISTS loc_ROWS)
   set(fields "${loc_FIELDS_${r}}")
@@ -75,6 +76,11 @@ foreach(r IN LISTS loc_ROWS)
     cc_error("${where}: ${key} has no Vietnamese text")
   else()
     check_text("${where}: ${key} VN" "${vn}")
+  endif()
+  # A Vietnamese text equal to the English one is an untranslated row, but for the few words
+  # Vietnamese players use as they are.
+  if(NOT en STREQUAL "" AND en STREQUAL vn AND NOT en IN_LIST SAME_IN_BOTH)
+    cc_error("${where}: ${key} is not translated (the Vietnamese text is the English one)")
   endif()
   # Both languages fill the same arguments; a lost {1} shows the wrong number or none.
   string(REGEX MATCHALL "{[0-9]+}" en_args "${en}")
