@@ -173,20 +173,6 @@ void R2_AssetBundle::OnFrameStep() {
     step_ = read;
     return;
   }
-  if (openPending_) {
-    // Opened a frame after the bytes arrived, as the engine opens packages asynchronously.
-    openPending_ = false;
-    std::string why;
-    auto package = ContentPackage::Parse(opening_, &why);
-    opening_.clear();
-    if (!package) {
-      Fail("Content package <" + bundleName + "> does not open: " + why);
-      return;
-    }
-    progress = 1;
-    dataT = std::make_shared<ContentPackage>(std::move(*package));
-    EndRoutine();
-  }
 }
 
 void R2_AssetBundle::GoOn(std::vector<uint8_t> bytes) {
@@ -202,8 +188,16 @@ void R2_AssetBundle::GoOn(std::vector<uint8_t> bytes) {
     Fail("Content package <" + bundleName + "> does not match its hash " + bundleCacheFileName);
     return;
   }
-  opening_ = std::move(bytes);
-  openPending_ = true;
+  // Parsing checks lengths only, so the package opens at once rather than a frame later.
+  std::string why;
+  auto package = ContentPackage::Parse(bytes, &why);
+  if (!package) {
+    Fail("Content package <" + bundleName + "> does not open: " + why);
+    return;
+  }
+  progress = 1;
+  dataT = std::make_shared<ContentPackage>(std::move(*package));
+  EndRoutine();
 }
 
 // ---- the manifest ----
@@ -523,7 +517,6 @@ engine::Routine R2_AssetBundleLoader::Load(std::shared_ptr<R2_Loader> keep) {
         }
       }
     }
-    co_await NextFrame{};  // loaded asynchronously
     if (!found.has_value()) {
       TriggerError(true, "Error loading asset <" + assetName + "> of type <" + type.name + ">\n(although AssetBundle <" +
                              asset->url + "> loaded successfully)");

@@ -58,8 +58,6 @@ class R2_AssetBundle : public R2_LoaderT<std::shared_ptr<ContentPackage>, R2_Ass
   void Fail(const std::string& message);
   std::shared_ptr<R2_Routine> step_;  // the read or download under way
   bool decompressPending_ = false;
-  std::vector<uint8_t> opening_;
-  bool openPending_ = false;
 };
 
 // The manifest of a group: every package's hash and dependencies.

@@ -196,7 +196,11 @@ void Resources2::Update(double dt) {
       auto asset = queue.back();
       queue.pop_back();
       asset->validated = true;
-      loadingList.push_back(std::make_shared<R2_AssetUpdater>(asset));
+      auto updater = std::make_shared<R2_AssetUpdater>(asset);
+      loadingList.push_back(updater);
+      // Started in the pass that wraps it: a cached package then opens a frame sooner.
+      updater->StartLoad();
+      if (updater->loaderChanged) StartLoader(*updater);
     }
   }
 
