@@ -100,5 +100,18 @@ TEST_F(MapsTool, RateGivesEachDealItsWinRateInTenthsOfAPercent) {
   EXPECT_EQ(lines[0]["WinRate"], lines[0]["wins"].get<int>() * 500);
 }
 
+TEST_F(MapsTool, CheckPassesOnTheShippedContentAndCatchesABrokenCopy) {
+  std::ostringstream log;
+  ASSERT_EQ(CheckContent({SPIDER_CONTENT_DIR, 1}, log), 0) << log.str();
+  for (const char* part : {"Data", "Config", "solutions"})
+    fs::copy(fs::path(SPIDER_CONTENT_DIR) / part, dir_ / part, fs::copy_options::recursive);
+  std::ofstream(dir_ / "Data/Type4/Map_4_17.json") << "{\"ListCard\":[0,1,2]}";
+  fs::remove(dir_ / "Data/DailyChallenge/Day_29_02.json");
+  std::ostringstream broken;
+  EXPECT_EQ(CheckContent({dir_.string(), 1}, broken), 1);
+  EXPECT_NE(broken.str().find("Map_4_17 is not a deal of 4 suits"), std::string::npos) << broken.str();
+  EXPECT_NE(broken.str().find("Can't load level map : Day_29_02"), std::string::npos) << broken.str();
+}
+
 }  // namespace
 }  // namespace spider::maps
