@@ -18,7 +18,7 @@ build: configure
 # Starts the game; until the game screen exists, the rules driver plays a demo deal.
 run: build
 	@if [ -x $(BUILD)/src/app/spider ]; then $(BUILD)/src/app/spider; \
-	else $(BUILD)/tools/spider-engine/spider-engine --demo; fi
+	else $(BUILD)/tools/spider-engine/spider-engine --demo --seed $$(date +%s) --delay-ms 150; fi
 
 test: build test-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
