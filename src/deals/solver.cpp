@@ -80,9 +80,12 @@ constexpr int kRoundDepth = 250;
 constexpr int kRoundStall = 10;
 constexpr int kFinalDepth = 600;
 constexpr int kFinalStall = 40;
-// Passes before the tilted ones, and the spread of the tilt (about two one-suit links).
+// Passes before the tilted ones, the spread of the tilt (about three one-suit links), and
+// the widest pass: past it, tilted passes of that width find more than wider ones would.
 constexpr int kPlainPasses = 5;
-constexpr int32_t kNoise = 60;
+constexpr int32_t kNoise = 100;
+constexpr size_t kWidestBeam = 1536;
+constexpr size_t kMostAnchors = 19;
 
 // The search splits the game at the deals: within a round a beam plays the moves, and every
 // position it reaches is a place to deal from; the best boards after the deal (the solver
@@ -299,9 +302,9 @@ SolveResult Solve(const DeckData& deck, const SolveOptions& options) {
       search.noise = kNoise;
       search.salt = pass;
     }
-    if (pass < kPlainPasses || pass % 2 == 0) {
+    if ((pass < kPlainPasses || pass % 2 == 0) && widths.beam < kWidestBeam) {
       widths.beam *= 2;
-      widths.anchors = std::min<size_t>(widths.anchors * 3 / 2, 64);
+      widths.anchors = std::min(widths.anchors * 3 / 2, kMostAnchors);
     }
   }
   return finish(SolveStatus::GaveUp);
