@@ -9,7 +9,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t kMaxSeen = size_t{1} << 24;  // bounds the memory of one search (128 MiB)
+constexpr size_t kMaxSeen = size_t{1} << 24;  // slots; bounds the memory of one search (128 MiB)
 
 // Hashes of the positions reached in one pass; open addressing, zero marks a free slot.
 class SeenSet {
@@ -23,7 +23,9 @@ class SeenSet {
   // False when the hash was already there.
   bool Insert(uint64_t h) {
     if (h == 0) h = 1;
-    if ((count_ + 1) * 10 > slots_.size() * 7) Grow();
+    // Past the bound the table only fills up a little more: the search stops at the end of
+    // the level once it is Full.
+    if ((count_ + 1) * 10 > slots_.size() * 7 && slots_.size() < kMaxSeen) Grow();
     const size_t mask = slots_.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
       if (slots_[i] == h) return false;
