@@ -29,7 +29,15 @@ R2_Loader& R2_Loader::Init(std::shared_ptr<R2_Asset> a, const std::string& baseP
   asset = std::move(a);
   asset->basePath = basePath;
   asset->url = R2_IsAbsoluteURL(asset->assetId) ? asset->assetId : basePath + asset->assetId;
-  if (asset->log) asset->log->Start(LoaderName(), asset->url);
+  if (asset->log) {
+    asset->log->Start(LoaderName(), asset->url);
+    const std::string name = LoaderName();
+    asset->log->location = name == "Web" ? R2_LogLocation::Web
+                           : name == "Resources" ? R2_LogLocation::Resources
+                           : name == "AssetBundle" ? R2_LogLocation::AssetBundle
+                           : name == "FileIO" ? (basePath.empty() || (asset->location & Local) ? R2_LogLocation::Local : R2_LogLocation::PackagedFiles)
+                                              : R2_LogLocation::None;
+  }
   return *this;
 }
 

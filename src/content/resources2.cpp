@@ -21,6 +21,8 @@ Resources2*& Instance() {
 
 Resources2* Resources2::Api() { return Instance(); }
 
+void Resource2Config::Apply(Resources2& resources) const { resources.SetConfig(Config, true); }
+
 Resources2::Resources2(R2_Services services, std::optional<R2_Config> config) {
   if (Instance()) {
     destroyed_ = true;

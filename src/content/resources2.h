@@ -33,6 +33,14 @@ struct R2_Config {
   std::shared_ptr<R2_URLConfig> urlConfig;  // absent: the updater's shared one
 };
 
+class Resources2;
+
+// A configuration the host may place; applied with the updater's base paths.
+struct Resource2Config {
+  R2_Config Config;
+  void Apply(Resources2& resources) const;
+};
+
 // The single entry of the content system: hands out typed requests and runs the per-frame
 // loop that moves them through pending, queue, loading and background refresh.
 class Resources2 {
