@@ -159,3 +159,42 @@ TEST(ResourceArchive, TheBuildPacksTheGameContent) {
 
 }  // namespace
 }  // namespace spider::content
+
+namespace spider::content {
+namespace {
+
+TEST(SpiderPack, ServerCommandWritesPackagesManifestAndPackagedCopies) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("spider-pack-tool-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "bg3");
+  std::ofstream(dir / "bg3" / "notes.txt") << "hi";
+  const std::string command = std::string(SPIDER_PACK_TOOL) + " server --out " + (dir / "server").string() +
+                              " --group themes --package bg/bg3=" + (dir / "bg3").string() + " --packaged " +
+                              (dir / "packaged").string() + " > " + (dir / "out.txt").string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(fs::exists(dir / "server" / "unc" / "Linux" / "bg" / "bg3.z"));
+  EXPECT_TRUE(fs::exists(dir / "server" / "unc" / "Linux" / "themes.z"));
+  EXPECT_TRUE(fs::exists(dir / "packaged" / "ab" / "themes"));
+
+  std::ifstream in(dir / "server" / "unc" / "Linux" / "themes.z", std::ios::binary);
+  std::vector<uint8_t> packed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto bytes = LzmaCodec::Decompress(packed);
+  ASSERT_TRUE(bytes);
+  R2_Crypt(*bytes, "themes");
+  const auto holder = ContentPackage::Parse(*bytes);
+  ASSERT_TRUE(holder && holder->Find(PackageManifest::kAssetName));
+  const auto& data = holder->Find(PackageManifest::kAssetName)->data;
+  const auto manifest = PackageManifest::FromJson(std::string(data.begin(), data.end()));
+  ASSERT_TRUE(manifest && manifest->GetHash128("bg/bg3"));
+  EXPECT_TRUE(fs::exists(dir / "packaged" / "ab" / manifest->GetHash128("bg/bg3")->ToHex()));
+  std::ifstream out(dir / "out.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "bg/bg3 " + manifest->GetHash128("bg/bg3")->ToHex() + "\n");
+
+  const std::string bad = std::string(SPIDER_PACK_TOOL) + " server --out " + (dir / "s2").string() + " --package nofolder 2> /dev/null";
+  EXPECT_NE(std::system(bad.c_str()), 0);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace spider::content

@@ -141,3 +141,24 @@ TEST(R2URLConfig, PathsAreValidatedAndTheCustomOnesTakePrecedence) {
 
 }  // namespace
 }  // namespace spider::content
+
+namespace spider::content {
+namespace {
+
+class PackagedFilesTest : public test::ContentTest {};
+
+TEST_F(PackagedFilesTest, PackagedFolderServesItsFilesAndAnUnsupportedTypeFailsCritically) {
+  std::filesystem::create_directories(folder / "packaged" / "sounds");
+  std::ofstream(folder / "packaged" / "sounds" / "list.txt") << "click";
+  Make();
+  auto a = resources->Load_PackagedFiles<std::string>("sounds/list.txt");
+  auto b = resources->Load_UpdatablePackagedFiles<R2_Bytes>("sounds/list.txt");
+  auto odd = resources->Load_PackagedFiles<int>("sounds/list.txt");
+  Pump([&] { return a->isDone() && b->isDone() && odd->isDone(); }, 300);
+  EXPECT_EQ(a->dataT, "click");
+  EXPECT_EQ(b->dataT, test::Bytes("click"));
+  EXPECT_EQ(odd->error.rfind("Unsupported load type <", 0), 0u) << odd->error;
+}
+
+}  // namespace
+}  // namespace spider::content
