@@ -1,0 +1,307 @@
+#include "content/load_asset_bundles.h"
+
+#include <algorithm>
+
+#include "content/resource_archive.h"
+#include "content/resources2.h"
+#include "content/theme_names.h"
+#include "engine/log.h"
+#include "engine/texture_cache.h"
+
+namespace spider::content {
+
+using engine::Log;
+using engine::Sprite;
+
+namespace {
+
+bool Waiting(const std::deque<int32_t>& queue, int32_t id) { return std::find(queue.begin(), queue.end(), id) != queue.end(); }
+
+std::shared_ptr<engine::SpriteSheet> DecodeSheet(const PackageEntry& entry, engine::TextureCache& textures) {
+  auto texture = textures.Decode(entry.data);
+  if (!texture) return nullptr;
+  auto sheet = std::make_shared<engine::SpriteSheet>(texture);
+  return sheet->ParseFrames(entry.frames) ? sheet : nullptr;
+}
+
+}  // namespace
+
+LoadAssetBundles*& LoadAssetBundles::Instance() {
+  static LoadAssetBundles* instance = nullptr;
+  return instance;
+}
+
+std::optional<LoadAssetBundles::Settings> LoadAssetBundles::PackagedFrom(const ResourceArchive& archive,
+                                                                        engine::TextureCache& textures, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<Settings> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  Settings settings;
+  settings.loadLocalAssetBundle = true;
+  for (int32_t i = 0;; ++i) {
+    const PackageEntry* entry = archive.Find(ThemeNames::PackagedFaceSet(i));
+    if (!entry) break;
+    auto sheet = DecodeSheet(*entry, textures);
+    if (!sheet) return fail("packaged face set " + std::to_string(i) + " does not decode");
+    settings.fontCardAtlas.push_back(std::move(sheet));
+  }
+  for (int32_t i = 0;; ++i) {
+    const PackageEntry* entry = archive.Find(ThemeNames::PackagedBackground(i));
+    if (!entry) break;
+    auto texture = textures.Decode(entry->data);
+    if (!texture) return fail("packaged background " + std::to_string(i) + " does not decode");
+    texture->SetOpaque(true);
+    settings.backgroundSprites.push_back(Sprite::Whole(std::move(texture)));
+  }
+  const PackageEntry* backs = archive.Find(ThemeNames::kPackagedBacks);
+  const PackageEntry* piles = archive.Find(ThemeNames::kPackagedPiles);
+  if (!backs || !piles) return fail("the theme archive has no packaged card backs or pile markers");
+  settings.backCardAtlas = DecodeSheet(*backs, textures);
+  settings.pileAtlas = DecodeSheet(*piles, textures);
+  if (!settings.backCardAtlas || !settings.pileAtlas) return fail("packaged card backs or pile markers do not decode");
+  if (settings.fontCardAtlas.empty() || settings.backgroundSprites.empty()) return fail("the theme archive has no packaged faces or tables");
+  return settings;
+}
+
+LoadAssetBundles::LoadAssetBundles() : LoadAssetBundles(Settings{}) {}
+
+LoadAssetBundles::LoadAssetBundles(Settings settings)
+    : loadLocalAssetBundle(settings.loadLocalAssetBundle), packaged(std::move(settings)) {
+  if (!Instance()) Instance() = this;
+  if (!loadLocalAssetBundle) return;
+  for (size_t i = 0; i < packaged.backgroundSprites.size(); ++i) DictBg[static_cast<int32_t>(i)] = packaged.backgroundSprites[i];
+  for (size_t i = 0; i < packaged.fontCardAtlas.size(); ++i) {
+    std::vector<Sprite> faces;
+    if (const auto& sheet = packaged.fontCardAtlas[i]) {
+      for (int32_t n = 0; n < ThemeNames::kFacesPerSet; ++n) faces.push_back(sheet->Frame(std::to_string(n)));
+    }
+    DictCard[static_cast<int32_t>(i)] = std::move(faces);
+  }
+  if (const auto& sheet = packaged.backCardAtlas) {
+    for (int32_t i = 0; i < static_cast<int32_t>(sheet->FrameCount()); ++i) DictBackCard[i] = sheet->Frame(ThemeNames::PackagedBackFrame(i));
+  }
+  if (const auto& sheet = packaged.pileAtlas) {
+    for (int32_t i = 0; i < static_cast<int32_t>(sheet->FrameCount()); ++i) DictPileCard[i] = sheet->Frame(ThemeNames::PackagedPileFrame(i));
+  }
+  bgDoneLoading = cardDoneLoading = backCardDoneLoading = true;
+}
+
+LoadAssetBundles::~LoadAssetBundles() {
+  if (Instance() == this) Instance() = nullptr;
+}
+
+// ---- backgrounds ----
+
+void LoadAssetBundles::GetBackground(int32_t index, PictureFn onComplete) {
+  if (const auto it = DictBg.find(index); it != DictBg.end()) {
+    if (onComplete) onComplete(it->second);
+    return;
+  }
+  if (onComplete) DictActionLoadBg[index].push_back(std::move(onComplete));
+  RequestBg(index);
+}
+
+void LoadAssetBundles::RequestBg(int32_t id) {
+  if (loadingBgId == -1) {
+    StartBgLoad(id);
+  } else if (loadingBgId != id && !Waiting(LoadBgInQueue, id)) {
+    LoadBgInQueue.push_back(id);
+  }
+}
+
+void LoadAssetBundles::StartBgLoad(int32_t id) {
+  loadingBgId = id;
+  Resources2* api = Resources2::Api();
+  if (!api || loadLocalAssetBundle) {
+    EndBgLoad(id, nullptr, loadLocalAssetBundle ? "no packaged background " + std::to_string(id) : "no content system");
+    return;
+  }
+  std::weak_ptr<int> alive = alive_;
+  bgLoad_ = api->Load_AssetBundle<Sprite>(
+      ThemeNames::BackgroundBundle(id),
+      [this, alive, id](const Sprite& picture) {
+        if (!alive.expired() && loadingBgId == id) EndBgLoad(id, &picture, "");
+      },
+      [this, alive, id](const std::string& error) {
+        if (!alive.expired() && loadingBgId == id) EndBgLoad(id, nullptr, error);
+      });
+}
+
+void LoadAssetBundles::EndBgLoad(int32_t id, const Sprite* picture, const std::string& error) {
+  if (picture && !picture->Empty()) {
+    DictBg[id] = *picture;
+    auto waiting = std::move(DictActionLoadBg[id]);
+    DictActionLoadBg.erase(id);
+    for (const auto& callback : waiting) callback(*picture);
+    bgDoneLoading = true;
+  } else {
+    Log::Error("LoadBgAssetIEnumerator error {}", picture ? std::string("empty picture") : error);
+  }
+  loadingBgId = -1;
+  bgLoad_.reset();
+  while (loadingBgId == -1 && !LoadBgInQueue.empty()) {
+    const int32_t next = LoadBgInQueue.front();
+    LoadBgInQueue.pop_front();
+    if (!DictBg.count(next)) StartBgLoad(next);
+  }
+}
+
+// ---- face sets ----
+
+void LoadAssetBundles::GetFontCard(int32_t id, int32_t numId, PictureFn onComplete) {
+  if (DictCard.count(id)) {
+    AnswerFace(id, numId, onComplete);
+    return;
+  }
+  if (onComplete) DictActionLoad[id].emplace_back(numId, std::move(onComplete));
+  RequestCard(id);
+}
+
+void LoadAssetBundles::AnswerFace(int32_t id, int32_t numId, const PictureFn& onComplete) {
+  if (!onComplete) return;
+  if (numId == kPileMarker) {
+    const auto it = DictPileCard.find(id);
+    if (it != DictPileCard.end()) onComplete(it->second);
+    else Log::Warning("Face set {} has no pile marker", id);
+    return;
+  }
+  const auto& faces = DictCard[id];
+  if (numId < 0 || numId >= static_cast<int32_t>(faces.size())) {
+    Log::Warning("Face set {} has no face {}", id, numId);
+    return;
+  }
+  onComplete(faces[static_cast<size_t>(numId)]);
+}
+
+void LoadAssetBundles::RequestCard(int32_t id) {
+  if (loadingCardId == -1) {
+    StartCardLoad(id);
+  } else if (loadingCardId != id && !Waiting(LoadCardInQueue, id)) {
+    LoadCardInQueue.push_back(id);
+  }
+}
+
+void LoadAssetBundles::StartCardLoad(int32_t id) {
+  loadingCardId = id;
+  Resources2* api = Resources2::Api();
+  if (!api || loadLocalAssetBundle) {
+    EndCardLoad(id, nullptr, loadLocalAssetBundle ? "no packaged face set " + std::to_string(id) : "no content system");
+    return;
+  }
+  std::weak_ptr<int> alive = alive_;
+  cardLoad_ = api->Load_AssetBundle<SheetPtr>(
+      ThemeNames::FaceSetBundle(id),
+      [this, alive, id](const SheetPtr& sheet) {
+        if (!alive.expired() && loadingCardId == id) EndCardLoad(id, sheet, "");
+      },
+      [this, alive, id](const std::string& error) {
+        if (!alive.expired() && loadingCardId == id) EndCardLoad(id, nullptr, error);
+      });
+}
+
+void LoadAssetBundles::EndCardLoad(int32_t id, const SheetPtr& sheet, const std::string& error) {
+  if (sheet && sheet->Has("0")) {
+    std::vector<Sprite> faces;
+    for (int32_t n = 0; sheet->Has(std::to_string(n)); ++n) faces.push_back(sheet->Frame(std::to_string(n)));
+    DictCard[id] = std::move(faces);
+    if (sheet->Has(ThemeNames::kPileFrame)) DictPileCard[id] = sheet->Frame(ThemeNames::kPileFrame);
+    auto waiting = std::move(DictActionLoad[id]);
+    DictActionLoad.erase(id);
+    for (const auto& [numId, callback] : waiting) AnswerFace(id, numId, callback);
+    cardDoneLoading = true;
+  } else {
+    Log::Error("loadCFAssetIEnumerator error {}", sheet ? std::string("the sheet has no faces") : error);
+  }
+  loadingCardId = -1;
+  cardLoad_.reset();
+  while (loadingCardId == -1 && !LoadCardInQueue.empty()) {
+    const int32_t next = LoadCardInQueue.front();
+    LoadCardInQueue.pop_front();
+    if (!DictCard.count(next)) StartCardLoad(next);
+  }
+}
+
+void LoadAssetBundles::GetCurrentFontCard(int32_t numerId, PictureFn onComplete) {
+  GetFontCard(currentFontCard ? currentFontCard() : 0, numerId, std::move(onComplete));
+}
+
+void LoadAssetBundles::GetSpritePile(PictureFn onComplete) {
+  const int32_t id = currentFontCard ? currentFontCard() : 0;
+  if (const auto it = DictPileCard.find(id); it != DictPileCard.end()) {
+    if (onComplete) onComplete(it->second);
+    return;
+  }
+  if (loadLocalAssetBundle) {
+    Log::Warning("Face set {} has no pile marker", id);
+    return;
+  }
+  // A set that has arrived without a marker has none to wait for.
+  if (DictCard.count(id)) {
+    Log::Warning("Face set {} has no pile marker", id);
+    return;
+  }
+  GetFontCard(id, kPileMarker, std::move(onComplete));
+}
+
+// ---- card backs ----
+
+void LoadAssetBundles::GetBackCard(int32_t index, PictureFn onComplete) {
+  if (const auto it = DictBackCard.find(index); it != DictBackCard.end()) {
+    if (onComplete) onComplete(it->second);
+    return;
+  }
+  if (onComplete) DictActionLoadBackCard[index].push_back(std::move(onComplete));
+  if (backCardDoneLoading) {
+    Log::Warning("There is no card back {}", index);
+    return;
+  }
+  if (!backCardLoad_) StartBackCardLoad();
+}
+
+void LoadAssetBundles::GetCurrentBackCard(PictureFn onComplete) {
+  GetBackCard(currentBackCard ? currentBackCard() : 0, std::move(onComplete));
+}
+
+void LoadAssetBundles::PrepareAllBackCard() {
+  if (!loadLocalAssetBundle && !backCardDoneLoading && !backCardLoad_) StartBackCardLoad();
+}
+
+void LoadAssetBundles::StartBackCardLoad() {
+  Resources2* api = Resources2::Api();
+  if (!api || loadLocalAssetBundle) {
+    EndBackCardLoad(nullptr, "no content system");
+    return;
+  }
+  std::weak_ptr<int> alive = alive_;
+  backCardLoad_ = api->Load_AssetBundle<SheetPtr>(
+      ThemeNames::kBackCardBundle,
+      [this, alive](const SheetPtr& sheet) {
+        if (!alive.expired() && backCardLoad_) EndBackCardLoad(sheet, "");
+      },
+      [this, alive](const std::string& error) {
+        if (!alive.expired() && backCardLoad_) EndBackCardLoad(nullptr, error);
+      });
+}
+
+void LoadAssetBundles::EndBackCardLoad(const SheetPtr& sheet, const std::string& error) {
+  backCardLoad_.reset();
+  if (!sheet) {
+    Log::Error("LoadBackCardAssetIEnumerator error {}", error);
+    return;
+  }
+  DictBackCard.clear();
+  for (int32_t i = 0; i < static_cast<int32_t>(sheet->FrameCount()); ++i) {
+    if (sheet->Has(std::to_string(i))) DictBackCard[i] = sheet->Frame(std::to_string(i));
+  }
+  for (const auto& [id, picture] : DictBackCard) {
+    const auto it = DictActionLoadBackCard.find(id);
+    if (it == DictActionLoadBackCard.end()) continue;
+    auto waiting = std::move(it->second);
+    DictActionLoadBackCard.erase(it);
+    for (const auto& callback : waiting) callback(picture);
+  }
+  backCardDoneLoading = true;
+}
+
+}  // namespace spider::content

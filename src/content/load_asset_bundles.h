@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/r2_asset.h"
+#include "engine/sprite_sheet.h"
+#include "engine/texture.h"
+
+namespace spider::engine {
+class TextureCache;
+}
+
+namespace spider::content {
+
+class ResourceArchive;
+
+// Hands out the pictures of the player's look: a theme's background, the faces of a face
+// set, the card backs and the pile marker. Packaged mode has everything at once; otherwise
+// each kind loads from content packages one id at a time, and callers wait in line.
+class LoadAssetBundles {
+ public:
+  using PictureFn = std::function<void(const engine::Sprite&)>;
+  using SheetPtr = std::shared_ptr<engine::SpriteSheet>;
+
+  // The scene settings: the mode and the packaged pictures (index = id).
+  struct Settings {
+    bool loadLocalAssetBundle = false;
+    std::vector<SheetPtr> fontCardAtlas;
+    std::vector<engine::Sprite> backgroundSprites;
+    SheetPtr backCardAtlas;
+    SheetPtr pileAtlas;
+  };
+
+  static LoadAssetBundles*& Instance();
+  // The packaged pictures of the theme archive; nullopt (with the reason) when an expected
+  // picture is missing or does not decode.
+  static std::optional<Settings> PackagedFrom(const ResourceArchive& archive, engine::TextureCache& textures,
+                                              std::string* error = nullptr);
+
+  LoadAssetBundles();  // content-package mode
+  explicit LoadAssetBundles(Settings settings);
+  ~LoadAssetBundles();
+  LoadAssetBundles(const LoadAssetBundles&) = delete;
+  LoadAssetBundles& operator=(const LoadAssetBundles&) = delete;
+
+  bool DoneLoading() const { return bgDoneLoading && cardDoneLoading && backCardDoneLoading; }
+
+  // onComplete gets the picture now when it is loaded, else when it arrives; a failed load
+  // leaves the caller waiting (a later ask tries again).
+  void GetBackground(int32_t index, PictureFn onComplete);
+  void GetFontCard(int32_t id, int32_t numId, PictureFn onComplete);
+  void GetBackCard(int32_t index, PictureFn onComplete);
+  void GetCurrentFontCard(int32_t numerId, PictureFn onComplete);
+  void GetCurrentBackCard(PictureFn onComplete);
+  // The pile marker of the selected face set; from content packages it arrives with the set.
+  void GetSpritePile(PictureFn onComplete);
+  void PrepareAllBackCard();
+
+  // The player's current choices (the profile's); 0 when unset.
+  std::function<int32_t()> currentFontCard;
+  std::function<int32_t()> currentBackCard;
+
+  const bool loadLocalAssetBundle;
+  const Settings packaged;
+
+  std::map<int32_t, engine::Sprite> DictBg;
+  std::map<int32_t, std::vector<engine::Sprite>> DictCard;
+  std::map<int32_t, engine::Sprite> DictBackCard;
+  std::map<int32_t, engine::Sprite> DictPileCard;
+  std::map<int32_t, std::vector<PictureFn>> DictActionLoadBg;
+  // Face-set callers with the face they want (kPileMarker: the set's pile marker).
+  std::map<int32_t, std::vector<std::pair<int32_t, PictureFn>>> DictActionLoad;
+  std::map<int32_t, std::vector<PictureFn>> DictActionLoadBackCard;
+  std::deque<int32_t> LoadBgInQueue;
+  std::deque<int32_t> LoadCardInQueue;
+  int32_t loadingBgId = -1;
+  int32_t loadingCardId = -1;
+  bool bgDoneLoading = false;
+  bool cardDoneLoading = false;
+  bool backCardDoneLoading = false;
+
+  static constexpr int32_t kPileMarker = -1;
+
+ private:
+  void RequestBg(int32_t id);
+  void StartBgLoad(int32_t id);
+  void EndBgLoad(int32_t id, const engine::Sprite* picture, const std::string& error);
+  void RequestCard(int32_t id);
+  void StartCardLoad(int32_t id);
+  void EndCardLoad(int32_t id, const SheetPtr& sheet, const std::string& error);
+  void StartBackCardLoad();
+  void EndBackCardLoad(const SheetPtr& sheet, const std::string& error);
+  void AnswerFace(int32_t id, int32_t numId, const PictureFn& onComplete);
+
+  std::shared_ptr<R2_AssetT<engine::Sprite>> bgLoad_;
+  std::shared_ptr<R2_AssetT<SheetPtr>> cardLoad_;
+  std::shared_ptr<R2_AssetT<SheetPtr>> backCardLoad_;
+  // Requests may answer after this object is gone; their listeners check this first.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace spider::content
