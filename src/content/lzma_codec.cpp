@@ -2,6 +2,7 @@
 
 #include <lzma.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -69,6 +70,8 @@ std::optional<std::vector<uint8_t>> Decompress(std::span<const uint8_t> data, st
   }
   auto* options = static_cast<lzma_options_lzma*>(filter.options);
   options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+  // A window larger than the output is never used; a forged header must not reserve gigabytes.
+  options->dict_size = std::clamp<uint32_t>(length, LZMA_DICT_SIZE_MIN, std::max<uint32_t>(options->dict_size, LZMA_DICT_SIZE_MIN));
   lzma_set_ext_size(*options, length);
   lzma_filter filters[2] = {filter, {LZMA_VLI_UNKNOWN, nullptr}};
   lzma_stream strm = LZMA_STREAM_INIT;
@@ -79,13 +82,20 @@ std::optional<std::vector<uint8_t>> Decompress(std::span<const uint8_t> data, st
     return std::nullopt;
   }
 
-  std::vector<uint8_t> out(length);
+  // Grown as the stream proves its length, so a made-up header costs little.
+  std::vector<uint8_t> out(std::min<size_t>(length, std::max<size_t>(data.size() * 8, 1 << 16)));
   strm.next_in = data.data() + kHeaderSize;
   strm.avail_in = data.size() - kHeaderSize;
   strm.next_out = out.data();
   strm.avail_out = out.size();
   lzma_ret ret = LZMA_OK;
   while (ret == LZMA_OK) {
+    if (strm.avail_out == 0 && out.size() < length) {
+      const size_t used = out.size();
+      out.resize(std::min<size_t>(length, used * 2));
+      strm.next_out = out.data() + used;
+      strm.avail_out = out.size() - used;
+    }
     const size_t before = strm.avail_in + strm.avail_out;
     ret = lzma_code(&strm, LZMA_FINISH);
     if (ret == LZMA_OK && strm.avail_in + strm.avail_out == before) ret = LZMA_BUF_ERROR;
