@@ -81,8 +81,14 @@ R2_Cache& R2_WebLoader::loading() {
   return cache;
 }
 
+std::string R2_WebLoader::HashCachePath(const Hash128& hash) {
+  return (engine::DataFolders::PrivateDataFolder() / "webcache" / hash.ToHex()).string();
+}
+
 R2_Loader& R2_WebLoader::Init(std::shared_ptr<R2_Asset> a, const std::string& basePath) {
   R2_Loader::Init(std::move(a), basePath);
+  // A versioned download already in the cache is not fetched again.
+  if (asset->hash128 && engine::DataFolders::Exists(HashCachePath(*asset->hash128))) return *this;
   const std::string key = asset->hash128 ? asset->hash128->ToHex() : asset->url;
   auto transfer = loading().Get<engine::HttpTransfer>(key);
   if (!transfer || transfer->IsDone()) {
@@ -97,6 +103,12 @@ R2_Loader& R2_WebLoader::Init(std::shared_ptr<R2_Asset> a, const std::string& ba
 
 engine::Routine R2_WebLoader::Load(std::shared_ptr<R2_Loader> keep) {
   (void)keep;
+  if (asset->hash128 && !asset->www) {
+    if (auto cached = engine::DataFolders::ReadFile(HashCachePath(*asset->hash128))) {
+      CompleteWith(std::move(*cached));
+      co_return;
+    }
+  }
   auto www = asset->www;
   if (!www) {
     TriggerError(false, "No HTTP client\n" + asset->url);
@@ -121,11 +133,20 @@ engine::Routine R2_WebLoader::Load(std::shared_ptr<R2_Loader> keep) {
     TriggerError(false, "Unsupported load type <" + t.name + "> \n" + asset->url);
     co_return;
   }
+  R2_Bytes body(www->Body().begin(), www->Body().end());
+  if (asset->hash128) {
+    const std::string cacheFile = HashCachePath(*asset->hash128);
+    if (!engine::DataFolders::WriteFile(cacheFile, body.data(), body.size())) Log::Warning("Could not keep {}", cacheFile);
+  }
+  CompleteWith(std::move(body));
+}
+
+void R2_WebLoader::CompleteWith(R2_Bytes bytes) {
   std::string why;
-  R2_Object value = R2_DecodeBytes(t, R2_Bytes(www->Body().begin(), www->Body().end()), &why);
+  R2_Object value = R2_DecodeBytes(asset->typeT, std::move(bytes), &why);
   if (!value.has_value()) {
     TriggerError(false, why + "\n" + asset->url);
-    co_return;
+    return;
   }
   TriggerComplete(value);
 }

@@ -41,6 +41,11 @@ class R2_WebLoader : public R2_Loader {
   std::string LoaderName() const override { return "Web"; }
   R2_Loader& Init(std::shared_ptr<R2_Asset> a, const std::string& basePath) override;
   engine::Routine Load(std::shared_ptr<R2_Loader> keep) override;
+  // Downloads with a version hash are kept here, by hash.
+  static std::string HashCachePath(const Hash128& hash);
+
+ private:
+  void CompleteWith(R2_Bytes bytes);
 };
 
 class R2_FileIOLoader : public R2_Loader {

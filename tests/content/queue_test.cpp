@@ -133,3 +133,34 @@ TEST_F(QueueTest, LocalCopiesOfWebAddressesLiveUnderHttpFolders) {
 
 }  // namespace
 }  // namespace spider::content
+
+namespace spider::content {
+namespace {
+
+class VersionedWebTest : public test::ContentTest {};
+
+TEST_F(VersionedWebTest, DownloadsWithAVersionHashAreKeptAndNotFetchedAgain) {
+  test::LocalServer server;
+  server.server.Get("/pic", [&](const httplib::Request&, httplib::Response& res) {
+    ++server.hits;
+    res.set_content("v1", "text/plain");
+  });
+  server.Start();
+  for (int run = 0; run < 2; ++run) {
+    Make();
+    auto a = resources->Load_Web<std::string>(server.Url("/pic"));
+    a->hash128 = Hash128{1, 2};
+    Pump([&] { return a->isDone(); });
+    EXPECT_EQ(a->dataT, "v1") << run;
+    resources.reset();
+  }
+  EXPECT_EQ(server.hits, 1);
+  Make();
+  auto other = resources->Load_Web<std::string>(server.Url("/pic"));
+  other->hash128 = Hash128{1, 3};  // a new version is downloaded
+  Pump([&] { return other->isDone(); });
+  EXPECT_EQ(server.hits, 2);
+}
+
+}  // namespace
+}  // namespace spider::content
