@@ -1,0 +1,45 @@
+#include "content/theme_archive.h"
+
+#include "content/content_package.h"
+#include "content/resource_archive.h"
+#include "engine/data_folders.h"
+#include "engine/log.h"
+
+namespace spider::content::ThemeArchive {
+
+namespace {
+
+std::optional<ContentPackage> ReadPackage(const std::filesystem::path& file, std::string* error) {
+  const auto bytes = engine::DataFolders::ReadFile(file);
+  if (!bytes) {
+    *error = "cannot read " + file.string();
+    return std::nullopt;
+  }
+  std::string why;
+  auto package = ContentPackage::Parse(*bytes, &why);
+  if (!package) *error = file.string() + ": " + why;
+  return package;
+}
+
+}  // namespace
+
+std::shared_ptr<ResourceArchive> OpenPackagedStore(const std::filesystem::path& resources, const std::filesystem::path& themes,
+                                                   std::string* error) {
+  std::string why;
+  auto store = ReadPackage(resources, &why);
+  if (!store) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  if (auto extra = ReadPackage(themes, &why)) {
+    for (const PackageEntry& entry : extra->Entries()) {
+      // The resource archive wins a clash: its tables are what the rest of the game reads.
+      if (!store->Find(entry.name)) store->Add(entry);
+    }
+  } else {
+    engine::Log::Warning("Theme archive not used: {}", why);
+  }
+  return ResourceArchive::FromPackage(std::move(*store));
+}
+
+}  // namespace spider::content::ThemeArchive

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace spider::content {
+
+class ResourceArchive;
+
+namespace ThemeArchive {
+
+// The packaged-resource archive joined with the theme archive (data/themes.pak) into one
+// store, so the packaged copies of content packages ("ab/...") sit where the content system
+// looks for them. A missing or damaged theme archive only logs: the store then has the
+// resources alone. nullptr (with the reason) when the resource archive itself is unusable.
+std::shared_ptr<ResourceArchive> OpenPackagedStore(const std::filesystem::path& resources, const std::filesystem::path& themes,
+                                                   std::string* error = nullptr);
+
+}  // namespace ThemeArchive
+}  // namespace spider::content
