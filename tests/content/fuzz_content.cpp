@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "content/content_package.h"
-#include "content/csv_reader.h"
-#include "content/lzma_codec.h"
+#include "fuzz_checks.h"
 
 using namespace spider::content;
+using namespace spider::content::fuzz;
 
 namespace {
 
@@ -42,28 +41,6 @@ std::vector<uint8_t> Mutate(std::vector<uint8_t> data, std::mt19937& random) {
     }
   }
   return data;
-}
-
-bool CheckPackage(const std::vector<uint8_t>& bytes) {
-  const auto package = ContentPackage::Parse(bytes);
-  if (!package) return true;
-  // What parses must serialize back to the same bytes.
-  return package->Serialize() == bytes;
-}
-
-bool CheckCompressed(const std::vector<uint8_t>& bytes) {
-  const auto out = LzmaCodec::Decompress(bytes);
-  if (!out) return true;
-  const uint32_t length = bytes[5] | bytes[6] << 8 | bytes[7] << 16 | static_cast<uint32_t>(bytes[8]) << 24;
-  return out->size() == length;
-}
-
-bool CheckCsv(const std::vector<uint8_t>& bytes) {
-  const auto rows = CSVReader::Read(std::string(bytes.begin(), bytes.end()));
-  for (const auto& row : rows) {
-    for (const auto& [key, value] : row) (void)CSVText(value);
-  }
-  return true;
 }
 
 }  // namespace
