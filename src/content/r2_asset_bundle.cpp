@@ -102,27 +102,40 @@ void R2_AssetBundle::Fail(const std::string& message) {
 
 void R2_AssetBundle::OnStartStep() {
   R2_LoaderT::OnStartStep();
+  TryPackaged();
+}
+
+void R2_AssetBundle::TryPackaged() {
   if (const auto& archive = R2_Services::Current().resources) {
     if (auto packaged = archive->ReadBytes("ab/" + bundleCacheFileName)) {
-      GoOn(std::move(*packaged));
+      GoOn(std::move(*packaged), Source::Packaged);
       return;
     }
   }
-  std::weak_ptr<R2_AssetBundle> weak = std::static_pointer_cast<R2_AssetBundle>(shared_from_this());
-  if (HasCache(hash)) {
-    auto read = R2_ReadAllBytesAsync::Make(GetBundleCachePath(hash));
-    read->onProgress.Add([weak](float p) {
-      if (auto self = weak.lock()) self->progress = p;
-    });
-    read->onComplete.Add([weak](const R2_Bytes& bytes) {
-      if (auto self = weak.lock()) self->GoOn(bytes);
-    });
-    read->onError.Add([weak](const std::string& e) {
-      if (auto self = weak.lock()) self->Fail(e);
-    });
-    step_ = read;
+  TryCache();
+}
+
+void R2_AssetBundle::TryCache() {
+  if (!HasCache(hash)) {
+    Download();
     return;
   }
+  std::weak_ptr<R2_AssetBundle> weak = std::static_pointer_cast<R2_AssetBundle>(shared_from_this());
+  auto read = R2_ReadAllBytesAsync::Make(GetBundleCachePath(hash));
+  read->onProgress.Add([weak](float p) {
+    if (auto self = weak.lock()) self->progress = p;
+  });
+  read->onComplete.Add([weak](const R2_Bytes& bytes) {
+    if (auto self = weak.lock()) self->GoOn(bytes, Source::Cache);
+  });
+  read->onError.Add([weak](const std::string& e) {
+    if (auto self = weak.lock()) self->Fail(e);
+  });
+  step_ = read;
+}
+
+void R2_AssetBundle::Download() {
+  std::weak_ptr<R2_AssetBundle> weak = std::static_pointer_cast<R2_AssetBundle>(shared_from_this());
   auto www = R2_WWW<R2_Bytes>::Make(bundleURL, false);
   www->onProgress.Add([weak](float p) {
     if (auto self = weak.lock()) self->progress = p;
@@ -134,7 +147,7 @@ void R2_AssetBundle::OnStartStep() {
     const std::string cacheFile = GetBundleCachePath(self->hash);
     if (!NeedsRecompress(mode)) {
       WriteBytes(cacheFile, bytes);
-      self->GoOn(bytes);
+      self->GoOn(bytes, Source::Server);
       return;
     }
     if (!WriteBytes(cacheFile + ".temp", bytes)) {
@@ -165,7 +178,7 @@ void R2_AssetBundle::OnFrameStep() {
     std::weak_ptr<R2_AssetBundle> weak = std::static_pointer_cast<R2_AssetBundle>(shared_from_this());
     auto read = R2_ReadAllBytesAsync::Make(cacheFile);
     read->onComplete.Add([weak](const R2_Bytes& bytes) {
-      if (auto self = weak.lock()) self->GoOn(bytes);
+      if (auto self = weak.lock()) self->GoOn(bytes, Source::Server);
     });
     read->onError.Add([weak](const std::string& e) {
       if (auto self = weak.lock()) self->Fail(e);
@@ -175,7 +188,7 @@ void R2_AssetBundle::OnFrameStep() {
   }
 }
 
-void R2_AssetBundle::GoOn(std::vector<uint8_t> bytes) {
+void R2_AssetBundle::GoOn(std::vector<uint8_t> bytes, Source source) {
   if (bytes.empty()) {
     Log::Warning("LoadFromBytes error - bytes is null or empty!");
     Fail("Content package <" + bundleName + "> is empty");
@@ -183,8 +196,18 @@ void R2_AssetBundle::GoOn(std::vector<uint8_t> bytes) {
   }
   if (NeedsCrypt(mode)) R2_Crypt(bytes, bundleName);
   if (Hash128::Of(bytes) != hash) {
-    // A damaged cache file would fail every run: drop it so the next request downloads.
-    DataFolders::Delete(GetBundleCachePath(hash));
+    // A stale packaged copy or a damaged cache file gives way to the next source.
+    if (source != Source::Packaged) DataFolders::Delete(GetBundleCachePath(hash));
+    if (source == Source::Packaged) {
+      Log::Warning("Packaged copy of {} does not match its hash; trying the cache and the server", bundleName);
+      TryCache();
+      return;
+    }
+    if (source == Source::Cache) {
+      Log::Warning("Cached copy of {} does not match its hash; downloading it again", bundleName);
+      Download();
+      return;
+    }
     Fail("Content package <" + bundleName + "> does not match its hash " + bundleCacheFileName);
     return;
   }

@@ -54,7 +54,11 @@ class R2_AssetBundle : public R2_LoaderT<std::shared_ptr<ContentPackage>, R2_Ass
   void OnFrameStep() override;
 
  private:
-  void GoOn(std::vector<uint8_t> bytes);
+  enum class Source { Packaged, Cache, Server };
+  void TryPackaged();
+  void TryCache();
+  void Download();
+  void GoOn(std::vector<uint8_t> bytes, Source source);
   void Fail(const std::string& message);
   std::shared_ptr<R2_Routine> step_;  // the read or download under way
   bool decompressPending_ = false;

@@ -149,6 +149,16 @@ TEST_F(BundleTest, PackageRequestedTwiceIsDownloadedOnceAndCachedForTheNextRun) 
   EXPECT_EQ(again->dataT, "hello");
   EXPECT_EQ(Hits(ServerFile("bg/bg3")), 1);
   EXPECT_EQ(again->priority(), 1000);
+
+  // A damaged cache file is downloaded again.
+  resources.reset();
+  std::ofstream(R2_AssetBundle::GetBundleCachePath(*hash), std::ios::binary) << "damaged";
+  Start();
+  auto repaired = resources->Load_AssetBundle<std::string>("themes:bg/bg3|notes");
+  Pump([&] { return repaired->isDone(); });
+  EXPECT_EQ(repaired->dataT, "hello") << repaired->error;
+  EXPECT_EQ(Hits(ServerFile("bg/bg3")), 2);
+  EXPECT_EQ(logs.Count("Cached copy of bg/bg3 does not match its hash"), 1);
 }
 
 TEST_F(BundleTest, SubAssetOfASpriteSheetIsFoundAmongThePackagesAssets) {
@@ -205,6 +215,17 @@ TEST_F(BundleTest, StalledManifestFallsBackToThePackagedCopiesAfterItsTimeOut) {
   EXPECT_EQ(a->dataT, "packaged") << a->error;
   EXPECT_EQ(logs.Count("OnManifestLocalError"), 1);
   EXPECT_EQ(Hits(ServerFile("bg/bg3")), 0);  // the packaged copy came first
+}
+
+TEST_F(BundleTest, StalePackagedCopyGivesWayToTheServer) {
+  const auto manifest = Publish({{"bg/bg3", TextPackage({{"notes", "server"}}), {}}});
+  ContentPackage archive;
+  archive.Add({"ab/" + manifest.GetHash128("bg/bg3")->ToHex(), PackageAssetKind::Bytes, Bytes("an older build"), ""});
+  Start(ResourceArchive::FromPackage(std::move(archive)));
+  auto a = resources->Load_AssetBundle<std::string>("themes:bg/bg3|notes");
+  Pump([&] { return a->isDone(); });
+  EXPECT_EQ(a->dataT, "server") << a->error;
+  EXPECT_EQ(Hits(ServerFile("bg/bg3")), 1);
 }
 
 TEST_F(BundleTest, RequestsFailClearlyWhenNoManifestCanBeHad) {

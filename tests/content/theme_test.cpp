@@ -1,0 +1,226 @@
+// LoadAssetBundles against small packages of our own on a local server: waiting lists,
+// queues, the pile marker from the face-set package, failures and packaged mode.
+#include <gtest/gtest.h>
+
+#include "content/package_builder.h"
+#include "content/theme_config.h"
+#include "content/theme_names.h"
+#include "theme_fixture.h"
+
+namespace spider::content {
+namespace {
+
+using engine::Sprite;
+using test::ThemeTest;
+
+class LoadAssetBundlesTest : public ThemeTest {
+ protected:
+  ContentPackage Background(int id) {
+    ContentPackage p;
+    p.Add({"bg" + std::to_string(id), PackageAssetKind::Texture, Png(id + 1, 2), ""});
+    return p;
+  }
+  // Face i is the 1 x 1 frame at x = i, the pile marker the frame at x = 52.
+  ContentPackage FaceSet() {
+    std::string frames;
+    for (int i = 0; i < ThemeNames::kFacesPerSet; ++i) frames += std::to_string(i) + " " + std::to_string(i) + " 0 1 1\n";
+    frames += "pile 52 0 1 1\n";
+    ContentPackage p;
+    p.Add({"faces", PackageAssetKind::SpriteSheet, Png(53, 1), frames});
+    return p;
+  }
+  ContentPackage Backs(int count) {
+    std::string frames;
+    for (int i = 0; i < count; ++i) frames += std::to_string(i) + " " + std::to_string(i) + " 0 1 1\n";
+    ContentPackage p;
+    p.Add({"backCard", PackageAssetKind::SpriteSheet, Png(count, 1), frames});
+    return p;
+  }
+  void Publish(std::vector<PackageBuilder::PackageSource> sources) {
+    PackageBuilder::ServerLayout layout;
+    layout.serverFolder = serverRoot;
+    std::string error;
+    PackageBuilder::BuildServer(sources, layout, &error);
+    ASSERT_EQ(error, "");
+  }
+  LoadAssetBundles& Bundles() {
+    bundles = std::make_unique<LoadAssetBundles>();
+    return *bundles;
+  }
+  // A callback that records which call answered and the picture's size.
+  LoadAssetBundles::PictureFn Note(const std::string& tag) {
+    return [this, tag](const Sprite& s) { answers.push_back(tag + ":" + std::to_string(s.rect.x) + "," + std::to_string(s.rect.w)); };
+  }
+  std::vector<std::string> answers;
+};
+
+TEST_F(LoadAssetBundlesTest, BackgroundAskedTwiceBeforeItArrivesLoadsOnceAndAnswersInOrder) {
+  Publish({{"bg/bg3", Background(3), {}}});
+  StartContent();
+  auto& b = Bundles();
+  b.GetBackground(3, Note("first"));
+  b.GetBackground(3, Note("second"));
+  EXPECT_EQ(b.loadingBgId, 3);
+  EXPECT_TRUE(b.LoadBgInQueue.empty());
+  Pump([&] { return answers.size() == 2; });
+  EXPECT_EQ(answers, (std::vector<std::string>{"first:0,4", "second:0,4"}));
+  EXPECT_EQ(Hits(ServerFile("bg/bg3")), 1);
+  EXPECT_TRUE(b.bgDoneLoading);
+  EXPECT_EQ(b.loadingBgId, -1);
+  b.GetBackground(3, Note("now"));  // loaded: answered before the call returns
+  EXPECT_EQ(answers.back(), "now:0,4");
+}
+
+TEST_F(LoadAssetBundlesTest, BackgroundsAskedWhileOneLoadsQueueOnceAndLoadOneAfterTheOther) {
+  Publish({{"bg/bg2", Background(2), {}}, {"bg/bg3", Background(3), {}}, {"bg/bg4", Background(4), {}}});
+  StartContent();
+  auto& b = Bundles();
+  std::vector<std::pair<int, int>> loadingWhenAnswered;
+  auto note = [&](int id) {
+    return [&, id](const Sprite&) { loadingWhenAnswered.emplace_back(id, b.loadingBgId); };
+  };
+  b.GetBackground(2, note(2));
+  b.GetBackground(3, note(3));
+  b.GetBackground(4, note(4));
+  b.GetBackground(4, note(4));
+  EXPECT_EQ(b.loadingBgId, 2);
+  EXPECT_EQ(b.LoadBgInQueue, (std::deque<int32_t>{3, 4}));
+  Pump([&] { return loadingWhenAnswered.size() == 4; });
+  // Each answer comes while its own load is the one running, in the order asked.
+  EXPECT_EQ(loadingWhenAnswered, (std::vector<std::pair<int, int>>{{2, 2}, {3, 3}, {4, 4}, {4, 4}}));
+  for (const char* name : {"bg/bg2", "bg/bg3", "bg/bg4"}) EXPECT_EQ(Hits(ServerFile(name)), 1) << name;
+}
+
+TEST_F(LoadAssetBundlesTest, FaceIsTheFrameNamedByItsNumberAndThePileMarkerArrivesWithTheSet) {
+  Publish({{"card/7", FaceSet(), {}}});
+  StartContent();
+  auto& b = Bundles();
+  b.currentFontCard = [] { return 7; };
+  b.GetSpritePile(Note("pile"));  // the set is not there yet: the marker waits for it
+  b.GetFontCard(7, 51, Note("face51"));
+  b.GetCurrentFontCard(0, Note("face0"));
+  Pump([&] { return answers.size() == 3; });
+  EXPECT_EQ(answers, (std::vector<std::string>{"pile:52,1", "face51:51,1", "face0:0,1"}));
+  EXPECT_EQ(b.DictCard.at(7).size(), 52u);
+  EXPECT_EQ(Hits(ServerFile("card/7")), 1);
+  EXPECT_TRUE(b.cardDoneLoading);
+  b.GetSpritePile(Note("again"));
+  EXPECT_EQ(answers.back(), "again:52,1");
+}
+
+TEST_F(LoadAssetBundlesTest, CardBacksArriveTogetherAndAnUnknownBackWaitsWithoutAnAnswer) {
+  Publish({{"backCard", Backs(3), {}}, {"bg/bg0", Background(0), {}}, {"card/0", FaceSet(), {}}});
+  StartContent();
+  auto& b = Bundles();
+  b.currentBackCard = [] { return 2; };
+  b.GetBackCard(1, Note("back1"));
+  b.GetCurrentBackCard(Note("back2"));
+  b.PrepareAllBackCard();
+  Pump([&] { return answers.size() == 2; });
+  EXPECT_EQ(answers, (std::vector<std::string>{"back1:1,1", "back2:2,1"}));
+  EXPECT_EQ(Hits(ServerFile("backCard")), 1);
+  EXPECT_EQ(b.DictBackCard.size(), 3u);
+  EXPECT_FALSE(b.DoneLoading());
+
+  b.GetBackCard(9, Note("back9"));
+  b.GetBackground(0, Note("bg"));
+  b.GetFontCard(0, 0, Note("face"));
+  Pump([&] { return answers.size() == 4; });
+  Frames(10);
+  EXPECT_EQ(answers.size(), 4u);  // back 9 never answers
+  EXPECT_EQ(Hits(ServerFile("backCard")), 1);
+  EXPECT_TRUE(b.DoneLoading());
+}
+
+TEST_F(LoadAssetBundlesTest, FailedLoadsLogTheirKindLeaveCallersWaitingAndLetTheQueueGoOn) {
+  Publish({{"bg/bg1", Background(1), {}}, {"bg/bg5", Background(5), {}}, {"card/1", FaceSet(), {}}, {"backCard", Backs(2), {}}});
+  damaged = {ServerFile("card/1")};
+  missing = {ServerFile("bg/bg5"), ServerFile("backCard")};
+  StartContent();
+  auto& b = Bundles();
+  b.GetBackground(5, Note("bg5"));
+  b.GetBackground(1, Note("bg1"));
+  b.GetFontCard(1, 3, Note("face"));
+  b.GetBackCard(0, Note("back"));
+  Pump([&] { return !answers.empty() && b.loadingCardId == -1 && b.loadingBgId == -1; });
+  Frames(10);
+  EXPECT_EQ(answers, (std::vector<std::string>{"bg1:0,2"}));
+  EXPECT_EQ(logs.Count("LoadBgAssetIEnumerator error "), 1);
+  EXPECT_EQ(logs.Count("loadCFAssetIEnumerator error "), 1);
+  EXPECT_EQ(logs.Count("LoadBackCardAssetIEnumerator error "), 1);
+  EXPECT_FALSE(b.cardDoneLoading);
+  EXPECT_FALSE(b.backCardDoneLoading);
+  EXPECT_EQ(b.DictActionLoadBg.at(5).size(), 1u);
+
+  // Once the server has it, asking again loads it, and the earlier caller gets it too.
+  missing.clear();
+  b.GetBackground(5, Note("bg5 again"));
+  EXPECT_EQ(b.loadingBgId, 5);
+  Pump([&] { return answers.size() == 3; });
+  EXPECT_EQ(answers[1], "bg5:0,6");
+  EXPECT_EQ(answers[2], "bg5 again:0,6");
+}
+
+TEST_F(LoadAssetBundlesTest, GoingAwayWithALoadUnderWayIsSafe) {
+  Publish({{"bg/bg0", Background(0), {}}});
+  StartContent();
+  Bundles().GetBackground(0, Note("bg"));
+  bundles.reset();
+  Frames(200);
+  EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(LoadAssetBundlesTest, PackagedModeIsDoneAtOnceAndNeedsNoContentSystem) {
+  auto sheet = [&](const std::string& prefix, int count) {
+    std::string frames;
+    for (int i = 0; i < count; ++i) frames += prefix + std::to_string(i) + " " + std::to_string(i) + " 0 1 1\n";
+    auto s = std::make_shared<engine::SpriteSheet>(textures->Decode(Png(count, 1)));
+    EXPECT_TRUE(s->ParseFrames(frames));
+    return s;
+  };
+  LoadAssetBundles::Settings settings;
+  settings.loadLocalAssetBundle = true;
+  settings.fontCardAtlas = {sheet("", 52), sheet("", 52)};
+  settings.backgroundSprites = {Sprite::Whole(textures->Decode(Png(5, 5)))};
+  settings.backCardAtlas = sheet("back", 4);
+  settings.pileAtlas = sheet("pile", 2);
+  bundles = std::make_unique<LoadAssetBundles>(settings);
+  auto& b = *bundles;
+  EXPECT_TRUE(b.DoneLoading());
+  EXPECT_EQ(LoadAssetBundles::Instance(), &b);
+  b.currentFontCard = [] { return 1; };
+  b.GetFontCard(1, 51, Note("face"));
+  b.GetBackCard(3, Note("back"));
+  b.GetSpritePile(Note("pile"));
+  b.GetBackground(0, Note("bg"));
+  EXPECT_EQ(answers, (std::vector<std::string>{"face:51,1", "back:3,1", "pile:1,1", "bg:0,5"}));
+  b.GetBackground(4, Note("none"));  // not packaged: logged, never answered, nothing stuck
+  EXPECT_EQ(b.loadingBgId, -1);
+  EXPECT_EQ(logs.Count("LoadBgAssetIEnumerator error "), 1);
+}
+
+TEST(ThemeConfigTest, RefusesTextThatIsNotTheTable) {
+  const std::string good =
+      R"({"ThemeItems":[{"Name":"A","SmallIcon":["themes/theme0"],"PortraitPos":{"x":0,"y":0},"LandscapePos":{"x":0,"y":240}}],)"
+      R"("PriceThemeConfig":[0],"PriceFCardConfig":[0,50],"PriceBCardConfig":[0]})";
+  const auto config = ThemeConfig::Parse(good);
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->ThemeItems[0].LandscapePos.y, 240);
+  EXPECT_EQ(config->PriceFCardConfig, (std::vector<int32_t>{0, 50}));
+  const struct {
+    std::string text, why;
+  } bad[] = {
+      {"{", "not JSON"},
+      {R"({"ThemeItems":[]})", "PriceThemeConfig"},
+      {R"({"ThemeItems":[{"Name":1}],"PriceThemeConfig":[0],"PriceFCardConfig":[],"PriceBCardConfig":[]})", "ThemeConfig:"},
+      {R"({"ThemeItems":[{"Name":"A"},{"Name":"B"}],"PriceThemeConfig":[0],"PriceFCardConfig":[],"PriceBCardConfig":[]})", "2 themes but 1"},
+  };
+  for (const auto& c : bad) {
+    std::string error;
+    EXPECT_FALSE(ThemeConfig::Parse(c.text, &error)) << c.text;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace spider::content
