@@ -142,8 +142,9 @@ TEST_F(LoadAssetBundlesTest, FailedLoadsLogTheirKindLeaveCallersWaitingAndLetThe
   b.GetBackground(1, Note("bg1"));
   b.GetFontCard(1, 3, Note("face"));
   b.GetBackCard(0, Note("back"));
-  Pump([&] { return !answers.empty() && b.loadingCardId == -1 && b.loadingBgId == -1; });
-  Frames(10);
+  Pump([&] {
+    return !answers.empty() && b.loadingCardId == -1 && b.loadingBgId == -1 && logs.Count("LoadBackCardAssetIEnumerator") > 0;
+  });
   EXPECT_EQ(answers, (std::vector<std::string>{"bg1:0,2"}));
   EXPECT_EQ(logs.Count("LoadBgAssetIEnumerator error "), 1);
   EXPECT_EQ(logs.Count("loadCFAssetIEnumerator error "), 1);
