@@ -23,12 +23,21 @@ class Player {
   Player(const DealFacts& facts, const PlayerOptions& options, uint64_t seed)
       : facts_(facts), options_(options), random_(seed) {}
 
+  // Under the strict rule, fewer cards on the piles than piles with the stock not out can
+  // never be dealt again: as good as lost, however many runs it completed.
+  int32_t Value(const SolverBoard& board) const {
+    if (facts_.rule == DealRule::Strict && board.StockLeft(facts_) > 0 && board.TableauCount() < kPiles)
+      return kDead;
+    return board.Evaluate(facts_, options_.weights);
+  }
+  static constexpr int32_t kDead = INT32_MIN / 2;
+
   // The best line found from the board, and its evaluation; empty when nothing beats
   // `floor`. With needFilled, only positions without an empty pile count (to deal next).
   std::vector<Move> Plan(const SolverBoard& board, bool needFilled, int32_t floor) {
     nodes_.clear();
     seen_.clear();
-    nodes_.push_back({board, -1, Move{}, board.Evaluate(facts_, options_.weights)});
+    nodes_.push_back({board, -1, Move{}, Value(board)});
     seen_.insert(board.Hash(facts_));
     std::vector<int> level{0}, next;
     std::vector<std::pair<int64_t, int>> ranked;
@@ -44,7 +53,7 @@ class Player {
           SolverBoard child = nodes_[at].board;
           child.Apply(m, facts_, false);
           if (!seen_.insert(child.Hash(facts_)).second) continue;
-          const int32_t eval = child.Evaluate(facts_, options_.weights);
+          const int32_t eval = Value(child);
           nodes_.push_back({child, at, m, eval});
           const int id = static_cast<int>(nodes_.size()) - 1;
           const int64_t key = Key(eval);
@@ -114,7 +123,7 @@ PlayResult PlayOnce(const DeckData& deck, uint64_t seed, const PlayerOptions& op
   };
   while (result.actions < options.maxActions) {
     if (board.IsWon(facts)) break;
-    const int32_t floor = board.Evaluate(facts, options.weights);
+    const int32_t floor = player.Value(board);
     auto line = player.Plan(board, false, floor);
     if (!line.empty()) {
       const SolverBoard before = board;

@@ -19,6 +19,16 @@ TEST(Rater, WinsANearlyDoneBoardEveryTimeUsingTheCardItTurnsUp) {
   EXPECT_EQ(rating.WinRate, 1000);
 }
 
+TEST(Rater, DealsBeforeARunWouldLeaveTooFewCardsToDealOnto) {
+  // Completing the spades at once leaves eight cards on ten piles, and the strict rule then
+  // never deals the last five; dealing first wins.
+  const DeckData deck = test::BoardFromText(
+      "0: Ks Qs Js Ts 9s 8s 7s 6s 5s 4s 3s 2s\n1: As\n"
+      "2: Kh\n3: Qh\n4: Jh\n5: Th\n6: 9h\n7: 8h\n8: 7h\n9: 6h\n"
+      "S: 5h 4h 3h 2h Ah\n");
+  EXPECT_EQ(RateDeal(deck, 4, 1, PlayerOptions{}).wins, 4);
+}
+
 TEST(Rater, LosesAHopelessBoardWithoutGoingRound) {
   const auto play = PlayOnce(test::BoardFromText("0: Ah Ks\n1: Qd\n"), 1, PlayerOptions{});
   EXPECT_FALSE(play.won);
