@@ -73,6 +73,7 @@ class RemoteConfig {
   std::function<int32_t(const std::string&, int32_t)> getPrefInt;
   std::function<void(const std::string&, int32_t)> setPrefInt;
 
+  // The service must outlive the fetch it starts (the boot keeps both for the run).
   void Start(engine::DelayCalls& delays, RemoteConfigService& service);
 
  private:
