@@ -4,7 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test test-fast test-asan bench soak fuzz deals clean
+.PHONY: deps configure build run test test-fast test-asan bench soak fuzz deals clean content-server
 
 deps:
 	@bash tools/install-deps.sh
@@ -45,6 +45,20 @@ soak: build
 
 fuzz: build
 	@$(BUILD)/tests/fuzz/fuzz_engine --iterations=2000000 --seed=$$(date +%s)
+
+# Serves the theme packages on 127.0.0.1 with nginx (installed on first use), so that theme
+# downloads can be tried by hand; Ctrl-C stops it.
+CONTENT_PORT ?= 8089
+NGINX ?= /usr/sbin/nginx
+content-server: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target spider-themes-generate
+	@if [ ! -x $(NGINX) ]; then echo "Installing nginx"; \
+		if [ "$$(id -u)" -ne 0 ]; then sudo=sudo; fi; \
+		DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -q --no-install-recommends nginx; fi
+	@mkdir -p $(BUILD)/nginx/tmp
+	@sed 's/@PORT@/$(CONTENT_PORT)/' content/server/nginx.conf > $(BUILD)/nginx/nginx.conf
+	@echo "Content server: http://127.0.0.1:$(CONTENT_PORT)/ (the game's content-package base path)"
+	@$(NGINX) -p $(abspath $(BUILD))/ -c nginx/nginx.conf
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD)
