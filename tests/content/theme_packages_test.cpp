@@ -140,6 +140,7 @@ TEST_F(ThemePackagesTest, PackagedModeLoadsEveryPictureWithoutAnyServer) {
 
 TEST_F(ThemePackagesTest, BuiltInThemeComesFromThePackagedCopiesWhenNoServerAnswers) {
   StartContent(store, "http://127.0.0.1:1/");
+  EXPECT_TRUE(ThemeConfig::LoadPackaged());  // the joined store still has the tables
   bundles = std::make_unique<LoadAssetBundles>();
   std::vector<std::string> got;
   auto note = [&](std::string tag) { return [&got, tag](const Sprite& s) { got.push_back(tag + (s.Empty() ? " empty" : "")); }; };
