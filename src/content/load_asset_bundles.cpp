@@ -51,7 +51,6 @@ std::optional<LoadAssetBundles::Settings> LoadAssetBundles::PackagedFrom(const R
     if (!entry) break;
     auto texture = textures.Decode(entry->data);
     if (!texture) return fail("packaged background " + std::to_string(i) + " does not decode");
-    texture->SetOpaque(true);
     settings.backgroundSprites.push_back(Sprite::Whole(std::move(texture)));
   }
   const PackageEntry* backs = archive.Find(ThemeNames::kPackagedBacks);
