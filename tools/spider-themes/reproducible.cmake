@@ -1,0 +1,27 @@
+# Packs the themes a second time and checks every file is byte for byte the build's.
+#   cmake -DTOOL=<spider-themes> -DART=<art> -DTABLE=<ThemeConfig.json> -DSERVER=<tree>
+#         -DARCHIVE=<themes.pak> -DSCRATCH=<folder> -P reproducible.cmake
+file(REMOVE_RECURSE "${SCRATCH}")
+execute_process(COMMAND "${TOOL}" --art "${ART}" --table "${TABLE}" --server "${SCRATCH}/server" --archive "${SCRATCH}/themes.pak"
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "spider-themes failed: ${rc}")
+endif()
+file(GLOB_RECURSE again RELATIVE "${SCRATCH}/server" "${SCRATCH}/server/*")
+file(GLOB_RECURSE built RELATIVE "${SERVER}" "${SERVER}/*")
+list(SORT again)
+list(SORT built)
+if(NOT again STREQUAL built)
+  message(FATAL_ERROR "the server trees differ:\n${built}\n${again}")
+endif()
+foreach(f IN LISTS built)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${SERVER}/${f}" "${SCRATCH}/server/${f}" RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    message(FATAL_ERROR "${f} differs from one run to the next")
+  endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${ARCHIVE}" "${SCRATCH}/themes.pak" RESULT_VARIABLE same)
+if(NOT same EQUAL 0)
+  message(FATAL_ERROR "themes.pak differs from one run to the next")
+endif()
+file(REMOVE_RECURSE "${SCRATCH}")
