@@ -141,6 +141,7 @@ std::vector<json> ById(const json& list, const std::string& what) {
 }
 
 void CheckCount(const json& table, const std::string& list, size_t art, const std::string& what) {
+  if (!table.contains(list) || !table.at(list).is_array()) throw Failure{"the theme table has no list " + list};
   const size_t n = table.at(list).size();
   if (n != art) throw Failure{list + " has " + std::to_string(n) + " entries but the art has " + std::to_string(art) + " " + what};
 }
