@@ -96,9 +96,13 @@ bool BuildResourceArchive(const fs::path& contentFolder, const fs::path& out, st
   ContentPackage all;
   if (!AddFolder(all, contentFolder, error)) return false;
   ContentPackage archive;
+  // Sources of the tools and the server stay out: the game never reads them.
+  static const char* const kToolFolders[] = {"solutions", "server", "art"};
   for (const PackageEntry& e : all.Entries()) {
-    const std::string base = fs::path(e.name).filename().string();
-    if (base == "README") continue;
+    const fs::path name(e.name);
+    if (name.filename() == "README") continue;
+    const std::string top = name.begin() != name.end() ? name.begin()->string() : std::string();
+    if (std::find(std::begin(kToolFolders), std::end(kToolFolders), top) != std::end(kToolFolders)) continue;
     archive.Add(e);
   }
   return WriteAll(out, archive.Serialize(), error);
