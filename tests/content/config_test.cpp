@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
 
 #include "content/config_manager.h"
 #include "content/csv_reader.h"
@@ -137,6 +140,15 @@ TEST(LocalizationManager, TheShippedTableHasEveryKeyInBothLanguages) {
       EXPECT_EQ(manager.GetLocalizedValue(k).find("<comma>"), std::string::npos) << k;
     }
   }
+}
+
+TEST(RemoteConfig, BuiltInDefaultsMatchTheShippedDefaultsFile) {
+  const auto archive = ResourceArchive::Open(SPIDER_BUILD_RESOURCES);
+  ASSERT_TRUE(archive);
+  const auto text = archive->Read("RemoteConfig/RemoteConfigDefaults");
+  ASSERT_TRUE(text);
+  const auto shipped = nlohmann::json::parse(*text).get<std::map<std::string, std::string>>();
+  EXPECT_EQ(shipped, RemoteConfig::Defaults());
 }
 
 class RemoteConfigTest : public ::testing::Test {
