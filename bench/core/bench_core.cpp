@@ -34,31 +34,23 @@ struct QuietPopups : IPopups {
   void ShowPopup(PopupType, const PopupData&) override {}
 };
 
-struct Game {
-  Game() : model(preferences, {}), controller(model, Ports()), actions(controller, board, sound) {
+struct Game : InstantPorts {
+  Game() : model(preferences, {}), controller(model, QuietPorts()), actions(controller, board, quietSound) {
     SetLogSink([](LogLevel, const std::string&) {});
     controller.LoadListCard(Deal(), "bench");
     controller.SetCanUseItem(true);
   }
-  ControllerPorts Ports() {
-    ControllerPorts ports;
-    ports.board = &board;
-    ports.sound = &sound;
-    ports.scheduler = &scheduler;
-    ports.events = &events;
-    ports.clock = &clock;
-    ports.popups = &popups;
+  ControllerPorts QuietPorts() {
+    ControllerPorts ports = Ports();
+    ports.sound = &quietSound;
+    ports.popups = &quietPopups;
     return ports;
   }
   void Settle() { scheduler.RunUntilIdle(); }
 
+  QuietSound quietSound;
+  QuietPopups quietPopups;
   MemoryPreferences preferences;
-  InstantBoardView board;
-  ManualScheduler scheduler;
-  QuietSound sound;
-  QuietPopups popups;
-  RecordingEvents events;
-  FixedClock clock;
   GameModel model;
   GameController controller;
   PlayerActions actions;

@@ -26,10 +26,6 @@ void GameController::AskToShuffling() {
     else
       RequestLoadNewDealStage(model_.gameState.stage);
   };
-  OfferShuffle(onNo);
-}
-
-void GameController::OfferShuffle(const Action& onNo) {
   if (!ports_.popups) {
     LogError("Stuck board, but no popups to offer a shuffle");
     return;

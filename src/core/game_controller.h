@@ -223,7 +223,6 @@ class GameController {
   void UndoPack(const StepUserMove& step);
   void UndoShuffle(const StepUserMove& step);
   EventParams GameResultParams() const;
-  void OfferShuffle(const Action& onNo);
   void FinishShuffle();
   void OnWinCelebrationEnded();
   void BuyItem(const std::vector<int32_t>& priceList, int32_t id, std::vector<int32_t>& owned,

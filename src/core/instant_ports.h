@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_controller.h"
 #include "core/ports.h"
 
 namespace spider {
@@ -179,6 +180,32 @@ class FixedClock : public IClock {
 
  private:
   LocalDateTime now_;
+};
+
+// Every instant port at once, and the controller's ports over them; add the maps, deals and
+// daily calendar a caller needs to what Ports() answers.
+struct InstantPorts {
+  ControllerPorts Ports() {
+    ControllerPorts ports;
+    ports.board = &board;
+    ports.sound = &sound;
+    ports.scheduler = &scheduler;
+    ports.events = &events;
+    ports.clock = &clock;
+    ports.popups = &popups;
+    ports.ads = &ads;
+    ports.application = &application;
+    return ports;
+  }
+
+  InstantBoardView board;
+  ManualScheduler scheduler;
+  RecordingSound sound;
+  RecordingEvents events;
+  FixedClock clock;
+  RecordingPopups popups;
+  InstantAds ads;
+  RecordingApplication application;
 };
 
 }  // namespace spider

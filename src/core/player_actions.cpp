@@ -107,11 +107,8 @@ void PlayerActions::DealtCardLanded(int32_t pile, bool last) {
 }
 
 void PlayerActions::PressHint() {
-  if (!controller_.IsCanHint() || !controller_.IsCanRedo()) {
-    controller_.ResetTimeInteractGame();
-    return;
-  }
-  ++model_.MyResult.Hint;
+  // Only a press the rules will answer counts.
+  if (controller_.IsCanHint() && controller_.IsCanRedo()) ++model_.MyResult.Hint;
   controller_.RequestHint();
 }
 

@@ -206,17 +206,12 @@ TEST(WinSequence, StageAndDailyDeals) {
     SCOPED_TRACE("daily");
     GameHarness h;
     RecordingDaily daily;
-    ControllerPorts ports;
-    ports.board = &h.board;
-    ports.sound = &h.sound;
-    ports.scheduler = &h.scheduler;
-    ports.popups = &h.popups;
+    ControllerPorts ports = h.Ports();
     ports.daily = &daily;
     GameController controller(h.model, ports);
     h.Load(kOneMoveToWin);
     h.model.gameState.ChangeToDailyChallenge();
     h.model.gameState._DateTimeSelected = TicksFromDateTime({2026, 12, 3});
-    controller.RequestRemovePackCardOnBoard(0);  // not yet: pile 0 is no run
     controller.RequestMoveCardToNewPile(h.CardOn(1, "9s"), 0, false, nullptr, nullptr);
     controller.RequestCheckPackCard(0, nullptr);
     h.Settle();

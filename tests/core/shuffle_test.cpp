@@ -119,24 +119,14 @@ TEST(ShuffleOffer, DecliningCountsALossAndStartsTheNextDeal) {
     SCOPED_TRACE(c.name);
     GameHarness h;
     FakeDeals deals;
-    ControllerPorts ports;
     h.Load(StuckBoard());
     h.model.gameState.stage = c.stage;
     h.model.gameState.isDailyChallenge = c.daily;
     h.model.TotalWinningStreak = 2;
     // The harness has no deal source; decline through a controller that has one.
-    GameController controller(h.model, [&] {
-      ControllerPorts p;
-      p.board = &h.board;
-      p.sound = &h.sound;
-      p.scheduler = &h.scheduler;
-      p.events = &h.events;
-      p.clock = &h.clock;
-      p.popups = &h.popups;
-      p.ads = &h.ads;
-      p.deals = &deals;
-      return p;
-    }());
+    ControllerPorts ports = h.Ports();
+    ports.deals = &deals;
+    GameController controller(h.model, ports);
     controller.AskToShuffling();
     const auto* offer = h.popups.Last(PopupType::Popup_StuckWithAds);
     ASSERT_TRUE(offer && offer->data.onNo);

@@ -4,23 +4,8 @@
 
 namespace spider::test {
 
-namespace {
-ControllerPorts PortsOf(GameHarness& h) {
-  ControllerPorts ports;
-  ports.board = &h.board;
-  ports.sound = &h.sound;
-  ports.scheduler = &h.scheduler;
-  ports.events = &h.events;
-  ports.clock = &h.clock;
-  ports.popups = &h.popups;
-  ports.ads = &h.ads;
-  ports.application = &h.application;
-  return ports;
-}
-}  // namespace
-
 GameHarness::GameHarness(SettingConfigManager settings)
-    : model(preferences, settings), controller(model, PortsOf(*this)), actions(controller, board, sound) {
+    : model(preferences, settings), controller(model, Ports()), actions(controller, board, sound) {
   controller.OnShowTextNotify.Subscribe([this](const std::string& text) { notices.push_back(text); });
 }
 

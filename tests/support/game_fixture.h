@@ -13,7 +13,7 @@
 namespace spider::test {
 
 // A model and controller with instant ports, and the player's actions on them.
-struct GameHarness {
+struct GameHarness : InstantPorts {
   explicit GameHarness(SettingConfigManager settings = {});
 
   // Starts a board written in the test notation (history and score reset).
@@ -32,14 +32,6 @@ struct GameHarness {
   std::string Board() const { return BoardToText(model.deskData); }
 
   MemoryPreferences preferences;
-  InstantBoardView board;
-  ManualScheduler scheduler;
-  RecordingSound sound;
-  RecordingEvents events;
-  FixedClock clock;
-  RecordingPopups popups;
-  InstantAds ads;
-  RecordingApplication application;
   GameModel model;
   GameController controller;
   PlayerActions actions;

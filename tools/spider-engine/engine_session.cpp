@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "core/log.h"
-#include "deals/stage_mode_utilities.h"
 
 namespace spider {
 
@@ -13,23 +12,6 @@ namespace {
 struct CommandError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-ControllerPorts MakePorts(InstantBoardView& board, RecordingSound& sound, ManualScheduler& scheduler,
-                          RecordingEvents& events, FixedClock& clock, ILevelMaps& maps, RecordingPopups& popups,
-                          InstantAds& ads, RecordingApplication& application, IDealSource& deals) {
-  ControllerPorts ports;
-  ports.deals = &deals;
-  ports.popups = &popups;
-  ports.ads = &ads;
-  ports.application = &application;
-  ports.board = &board;
-  ports.sound = &sound;
-  ports.scheduler = &scheduler;
-  ports.events = &events;
-  ports.clock = &clock;
-  ports.maps = &maps;
-  return ports;
-}
 
 const Json& Member(const Json& command, const char* name) {
   auto it = command.find(name);
@@ -65,9 +47,8 @@ EngineSession::EngineSession(const std::string& contentDir)
       model_(preferences_, LoadSettings(store_)),
       maps_(store_, model_.gameState),
       newDeals_(dealRandom_),
-      controller_(model_,
-                  MakePorts(board_, sound_, scheduler_, events_, clock_, maps_, popups_, ads_, application_, newDeals_)),
-      actions_(controller_, board_, sound_) {
+      controller_(model_, Ports()),
+      actions_(controller_, ports_.board, ports_.sound) {
   controller_.OnShowTextNotify.Subscribe([this](const std::string& text) { notices_.push_back(text); });
   controller_.SetCanUseItem(true);
   newDeals_.LoadTables(store_);
@@ -88,6 +69,13 @@ EngineSession::EngineSession(const std::string& contentDir)
   };
 }
 
+ControllerPorts EngineSession::Ports() {
+  ControllerPorts ports = ports_.Ports();
+  ports.maps = &maps_;
+  ports.deals = &newDeals_;
+  return ports;
+}
+
 std::string EngineSession::HandleLine(const std::string& line) {
   Json command = Json::parse(line, nullptr, false);
   if (command.is_discarded()) {
@@ -98,7 +86,11 @@ std::string EngineSession::HandleLine(const std::string& line) {
 }
 
 Json EngineSession::Handle(const Json& command) {
-  board_.banners.clear();
+  // What the ports recorded belongs to one command; a long session keeps nothing.
+  ports_.board.banners.clear();
+  ports_.sound.played.clear();
+  ports_.events.events.clear();
+  ports_.popups.shown.clear();
   notices_.clear();
   Json answer = Json::object();
   answer["ok"] = true;
@@ -114,13 +106,13 @@ Json EngineSession::Handle(const Json& command) {
   } catch (const nlohmann::json::exception& e) {
     answer = Json{{"ok", false}, {"error", std::string("bad value: ") + e.what()}};
   }
-  answer["banners"] = board_.banners;
+  answer["banners"] = ports_.board.banners;
   answer["notices"] = notices_;
   return answer;
 }
 
 void EngineSession::Settle() {
-  if (!scheduler_.RunUntilIdle()) LogError("spider-engine: delayed calls never settled");
+  if (!ports_.scheduler.RunUntilIdle()) LogError("spider-engine: delayed calls never settled");
 }
 
 int32_t EngineSession::CardArg(const Json& command, const char* name) const {
@@ -159,8 +151,7 @@ void EngineSession::Load(const Json& command, Json& answer) {
   } else if (command.contains("deskData")) {
     // A board in the saved-game form, as "state" answers it: checked before it replaces the board.
     DeckData deck = command["deskData"].get<DeckData>();
-    if (auto broken = CheckDeckData(deck, model_.GetTotalPile() > 0 ? model_.GetTotalPile() : model_.Settings().TotalPile);
-        !broken.empty())
+    if (auto broken = CheckDeckData(deck, model_.Settings().TotalPile); !broken.empty())
       throw CommandError("board refused: " + broken);
     model_.gameState.ChangeToClassic();
     model_.SetDeskData(deck);
@@ -170,7 +161,7 @@ void EngineSession::Load(const Json& command, Json& answer) {
   }
   if (!loaded) throw CommandError(notices_.empty() ? "map refused" : notices_.back());
   controller_.SetCanUseItem(true);
-  board_.LoadUIGamePlay();
+  ports_.board.LoadUIGamePlay();
   answer["cards"] = model_.dicCard.size();
 }
 
@@ -260,71 +251,56 @@ void EngineSession::State(const Json&, Json& answer) {
   answer["autoCompleteOffered"] = model_.ActiveAutoComplete;
 }
 
-bool EngineSession::ShuffleOfferedSince(size_t popupsBefore) const {
-  for (size_t i = popupsBefore; i < popups_.shown.size(); ++i) {
-    const PopupType type = popups_.shown[i].type;
-    if (type == PopupType::Popup_StuckWithAds || type == PopupType::Popup_StuckWithMagicStick) return true;
-  }
+bool EngineSession::ShuffleOffered() const {
+  for (const auto& shown : ports_.popups.shown)
+    if (shown.type == PopupType::Popup_StuckWithAds || shown.type == PopupType::Popup_StuckWithMagicStick) return true;
   return false;
 }
 
 void EngineSession::Hint(const Json&, Json& answer) {
-  board_.hints.clear();
-  board_.flashedPiles.clear();
-  board_.stockFlashed = false;
-  const size_t popups = popups_.shown.size();
+  ports_.board.hints.clear();
+  ports_.board.flashedPiles.clear();
+  ports_.board.stockFlashed = false;
   actions_.PressHint();
   Settle();
-  Json hints = Json::array();
-  for (const auto& h : board_.hints) hints.push_back(h);
-  answer["hints"] = hints;
-  answer["flashPiles"] = board_.flashedPiles;
-  answer["flashStock"] = board_.stockFlashed;
-  answer["shuffleOffered"] = ShuffleOfferedSince(popups);
+  answer["hints"] = ports_.board.hints;
+  answer["flashPiles"] = ports_.board.flashedPiles;
+  answer["flashStock"] = ports_.board.stockFlashed;
+  answer["shuffleOffered"] = ShuffleOffered();
 }
 
 void EngineSession::AutoHint(const Json&, Json& answer) {
-  board_.autoHints.clear();
+  ports_.board.autoHints.clear();
   controller_.RequestAutoHint();
-  Json list = Json::array();
-  for (const auto& h : board_.autoHints) list.push_back(h);
-  answer["autoHints"] = list;
+  answer["autoHints"] = ports_.board.autoHints;
 }
 
 void EngineSession::Idle(const Json& command, Json& answer) {
   const Json& seconds = Member(command, "seconds");
   if (!seconds.is_number() || seconds.get<double>() < 0 || seconds.get<double>() > 3600)
     throw CommandError("\"seconds\" must be a number from 0 to 3600");
-  board_.autoHints.clear();
+  ports_.board.autoHints.clear();
   constexpr float kFrame = 1.0f / 60;
   for (double t = 0; t < seconds.get<double>(); t += kFrame) controller_.UpdateTimeInteractGame(kFrame);
   Settle();
-  if (!board_.autoHints.empty()) {
-    Json list = Json::array();
-    for (const auto& h : board_.autoHints) list.push_back(h);
-    answer["autoHints"] = list;
-  }
+  if (!ports_.board.autoHints.empty()) answer["autoHints"] = ports_.board.autoHints;
   answer["TimeInteractGame"] = model_.TimeInteractGame;
 }
 
 void EngineSession::Stuck(const Json&, Json& answer) {
-  const size_t popups = popups_.shown.size();
   controller_.RecheckStuck(false);
   Settle();
-  answer["shuffleOffered"] = ShuffleOfferedSince(popups);
+  answer["shuffleOffered"] = ShuffleOffered();
 }
 
 void EngineSession::Shuffle(const Json& command, Json& answer) {
   if (command.contains("seed")) controller_.Random() = RandomSource(static_cast<uint64_t>(IntMember(command, "seed")));
   if (model_.GetItemAmount(ItemName::MAGIC_STICK) < 1)
     throw CommandError("no magic stick in the wallet (add one with the item command)");
-  const size_t popups = popups_.shown.size();
   controller_.AskToShuffling();
-  const PopupData* offer = nullptr;
-  for (size_t i = popups; i < popups_.shown.size(); ++i)
-    if (popups_.shown[i].type == PopupType::Popup_StuckWithMagicStick) offer = &popups_.shown[i].data;
-  if (!offer || !offer->onYes) throw CommandError("no shuffle offer");
-  const Action accept = offer->onYes;
+  const auto* offer = ports_.popups.Last(PopupType::Popup_StuckWithMagicStick);
+  if (!offer || !offer->data.onYes) throw CommandError("no shuffle offer");
+  const Action accept = offer->data.onYes;
   accept();
   Json moves = Json::array();
   for (const auto& m : controller_.LastShufflePlan())

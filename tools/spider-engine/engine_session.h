@@ -33,6 +33,7 @@ class EngineSession {
   using Handler = std::function<void(const Json& command, Json& answer)>;
 
   void Settle();
+  ControllerPorts Ports();
   int32_t CardArg(const Json& command, const char* name) const;
   int32_t PileArg(const Json& command, const char* name) const;
 
@@ -53,18 +54,12 @@ class EngineSession {
   void Item(const Json& command, Json& answer);
   void AutoComplete(const Json& command, Json& answer);
   void Result(const Json& command, Json& answer);
-  bool ShuffleOfferedSince(size_t popupsBefore) const;
+  // Whether the command has offered a shuffle so far.
+  bool ShuffleOffered() const;
 
   FolderResourceStore store_;
   MemoryPreferences preferences_;
-  InstantBoardView board_;
-  ManualScheduler scheduler_;
-  RecordingSound sound_;
-  RecordingEvents events_;
-  FixedClock clock_;
-  RecordingPopups popups_;
-  InstantAds ads_;
-  RecordingApplication application_;
+  InstantPorts ports_;
   GameModel model_;
   LevelMapLoader maps_;
   RandomSource dealRandom_;
