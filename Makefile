@@ -39,9 +39,11 @@ test-asan: deps
 bench: build
 	@for b in $(BUILD)/bench/*/bench-*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2 || exit 1; done
 
-# Long runs: thousands of seeded games, and the fuzz targets.
+# Long runs: thousands of seeded games, thousands of kills during saves and recoveries,
+# and the fuzz targets.
 soak: build
 	@$(BUILD)/tests/core/core_soak --games=50000
+	@$(BUILD)/tests/profile/profile_crash_test --rounds=5000
 
 fuzz: build
 	@$(BUILD)/tests/fuzz/fuzz_engine --iterations=2000000 --seed=$$(date +%s)

@@ -47,7 +47,11 @@ class LocalPersistentService : public ILocalPersistentService<T> {
     if (obj) return;
     std::error_code ec;
     if (!std::filesystem::exists(fullPath, ec)) {
-      Renew();
+      // A kill during a recovery, or a lost main file: the backup is the player's record.
+      if (HasBackup() && std::filesystem::exists(pathBackup, ec))
+        LoadBackupOrRenew("is missing");
+      else
+        Renew();
       return;
     }
     std::string reason;
@@ -69,13 +73,19 @@ class LocalPersistentService : public ILocalPersistentService<T> {
     if (plain == lastWritten_) return true;
     const std::string text = useEncrypt ? crypto_->Encrypt(plain) : plain;
     lastError_.clear();
-    const bool saved = HasBackup() ? WriteFileAtomicKeepingBackup(fullPath, pathBackup, text, &lastError_)
-                                   : WriteFileAtomic(fullPath, text, &lastError_);
+    // While the main file is damaged it must not become the backup: the backup may be the
+    // only good copy.
+    std::filesystem::path aside;
+    const bool saved = mainDamaged_          ? ReplaceKeepingAside(fullPath, text, &aside, &lastError_)
+                       : HasBackup() ? WriteFileAtomicKeepingBackup(fullPath, pathBackup, text, &lastError_)
+                                     : WriteFileAtomic(fullPath, text, &lastError_);
     if (!saved) {
       LogError("Save of " + fullPath.string() + " failed: " + lastError_);
       lastWritten_.clear();
       return false;
     }
+    if (!aside.empty()) keptAside_ = aside;
+    mainDamaged_ = false;
     lastWritten_ = std::move(plain);
     return true;
   }
@@ -92,23 +102,33 @@ class LocalPersistentService : public ILocalPersistentService<T> {
     Save();
   }
 
-  // Recovery from a main file that holds no record: the backup, else a fresh record.
+  // Recovery from a main file that is missing or holds no record: the backup, else a fresh
+  // record. The backup is never touched here, and a damaged main file is only replaced once
+  // its replacement is on disk, so a kill at any moment leaves the record to recover again.
   void LoadBackupOrRenew(const std::string& why) {
     std::string backupWhy = "no backup";
     std::error_code ec;
     std::optional<T> backup;
-    if (HasBackup() && std::filesystem::exists(pathBackup, ec)) backup = ReadRecord(pathBackup, &backupWhy);
-    const auto aside = MoveFileAside(fullPath);
-    const std::string kept = aside ? "; the bad file is kept as " + aside->string() : "";
+    const bool backupExists = HasBackup() && std::filesystem::exists(pathBackup, ec);
+    if (backupExists) backup = ReadRecord(pathBackup, &backupWhy);
+    mainDamaged_ = std::filesystem::exists(fullPath, ec);
     if (backup) {
       obj = std::move(backup);
       source_ = LoadSource::Backup;
-      report_ = fullPath.string() + " " + why + ": loaded the backup" + kept;
+      const bool restored = Save();
+      const std::string kept = keptAside_.empty() ? "" : "; the bad file is kept as " + keptAside_.string();
+      report_ = fullPath.string() + " " + why + ": loaded the backup" + kept +
+                (restored ? "" : "; the file is not yet restored (" + lastError_ + ")");
       LogError(report_);
-      Save();
       return;
     }
-    if (HasBackup() && std::filesystem::exists(pathBackup, ec)) MoveFileAside(pathBackup);
+    // Nothing good is left to lose: both bad files go aside, for a look later.
+    std::string kept;
+    if (mainDamaged_) {
+      if (auto aside = MoveFileAside(fullPath)) kept = "; the bad file is kept as " + aside->string();
+      mainDamaged_ = false;
+    }
+    if (backupExists) MoveFileAside(pathBackup);
     report_ = fullPath.string() + " " + why + ", backup: " + backupWhy + ": started a fresh record" + kept;
     LogError(report_);
     Renew();
@@ -144,6 +164,8 @@ class LocalPersistentService : public ILocalPersistentService<T> {
   std::string report_;
   std::string lastError_;
   std::string lastWritten_;  // the plain text the file holds since our last write
+  bool mainDamaged_ = false;  // the main file holds no record; the backup is not to be rotated
+  std::filesystem::path keptAside_;
 };
 
 }  // namespace spider

@@ -95,6 +95,21 @@ TEST(LocalPersistentServiceTest, UnreadableFileLoadsBackupOrFreshAndIsKeptAside)
   }
 }
 
+TEST(LocalPersistentServiceTest, FolderWithOnlyTheBackupLoadsItAndLeavesItAsItWas) {
+  TempFolder folder;
+  const std::string backup = Encrypted(WithTrophies(6));
+  WriteText(folder / "save_rm", backup);
+  Store store(folder / "save", true, folder / "save_rm", &kCrypto);
+  store.Load();
+  EXPECT_EQ(store.Source(), LoadSource::Backup);
+  EXPECT_EQ(store.Get().TotalTrophy, 6);
+  EXPECT_EQ(ReadText(folder / "save_rm"), backup);
+  Store again(folder / "save", true, folder / "save_rm", &kCrypto);
+  again.Load();
+  EXPECT_EQ(again.Source(), LoadSource::Main);
+  EXPECT_EQ(again.Get().TotalTrophy, 6);
+}
+
 TEST(LocalPersistentServiceTest, BadFileAndBadBackupAreBothKeptAside) {
   TempFolder folder;
   WriteText(folder / "save", "garbage");

@@ -10,6 +10,8 @@ namespace spider::test {
 class TempFolder {
  public:
   TempFolder();
+  // Under base instead, e.g. a RAM disk where syncs cost nothing.
+  explicit TempFolder(const std::filesystem::path& base);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

@@ -131,6 +131,18 @@ std::string TimeStamp() {
   return text;
 }
 
+// A name beside path that no file has yet.
+std::optional<fs::path> FreeAsideName(const fs::path& path, std::string* error) {
+  const std::string base = path.string() + ".bad-" + TimeStamp();
+  for (int n = 0; n < 1000; ++n) {
+    const fs::path target = n == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    std::error_code ec;
+    if (!fs::exists(target, ec)) return target;
+  }
+  if (error) *error = "no free name to keep " + path.string() + " aside";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const fs::path& path, std::string* error) {
@@ -182,21 +194,48 @@ bool WriteFileAtomicKeepingBackup(const fs::path& path, const fs::path& backupPa
   return true;
 }
 
-std::optional<fs::path> MoveFileAside(const fs::path& path, std::string* error) {
-  const std::string base = path.string() + ".bad-" + TimeStamp();
-  for (int n = 0; n < 1000; ++n) {
-    const fs::path target = n == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-    std::error_code ec;
-    if (fs::exists(target, ec)) continue;
-    if (::rename(path.c_str(), target.c_str()) != 0) {
-      Fail(error, "cannot move aside", path, errno);
-      return std::nullopt;
-    }
-    SyncFolder(ParentOf(path));
-    return target;
+bool ReplaceKeepingAside(const fs::path& path, std::string_view content, fs::path* aside, std::string* error) {
+  aside->clear();
+  if (!EnsureFolder(ParentOf(path), error)) return false;
+  const fs::path temp = TempPathOf(path);
+  if (!WriteSyncedFile(temp, content, error)) {
+    ::unlink(temp.c_str());
+    return false;
   }
-  if (error) *error = "no free name to move " + path.string() + " aside";
-  return std::nullopt;
+  std::error_code ec;
+  if (fs::exists(path, ec)) {
+    auto target = FreeAsideName(path, error);
+    bool kept = target && ::link(path.c_str(), target->c_str()) == 0;
+    if (target && !kept) {
+      // No hard links here: a copy does as well, only slower.
+      auto damaged = ReadWholeFile(path, error);
+      kept = damaged && WriteSyncedFile(*target, *damaged, error);
+    }
+    if (!kept) {
+      ::unlink(temp.c_str());
+      return false;
+    }
+    *aside = *target;
+    SyncFolder(ParentOf(path));
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return Fail(error, "cannot rename over", path, err);
+  }
+  SyncFolder(ParentOf(path));
+  return true;
+}
+
+std::optional<fs::path> MoveFileAside(const fs::path& path, std::string* error) {
+  auto target = FreeAsideName(path, error);
+  if (!target) return std::nullopt;
+  if (::rename(path.c_str(), target->c_str()) != 0) {
+    Fail(error, "cannot move aside", path, errno);
+    return std::nullopt;
+  }
+  SyncFolder(ParentOf(path));
+  return target;
 }
 
 }  // namespace spider

@@ -22,6 +22,13 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content
 bool WriteFileAtomicKeepingBackup(const std::filesystem::path& path, const std::filesystem::path& backupPath,
                                   std::string_view content, std::string* error = nullptr);
 
+// Puts content in place of a damaged file: the damaged file first gets a second name beside
+// it ("<name>.bad-<date>-<time>[-n]"), then the new content is renamed over the name, so the
+// name never stands empty and nothing else (a backup) is touched. aside is left empty when
+// there was no file to keep.
+bool ReplaceKeepingAside(const std::filesystem::path& path, std::string_view content, std::filesystem::path* aside,
+                         std::string* error = nullptr);
+
 // Renames a bad file to a free name beside it ("<name>.bad-<date>-<time>[-n]") so that it
 // can still be looked at; answers the new path, or none when the rename failed.
 std::optional<std::filesystem::path> MoveFileAside(const std::filesystem::path& path, std::string* error = nullptr);
