@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <stdexcept>
 
+#include "core/json_input.h"
 #include "core/log.h"
 #include "core/record_json.h"
 
@@ -193,8 +195,11 @@ void GameModel::LoadHighestResult() {
   const std::string text = preferences_.GetString(PrefKey::HighestResult, "");
   if (text.empty()) return;
   try {
-    highestResult = Json::parse(text).get<ResultData>().CopyForBest();
-  } catch (const nlohmann::json::exception& e) {
+    std::string error;
+    auto parsed = ParseJsonInput<Json>(text, &error);
+    if (!parsed) throw std::runtime_error(error);
+    highestResult = parsed->get<ResultData>().CopyForBest();
+  } catch (const std::exception& e) {
     LogWarning(std::string("Best result unreadable, starting from zero: ") + e.what());
   }
 }

@@ -1,6 +1,6 @@
 #include "core/setting_config.h"
 
-#include <nlohmann/json.hpp>
+#include "core/json_input.h"
 
 namespace spider {
 
@@ -16,7 +16,9 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(
 
 std::optional<SettingConfigManager> ParseSettingConfig(const std::string& json, std::string* error) {
   try {
-    auto config = nlohmann::json::parse(json).get<SettingConfigManager>();
+    auto parsed = ParseJsonInput(json, error);
+    if (!parsed) return std::nullopt;
+    auto config = parsed->get<SettingConfigManager>();
     // The board builder and every rule assume ten piles.
     if (config.TotalPile != 10 || config.TotalCardInPile < 10 || config.TotalCardInPile > 104) {
       if (error) *error = "TotalPile must be 10 and TotalCardInPile between 10 and 104";

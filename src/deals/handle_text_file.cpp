@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_input.h"
 #include "core/log.h"
 
 namespace spider {
@@ -12,16 +13,16 @@ namespace spider {
 std::optional<LevelData> ParseLevelData(const std::string& text) {
   if (text.empty()) return std::nullopt;
   try {
-    const auto json = nlohmann::json::parse(text);
-    if (!json.is_object()) return std::nullopt;
+    const auto parsed = ParseJsonInput(text);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const auto& json = *parsed;
     auto it = json.find("ListCard");
     if (it == json.end() || !it->is_array()) return std::nullopt;
     LevelData data;
     for (const auto& v : *it) {
-      if (!v.is_number_integer()) return std::nullopt;
-      const auto value = v.get<int64_t>();
-      if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-      data.ListCard.push_back(static_cast<int32_t>(value));
+      const auto value = JsonInteger(v, INT32_MIN, INT32_MAX);
+      if (!value) return std::nullopt;
+      data.ListCard.push_back(static_cast<int32_t>(*value));
     }
     return data;
   } catch (const nlohmann::json::exception&) {

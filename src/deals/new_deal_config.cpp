@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_input.h"
 #include "core/log.h"
 #include "deals/csv_table.h"
 #include "deals/handle_text_file.h"
@@ -129,10 +130,9 @@ void NewDealConfigManager::LoadTables(const IResourceStore& store) {
     *Table(t) = ParseTable(*text, kTableNames[t]);
   }
   auto settings = store.Read(std::string("Config/") + kSettingsFile);
-  const auto json = settings ? nlohmann::json::parse(*settings, nullptr, false) : nlohmann::json();
+  const auto json = settings ? ParseJsonInput(*settings).value_or(nlohmann::json()) : nlohmann::json();
   auto it = json.is_object() ? json.find("TotalMapType4") : json.end();
-  if (json.is_object() && it != json.end() && it->is_number_integer() && it->get<int64_t>() >= 0 &&
-      it->get<int64_t>() <= INT32_MAX) {
+  if (json.is_object() && it != json.end() && JsonInteger(*it, 0, INT32_MAX)) {
     TotalMapType4 = it->get<int32_t>();
   } else {
     LogError("NewDealConfigManager: no TotalMapType4 in Config/" + std::string(kSettingsFile));

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "core/hint_search.h"
+#include "core/json_input.h"
 #include "core/log.h"
 #include "core/record_json.h"
 #include "deals/deal_lists.h"
@@ -132,7 +134,10 @@ bool ToolsGameplay::CheatOnlyOneMoreStep() {
     return false;
   }
   try {
-    DeckData deck = Json::parse(*text).get<DeckData>();
+    std::string error;
+    auto parsed = ParseJsonInput<Json>(*text, &error);
+    if (!parsed) throw std::runtime_error(error);
+    DeckData deck = parsed->get<DeckData>();
     controller_.Model().ReplaceDeckData(std::move(deck), true);
   } catch (const std::exception& e) {
     LogError(std::string("EndData is not a board: ") + e.what());

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/json_input.h"
 #include "core/log.h"
 
 namespace spider {
@@ -77,12 +78,13 @@ ControllerPorts EngineSession::Ports() {
 }
 
 std::string EngineSession::HandleLine(const std::string& line) {
-  Json command = Json::parse(line, nullptr, false);
-  if (command.is_discarded()) {
-    Json answer{{"ok", false}, {"error", "malformed JSON"}, {"banners", Json::array()}, {"notices", Json::array()}};
+  std::string error;
+  auto command = ParseJsonInput<Json>(line, &error);
+  if (!command) {
+    Json answer{{"ok", false}, {"error", "malformed JSON: " + error}, {"banners", Json::array()}, {"notices", Json::array()}};
     return answer.dump();
   }
-  return Handle(command).dump();
+  return Handle(*command).dump();
 }
 
 Json EngineSession::Handle(const Json& command) {

@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "content_layout.h"
+#include "core/json_input.h"
 #include "core/log.h"
 #include "core/random_source.h"
 #include "deals/daily_challenge.h"
@@ -117,8 +118,8 @@ class Checker {
       std::ifstream in(root_ / file);
       std::string line;
       while (std::getline(in, line)) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.contains("map") || !j.contains("moves")) {
+        auto j = ParseJsonInput(line).value_or(nlohmann::json());
+        if (!j.is_object() || !j.contains("map") || !j.contains("moves")) {
           Fail("unreadable line in " + file);
           continue;
         }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
+#include "core/json_input.h"
 #include "content_layout.h"
 #include "deals/handle_text_file.h"
 
@@ -40,8 +41,8 @@ std::vector<json> ReadLines(const fs::path& file) {
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
-    auto j = json::parse(line, nullptr, false);
-    if (!j.is_discarded() && j.is_object()) lines.push_back(std::move(j));
+    auto j = ParseJsonInput(line);
+    if (j && j->is_object()) lines.push_back(std::move(*j));
   }
   return lines;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/json_input.h"
 #include "core/record_json.h"
 #include "deals/handle_text_file.h"
 
@@ -20,8 +21,14 @@ DealInput ParseDealText(const std::string& text, GameSandbox& sandbox) {
     if (!input.board) input.error = "the card list cannot be dealt";
     return input;
   }
+  std::string error;
+  const auto parsed = ParseJsonInput<Json>(text, &error);
+  if (!parsed) {
+    input.error = "unreadable: " + error;
+    return input;
+  }
   try {
-    const auto json = Json::parse(text);
+    const Json& json = *parsed;
     if (!json.is_object() || !json.contains("ListPile")) {
       input.error = "neither a map nor a saved board";
       return input;
@@ -29,7 +36,7 @@ DealInput ParseDealText(const std::string& text, GameSandbox& sandbox) {
     DeckData deck = json.get<DeckData>();
     input.board = std::move(deck);
   } catch (const std::exception& e) {
-    input.error = std::string("unreadable: ") + e.what();
+    input.error = "unreadable: " + ValidUtf8(e.what());
   }
   return input;
 }
@@ -66,8 +73,9 @@ DealInput ReadDealFile(const std::string& path, GameSandbox& sandbox) {
   } else {
     input.error = "cannot read";
   }
-  input.path = path;
-  input.name = fs::path(path).stem().string();
+  // File names are bytes; the answer lines are JSON.
+  input.path = ValidUtf8(path);
+  input.name = ValidUtf8(fs::path(path).stem().string());
   return input;
 }
 

@@ -85,6 +85,11 @@ TEST_F(SessionTest, BadCommandsAnswerAnErrorAndChangeNothing) {
       R"({"cmd":"load","ListCard":"1,2"})",
       R"({"cmd":"load","ListCard":[1,2.5]})",
       R"({"cmd":"stage","stage":-1})",
+      // Hostile text: deep nesting before another member, a NUL byte, bytes that are not UTF-8.
+      R"({"cmd":"move","card":)" + std::string(5000, '[') + std::string(5000, ']') + R"(,"pile":1})",
+      std::string(R"({"cmd":"deal"})") + '\0' + "garbage",
+      "{\"cmd\":\"\xFF\xFE\"}",
+      "{\"cmd\":\"deal\",\"x\":tru\xC3}",
   };
   for (const auto& line : bad) {
     Json answer = Json::parse(session.HandleLine(line));

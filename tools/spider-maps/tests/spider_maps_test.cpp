@@ -100,6 +100,45 @@ TEST_F(MapsTool, RateGivesEachDealItsWinRateInTenthsOfAPercent) {
   EXPECT_EQ(lines[0]["WinRate"], lines[0]["wins"].get<int>() * 500);
 }
 
+// Hostile files among good ones: each gets its own line, and the batch goes on.
+TEST_F(MapsTool, SolveAndRateAnswerEveryHostileFileAndFinishTheBatch) {
+  ASSERT_EQ(Generate({1, 1, 0, 9, "", (dir_ / "in").string()}, log_), 0);
+  const std::vector<std::pair<std::string, std::string>> hostile = {
+      {"nested", R"({"ListPile":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"CardStock":{}})"},
+      {"random", std::string("\x8f\xff") + '\0' + "\xc3{\"ListCard\":[\x01\xfe"},
+      {"latin1", "{\"ListCard\":[1,2],\"name\":\"caf\xe9\"}"},
+      {"nul", std::string("{\"ListCard\":[1]}") + '\0' + "tail"},
+      {"wrapped", R"({"ListCard":[18446744073709551615,1,2]})"},
+  };
+  for (const auto& [name, text] : hostile) std::ofstream(dir_ / "in" / (name + ".json"), std::ios::binary) << text;
+  const size_t files = hostile.size() + 1;
+  for (bool rate : {false, true}) {
+    std::ostringstream out;
+    if (rate) {
+      RateArgs args;
+      args.inputs = {(dir_ / "in").string()};
+      args.plays = 1;
+      args.threads = 2;
+      ASSERT_EQ(RateFiles(args, out, log_), 0);
+    } else {
+      SolveArgs args;
+      args.inputs = {(dir_ / "in").string()};
+      args.threads = 2;
+      args.nodeLimit = 2000;
+      ASSERT_EQ(SolveFiles(args, out, log_), 0);
+    }
+    const auto lines = Lines(out.str());
+    ASSERT_EQ(lines.size(), files) << out.str();
+    for (const auto& line : lines) {
+      if (line["name"] == "Map_1_0") continue;
+      EXPECT_TRUE(line.contains("error")) << line.dump();
+      if (!rate) {
+        EXPECT_EQ(line["verdict"], "invalid") << line.dump();
+      }
+    }
+  }
+}
+
 TEST_F(MapsTool, CheckPassesOnTheShippedContentAndCatchesABrokenCopy) {
   std::ostringstream log;
   ASSERT_EQ(CheckContent({SPIDER_CONTENT_DIR, 1}, log), 0) << log.str();
