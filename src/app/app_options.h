@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace spider::app {
+
+// What the command line asks of the game.
+struct AppOptions {
+  std::string dataDir;  // empty: the XDG folders
+  bool fullscreen = false;
+  bool windowed = false;  // wins over a remembered full screen
+  int width = 0, height = 0;  // 0: the remembered size, else the default
+  std::optional<uint64_t> seed;
+  std::string screenshot;  // render the board headless to this PNG and exit
+  // For tests and benchmarks: no display, a fixed frame time, a frame limit, a line on
+  // standard output when the first frame that takes input is shown.
+  bool headless = false;
+  int frames = 0;  // 0: run until quit
+  bool reportReady = false;
+  bool verbose = false;  // plain log lines too
+};
+
+// Parses argv; answers the exit status when the program should stop now (--help, an error,
+// with its text written to out or err), else nothing.
+std::optional<int> ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std::ostream& out,
+                                   std::ostream& err);
+
+// "WxH" with both in 1..16384; false when it is not.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
+
+}  // namespace spider::app

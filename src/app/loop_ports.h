@@ -1,0 +1,63 @@
+#pragma once
+
+// The small ports of the rules that the frame loop and the machine serve directly.
+
+#include <functional>
+
+#include "core/ports.h"
+
+namespace spider::engine {
+class DelayCalls;
+}
+
+namespace spider::app {
+
+// Delayed calls of the rules on the frame loop's delayed-call service.
+class LoopScheduler : public IScheduler {
+ public:
+  explicit LoopScheduler(engine::DelayCalls& delays) : delays_(delays) {}
+  void DelayCall(float seconds, Action action) override;
+
+ private:
+  engine::DelayCalls& delays_;
+};
+
+// The machine's local date and time.
+class SystemClock : public IClock {
+ public:
+  LocalDateTime Now() const override;
+};
+
+// Analytics events go to the log until a collector is configured.
+class LogEvents : public IEventSink {
+ public:
+  void LogEvent(const std::string& name, const EventParams& params) override;
+};
+
+// No advertisement network: a rewarded ad is never ready, and asking for one grants nothing.
+class NoRewardedAds : public IRewardedAds {
+ public:
+  bool isRewardedAdReady() const override { return false; }
+  void ShowRewardedAd(std::function<void(bool)> complete) override {
+    if (complete) complete(false);
+  }
+};
+
+// The application port: saving and quitting through the callbacks the composition root gives.
+class CallbackApplication : public IApplication {
+ public:
+  std::function<void(bool)> save;
+  std::function<void(int32_t)> addRuleNumberSuit;
+  std::function<void()> quit;
+  void SaveProfileUser(bool isSaveDataChallenge) override {
+    if (save) save(isSaveDataChallenge);
+  }
+  void AddRuleNumberSuit(int32_t typeMap) override {
+    if (addRuleNumberSuit) addRuleNumberSuit(typeMap);
+  }
+  void Quit() override {
+    if (quit) quit();
+  }
+};
+
+}  // namespace spider::app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/color.h"
+#include "engine/geometry.h"
+
+namespace spider::engine {
+class Node;
+class Texture;
+class TextureCache;
+class Text;
+}  // namespace spider::engine
+
+namespace spider::app {
+
+// The look of the popups and notices the composition root draws itself: rounded panels,
+// buttons and texts from one size scale, made with the engine.
+namespace PanelArt {
+
+inline constexpr float kTitleSize = 64.0f;
+inline constexpr float kBodySize = 40.0f;
+inline constexpr float kButtonSize = 40.0f;
+inline constexpr float kSmallSize = 28.0f;
+inline constexpr engine::Color kPanel = engine::Color::Hex(0xFAFAF7);
+inline constexpr engine::Color kInk = engine::Color::Hex(0x263238);
+inline constexpr engine::Color kMutedInk = engine::Color::Hex(0x607D8B);
+inline constexpr engine::Color kAccent = engine::Color::Hex(0x2E7D32);
+inline constexpr engine::Color kSecondary = engine::Color::Hex(0x78909C);
+
+// A white rounded rectangle of w x h pixels with antialiased corners, kept by size.
+std::shared_ptr<engine::Texture> RoundedRect(engine::TextureCache& textures, int w, int h, int radius);
+
+// The text shown for a localization key (the key itself when no translations are loaded).
+std::string Tr(const std::string& key);
+
+// A child with a text of that size and colour filling the given rectangle.
+engine::Text& AddText(engine::Node& parent, const std::string& name, const std::string& text, float size,
+                      engine::Color color, engine::Vec2 rectSize, engine::Vec2 position);
+
+}  // namespace PanelArt
+}  // namespace spider::app

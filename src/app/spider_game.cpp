@@ -1,0 +1,475 @@
+#include "app/spider_game.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/basic_popups.h"
+#include "app/loop_ports.h"
+#include "app/window_memory.h"
+#include "content/config_manager.h"
+#include "content/load_asset_bundles.h"
+#include "content/localization_manager.h"
+#include "content/remote_config.h"
+#include "content/resource_archive.h"
+#include "content/resources2.h"
+#include "content/theme_archive.h"
+#include "content/theme_config.h"
+#include "core/game_controller.h"
+#include "core/instant_ports.h"
+#include "core/log.h"
+#include "deals/daily_challenge.h"
+#include "deals/handle_text_file.h"
+#include "deals/new_deal_config.h"
+#include "deals/resource_store.h"
+#include "engine/app.h"
+#include "engine/data_folders.h"
+#include "engine/device.h"
+#include "engine/log.h"
+#include "engine/prefs/file_preferences.h"
+#include "engine/prefs/xdg_folders.h"
+#include "profile/daily_challenge_controller.h"
+#include "profile/level_config.h"
+#include "profile/profile_model.h"
+
+namespace spider::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The packaged store as the rules read it.
+class ArchiveStore : public IResourceStore {
+ public:
+  explicit ArchiveStore(std::shared_ptr<content::ResourceArchive> archive) : archive_(std::move(archive)) {}
+  std::optional<std::string> Read(const std::string& path) const override {
+    if (!IsSafeResourcePath(path)) return std::nullopt;
+    if (auto text = archive_->Read(path)) return text;
+    // The archive names its entries without the extension the tables' readers add.
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
+    return archive_->Read(path.substr(0, dot));
+  }
+
+ private:
+  std::shared_ptr<content::ResourceArchive> archive_;
+};
+
+// The controller takes its ports once; the calendar controller needs the controller first.
+class DailyForward : public IDailyChallenge {
+ public:
+  IDailyChallenge* target = nullptr;
+  void RequestUnlockDataDailyChallenge(const LocalDateTime& date) override {
+    if (target) target->RequestUnlockDataDailyChallenge(date);
+  }
+  void RequestGetNextDate(const LocalDateTime& date, const std::function<void(LocalDateTime)>& onCompleted) override {
+    if (target) target->RequestGetNextDate(date, onCompleted);
+  }
+  void RequestLoadGamePlayDailyChallenge(const LocalDateTime& date, bool isReplayGame) override {
+    if (target) target->RequestLoadGamePlayDailyChallenge(date, isReplayGame);
+  }
+};
+
+template <class T>
+T ReadJsonTable(const IResourceStore& store, const std::string& path, T fallback,
+                const std::function<T(const nlohmann::json&)>& convert) {
+  const auto text = store.Read(path);
+  if (!text) {
+    engine::Log::Warning("boot: no table {}; using the built-in values", path);
+    return fallback;
+  }
+  try {
+    return convert(nlohmann::json::parse(*text));
+  } catch (const std::exception& e) {
+    engine::Log::Error("boot: table {} refused ({}); using the built-in values", path, e.what());
+    return fallback;
+  }
+}
+
+const char* const kDamagedTitle = "Popup_Save_damaged_title";
+const char* const kDamagedText = "Popup_Save_damaged_text";
+constexpr double kAutoSaveSettleSeconds = 0.5;
+
+}  // namespace
+
+struct SpiderGame::Parts {
+  std::unique_ptr<FilePreferences> preferences;
+  std::unique_ptr<WindowMemory> window;
+  std::unique_ptr<engine::App> app;
+  std::shared_ptr<content::ResourceArchive> store;
+  std::unique_ptr<ArchiveStore> rulesStore;
+  std::unique_ptr<content::Resources2> resources;
+  std::unique_ptr<content::ConfigManager> config;
+  std::unique_ptr<content::LocalizationManager> localization;
+  std::shared_ptr<SettingConfigManager> settings;
+  std::shared_ptr<LevelUserConfigManager> levels;
+  std::shared_ptr<TitlesData> titles;
+  std::shared_ptr<DailyChallengeConfigManager> dailyConfig;
+  std::unique_ptr<content::RemoteConfigService> remoteService;
+  std::unique_ptr<content::RemoteConfig> remote;
+  std::unique_ptr<content::LoadAssetBundles> bundles;
+
+  std::unique_ptr<GameModel> model;
+  std::unique_ptr<LevelMapLoader> maps;
+  RandomSource dealRandom;
+  std::unique_ptr<NewDealConfigManager> deals;
+  std::unique_ptr<LoopScheduler> scheduler;
+  SystemClock clock;
+  LogEvents events;
+  NoRewardedAds ads;
+  CallbackApplication application;
+  DailyForward daily;
+  RecordingSound sound;  // until the screen's sound manager plays them
+  std::unique_ptr<InstantBoardView> board;
+  std::unique_ptr<BasicPopups> popups;
+  std::unique_ptr<GameController> controller;
+  std::unique_ptr<ProfileModel> profile;
+  std::unique_ptr<DailyChallengeController> dailyController;
+
+  // Autosave: the position last written, and how long the current one has held.
+  std::string savedSignature;
+  std::string pendingSignature;
+  double pendingFor = 0;
+};
+
+SpiderGame::SpiderGame(AppOptions options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
+
+SpiderGame::~SpiderGame() {
+  if (!parts_) return;
+  // The rules first: their ports point into what follows.
+  GameController::SetInstance(nullptr);
+  GameModel::SetInstance(nullptr);
+  parts_->dailyController.reset();
+  parts_->profile.reset();
+  parts_->controller.reset();
+  parts_->popups.reset();
+  parts_->board.reset();
+  parts_.reset();
+  SetLogSink(nullptr);
+  engine::Log::SetSink(nullptr);
+}
+
+engine::App& SpiderGame::GetApp() { return *parts_->app; }
+GameModel& SpiderGame::Model() { return *parts_->model; }
+GameController& SpiderGame::Controller() { return *parts_->controller; }
+ProfileModel& SpiderGame::Profile() { return *parts_->profile; }
+BasicPopups& SpiderGame::Popups() { return *parts_->popups; }
+IBoardView& SpiderGame::Board() { return *parts_->board; }
+
+bool SpiderGame::Boot() {
+  // Plain lines only when asked for: a player's terminal shows warnings and errors.
+  const bool verbose = options_.verbose;
+  engine::Log::SetSink([verbose](engine::LogLevel level, std::string_view line) {
+    if (level == engine::LogLevel::Info && !verbose) return;
+    std::fprintf(stderr, "%s%.*s\n", level == engine::LogLevel::Error ? "error: " : level == engine::LogLevel::Warning ? "warning: " : "",
+                 static_cast<int>(line.size()), line.data());
+  });
+  SetLogSink([](spider::LogLevel level, const std::string& line) {
+    engine::Log::Write(static_cast<engine::LogLevel>(level), line);
+  });
+  dataFolder_ = options_.dataDir.empty() ? XdgDataFolder() : fs::path(options_.dataDir);
+  std::error_code ec;
+  fs::create_directories(dataFolder_, ec);
+  if (ec) {
+    error_ = "cannot make the data folder " + dataFolder_.string() + ": " + ec.message();
+    return false;
+  }
+  engine::DataFolders::OverridePrivateDataFolder(dataFolder_);
+  // A data folder given on the command line holds the preferences too, so that one folder is
+  // one player.
+  parts_->preferences = std::make_unique<FilePreferences>(
+      options_.dataDir.empty() ? FilePreferences::DefaultPath() : dataFolder_ / FilePreferences::kFileName);
+  parts_->window = std::make_unique<WindowMemory>(*parts_->preferences);
+  if (!BootWindow() || !BootContent()) return false;
+  BootRules();
+  BootThemes();
+  StartBoard();
+  Hook();
+  booted_ = true;
+  return true;
+}
+
+bool SpiderGame::BootWindow() {
+  if (!options_.headless) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool none = (!display || !*display) && (!wayland || !*wayland);
+    if ((!driver || !*driver) && none) {
+      error_ = "no display (DISPLAY and WAYLAND_DISPLAY are unset); --screenshot FILE draws the board without one";
+      return false;
+    }
+  }
+  engine::AppConfig config;
+  config.title = "Spider Solitaire";
+  parts_->window->RememberedSize(config.width, config.height);
+  if (options_.width > 0) {
+    config.width = options_.width;
+    config.height = options_.height;
+  }
+  config.headless = options_.headless;
+  if (options_.headless) {
+    config.fixedDeltaTime = 1.0 / 60.0;
+    config.audio = false;
+  }
+  parts_->app = std::make_unique<engine::App>(config);
+  if (!parts_->app->Ok()) {
+    error_ = options_.headless ? "cannot start the renderer" : "cannot open a window on this display";
+    return false;
+  }
+  if (!options_.headless) {
+    // SDL falls back to drivers that draw nowhere; a player would see nothing.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy") {
+      error_ = "no display (only SDL's '" + driver + "' video driver started)";
+      return false;
+    }
+    if (options_.width <= 0) parts_->window->Restore(parts_->app->Window());
+    const bool fullscreen = options_.fullscreen || (!options_.windowed && parts_->window->RememberedFullscreen());
+    if (fullscreen) SDL_SetWindowFullscreen(parts_->app->Window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  return true;
+}
+
+bool SpiderGame::BootContent() {
+  auto& p = *parts_;
+  const fs::path packaged = engine::DataFolders::PackagedDataFolder();
+  std::string why;
+  p.store = content::ThemeArchive::OpenPackagedStore(packaged / content::ResourceArchive::kFileName, packaged / "themes.pak", &why);
+  if (!p.store) {
+    error_ = "the game's data is missing or damaged in " + packaged.string() + ": " + why;
+    return false;
+  }
+  p.rulesStore = std::make_unique<ArchiveStore>(p.store);
+
+  content::R2_Services services;
+  services.http = &p.app->Http();
+  services.textures = &p.app->Textures();
+  services.resources = p.store;
+  content::R2_Config r2;
+  r2.urlConfig = std::make_shared<content::R2_URLConfig>();
+  if (const char* url = std::getenv("SPIDER_CONTENT_URL"); url && *url) r2.urlConfig->assetBundlePath = url;
+  p.resources = std::make_unique<content::Resources2>(services, r2);
+  p.resources->Attach(*p.app);
+
+  p.config = std::make_unique<content::ConfigManager>();
+  p.settings = std::make_shared<SettingConfigManager>();
+  if (auto text = p.rulesStore->Read("Config/SettingConfig")) {
+    if (auto parsed = ParseSettingConfig(*text, &why))
+      *p.settings = *parsed;
+    else
+      engine::Log::Error("boot: settings table refused ({}); using the built-in settings", why);
+  } else {
+    engine::Log::Warning("boot: no settings table; using the built-in settings");
+  }
+  p.levels = std::make_shared<LevelUserConfigManager>(ReadJsonTable<LevelUserConfigManager>(
+      *p.rulesStore, "Config/LevelUserConfig", LevelUserConfigManager{50, 1, {}}, [](const nlohmann::json& j) {
+        LevelUserConfigManager levels;
+        levels.ExpNewDealAdd = j.at("ExpNewDealAdd").get<int32_t>();
+        levels.MaxLevelUser = j.at("MaxLevelUser").get<int32_t>();
+        levels.ListLevelRequiredXP = j.at("ListLevelRequiredXP").get<std::vector<int32_t>>();
+        return levels;
+      }));
+  p.titles = std::make_shared<TitlesData>();
+  if (auto text = p.rulesStore->Read("Config/TitlesData")) {
+    CreateTitleData titles;
+    titles.textAsset = *text;
+    // The table gets one entry for each title of the source.
+    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (json.is_object() && json.contains("MyArray") && json["MyArray"].is_array())
+      p.titles->item.resize(json["MyArray"].size());
+    titles.Create(*p.titles);
+  }
+  p.dailyConfig = std::make_shared<DailyChallengeConfigManager>(
+      DailyChallengeConfigManager::FromCsv(p.rulesStore->Read("Config/DailyChallengeConfig").value_or("")));
+  p.config->SetTable(p.settings);
+  p.config->SetTable(p.levels);
+  p.config->SetTable(p.titles);
+  p.config->SetTable(p.dailyConfig);
+  if (auto themes = content::ThemeConfig::LoadPackaged(&why))
+    p.config->SetTable(std::make_shared<content::ThemeConfig>(std::move(*themes)));
+  else
+    engine::Log::Error("boot: theme table refused ({})", why);
+
+  p.localization = std::make_unique<content::LocalizationManager>(
+      p.rulesStore->Read(content::LocalizationManager::kTablePath).value_or(""));
+  p.localization->LoadLocalizedText(content::Language::English);
+  return true;
+}
+
+void SpiderGame::BootRules() {
+  auto& p = *parts_;
+  p.model = std::make_unique<GameModel>(*p.preferences, *p.settings);
+  GameModel::SetInstance(p.model.get());
+  p.maps = std::make_unique<LevelMapLoader>(*p.rulesStore, p.model->gameState);
+  if (options_.seed) p.dealRandom.Seed(*options_.seed);
+  p.deals = std::make_unique<NewDealConfigManager>(p.dealRandom);
+  p.deals->LoadTables(*p.rulesStore);
+  p.scheduler = std::make_unique<LoopScheduler>(p.app->Delays());
+
+  p.board = std::make_unique<InstantBoardView>();
+  p.popups = std::make_unique<BasicPopups>(*p.app);
+
+  ControllerPorts ports;
+  ports.board = p.board.get();
+  ports.sound = &p.sound;
+  ports.scheduler = p.scheduler.get();
+  ports.events = &p.events;
+  ports.clock = &p.clock;
+  ports.maps = p.maps.get();
+  ports.application = &p.application;
+  ports.deals = p.deals.get();
+  ports.popups = p.popups.get();
+  ports.daily = &p.daily;
+  ports.ads = &p.ads;
+  p.controller = std::make_unique<GameController>(*p.model, ports);
+  GameController::SetInstance(p.controller.get());
+  if (auto themes = p.config->GetTable<content::ThemeConfig>())
+    p.controller->prices = {themes->PriceThemeConfig, themes->PriceFCardConfig, themes->PriceBCardConfig};
+
+  ProfileOptions profileOptions;
+  profileOptions.dataFolder = dataFolder_;
+  std::string warning;
+  profileOptions.passPhrase = EncryptionUtil::PassPhraseSetting(&warning);
+  if (!warning.empty()) engine::Log::Warning("{}", warning);
+  profileOptions.deviceId = engine::Device::UniqueIdentifier(dataFolder_);
+  p.profile = std::make_unique<ProfileModel>(*p.model, *p.levels, *p.titles, profileOptions, p.clock.Now());
+  p.dailyController = std::make_unique<DailyChallengeController>(
+      *p.controller, *p.profile, *p.dailyConfig,
+      DailyChallengePorts{p.board.get(), p.maps.get(), &p.events, p.popups.get(), &p.clock});
+  p.daily.target = p.dailyController.get();
+
+  p.application.save = [this](bool withCalendar) {
+    if (parts_->profile) parts_->profile->SaveProfileUser(withCalendar);
+  };
+  p.application.addRuleNumberSuit = [this](int32_t typeMap) {
+    auto& rule = parts_->profile->ruleNumberOfSuit;
+    rule.IsUsed = true;
+    rule.ListNumberSuit.push_back(typeMap);
+  };
+  p.application.quit = [this] { parts_->app->RequestQuit(); };
+  p.popups->onNewDeal = [this] { parts_->controller->RequestLoadNewDealPopupResult(); };
+  p.popups->onButtonSound = [this] { parts_->sound.PlaySoundFx(TypeSound::sfx_button_click); };
+
+  // Remote values: the defaults now, the fetch in the background; nothing waits on it.
+  p.remoteService = std::make_unique<content::RemoteConfigService>(p.app->Http(), "",
+                                                                    dataFolder_ / content::RemoteConfigService::kCacheFileName);
+  p.remote = std::make_unique<content::RemoteConfig>();
+  p.remote->getPrefInt = [this](const std::string& key, int32_t fallback) { return parts_->preferences->GetInt(key, fallback); };
+  p.remote->setPrefInt = [this](const std::string& key, int32_t value) { parts_->preferences->SetInt(key, value); };
+  p.remote->Start(p.app->Delays(), *p.remoteService);
+
+  p.profile->RequestLoadLocalProfileUser(p.controller.get());
+  if (ProfileService* service = p.profile->Service())
+    saveDamaged_ = !service->ProfileStore().LoadReport().empty() && service->ProfileStore().Source() == LoadSource::Fresh;
+  if (ProfileService* service = p.profile->Service())
+    service->Saver().ForceSave = [this] { SaveNow(); };
+}
+
+void SpiderGame::BootThemes() {
+  auto& p = *parts_;
+  const bool server = !p.resources->config().urlConfig || !p.resources->config().urlConfig->assetBundlePath.empty();
+  std::string why;
+  if (!server) {
+    if (auto packaged = content::LoadAssetBundles::PackagedFrom(*p.store, p.app->Textures(), &why))
+      p.bundles = std::make_unique<content::LoadAssetBundles>(std::move(*packaged));
+    else
+      engine::Log::Error("boot: the packaged theme pictures are not usable ({}); the board draws plain cards", why);
+  }
+  // Content packages: from the server, else whatever packaged copies the store holds.
+  if (!p.bundles) p.bundles = std::make_unique<content::LoadAssetBundles>();
+  p.bundles->currentFontCard = [this] { return parts_->model->idFontCardSelected; };
+  p.bundles->currentBackCard = [this] { return parts_->model->idBackCardSelected; };
+}
+
+void SpiderGame::StartBoard() {
+  auto& p = *parts_;
+  if (saveDamaged_) p.popups->ShowNotice(kDamagedTitle, kDamagedText);
+  if (p.model->isHaveMap()) {
+    resumed_ = true;
+    p.board->LoadUIGamePlay();
+    p.controller->SetCanUseItem(true);
+    return;
+  }
+  p.controller->RequestLoadNewDeal();
+  p.controller->SetCanUseItem(true);
+}
+
+void SpiderGame::Hook() {
+  auto& p = *parts_;
+  engine::App& app = *p.app;
+  app.onUpdate.Connect([this](double dt) {
+    if (ProfileService* service = parts_->profile->Service()) service->Saver().Update(dt);
+    AutoSave(dt);
+  });
+  app.onPause.Connect([this] { SaveNow(); });
+  app.onQuit.Connect([this] { SaveNow(); });
+  app.onEvent.Connect([this](const SDL_Event& e) {
+    parts_->window->OnEvent(e, parts_->app->Window());
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11 && !options_.headless)
+      parts_->window->ToggleFullscreen(parts_->app->Window());
+  });
+}
+
+// A settled change of the position is written within half a second, so that a kill loses at
+// most the move in flight. The signature is cheap: counters that every move, deal, undo and
+// new deal changes.
+void SpiderGame::AutoSave(double dt) {
+  auto& p = *parts_;
+  if (!p.controller->IsCanHint()) return;  // a move chain is still running
+  const GameModel& m = *p.model;
+  std::string signature = m.gameState.NameMap;
+  for (int32_t v : {m.MyResult.Moves, m.MyResult.Undo, m.MyResult.PlayScore, m.totalStockDeck, m.totalDealPlayed(),
+                    static_cast<int32_t>(m.gameState.moveHistory.size()), static_cast<int32_t>(m.deskData.ListFoundation.size())})
+    signature += "/" + std::to_string(v);
+  if (signature == p.savedSignature) {
+    p.pendingFor = 0;
+    return;
+  }
+  if (signature != p.pendingSignature) {
+    p.pendingSignature = std::move(signature);
+    p.pendingFor = 0;
+    return;
+  }
+  p.pendingFor += dt;
+  if (p.pendingFor < kAutoSaveSettleSeconds) return;
+  if (p.profile->SaveProfileUser(false)) p.savedSignature = p.pendingSignature;
+  p.pendingFor = 0;
+}
+
+bool SpiderGame::SaveNow() {
+  if (!booted_) return false;
+  parts_->window->Store();
+  return parts_->profile->SaveProfileUser(true);
+}
+
+bool SpiderGame::Frame() { return parts_->app->Frame(); }
+
+int SpiderGame::Run() {
+  engine::App& app = *parts_->app;
+  bool reported = false;
+  for (int frame = 0;; ++frame) {
+    if (options_.frames > 0 && frame >= options_.frames) app.RequestQuit();
+    if (!app.Frame()) break;
+    if (options_.reportReady && !reported) {
+      reported = true;
+      std::cout << "ready" << std::endl;
+    }
+  }
+  return 0;
+}
+
+bool SpiderGame::SaveScreenshot(const std::string& path) {
+  engine::App& app = *parts_->app;
+  // Let the opening animation and the first layouts run.
+  for (int i = 0; i < 120; ++i) app.Frame();
+  if (!app.Capture().SavePng(path)) {
+    error_ = "cannot write the screenshot " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace spider::app

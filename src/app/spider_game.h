@@ -1,0 +1,83 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/app_options.h"
+
+namespace spider {
+class GameController;
+class GameModel;
+class IBoardView;
+class ProfileModel;
+}  // namespace spider
+
+namespace spider::engine {
+class App;
+}
+
+namespace spider::app {
+
+class BasicPopups;
+
+// The composition root: builds every single instance of the game, wires the rules' ports to
+// the screen and the stand-in services, boots, and saves on pause, quit and close.
+//
+// Boot, in order: the data folders and preferences, the window, the joined packaged store,
+// the configuration tables, the translations, the rules, the profile, the remote values
+// (defaults at once, fetched in the background), the theme pictures, then the board: the
+// saved game as it was, else a fresh deal of the chosen suit count.
+class SpiderGame {
+ public:
+  explicit SpiderGame(AppOptions options);
+  ~SpiderGame();
+  SpiderGame(const SpiderGame&) = delete;
+  SpiderGame& operator=(const SpiderGame&) = delete;
+
+  // False, with the reason in Error(), when the game cannot start.
+  bool Boot();
+  const std::string& Error() const { return error_; }
+
+  // Frames until quit (or the frame limit of the options); the exit status.
+  int Run();
+  // One frame; false once quit was asked for.
+  bool Frame();
+  // Draws the board and writes it as a PNG.
+  bool SaveScreenshot(const std::string& path);
+  // Writes the profile (with the game in progress) and the window's place now.
+  bool SaveNow();
+
+  // Whether the board on screen came from the save file.
+  bool Resumed() const { return resumed_; }
+  // Whether the save could not be read and was put aside.
+  bool SaveWasDamaged() const { return saveDamaged_; }
+
+  engine::App& GetApp();
+  GameModel& Model();
+  GameController& Controller();
+  ProfileModel& Profile();
+  BasicPopups& Popups();
+  IBoardView& Board();
+  const std::filesystem::path& DataFolder() const { return dataFolder_; }
+
+ private:
+  struct Parts;
+  bool BootWindow();
+  bool BootContent();
+  void BootRules();
+  void BootThemes();
+  void StartBoard();
+  void Hook();
+  void AutoSave(double dt);
+
+  AppOptions options_;
+  std::filesystem::path dataFolder_;
+  std::string error_;
+  bool resumed_ = false;
+  bool saveDamaged_ = false;
+  bool booted_ = false;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace spider::app
