@@ -57,6 +57,29 @@ void AppendUtf8(std::string& out, uint32_t code) {
 }
 }  // namespace
 
+bool IsValidUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    // Eight ASCII bytes at a time: save files are almost all ASCII.
+    if (i + 8 <= text.size()) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t length = Utf8Length(text, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
 JsonWriter::JsonWriter(std::string& out) : out_(out), length_(out.size()) {}
 
 JsonWriter::~JsonWriter() { out_.resize(length_); }

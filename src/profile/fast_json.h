@@ -51,6 +51,9 @@ class JsonWriter {
   bool afterKey_ = false;
 };
 
+// Whether text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
 struct JsonReadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

@@ -1,5 +1,7 @@
 #include "profile/local_persistent_service.h"
 
+#include "profile/fast_json.h"
+
 namespace spider {
 
 const char* LoadSourceName(LoadSource source) {
@@ -16,6 +18,27 @@ const char* LoadSourceName(LoadSource source) {
   return "none";
 }
 
+std::optional<std::string> DecodeRecordText(std::string fileText, const EncryptionUtil* crypto, std::string* reason) {
+  if (fileText.empty()) {
+    *reason = "is empty";
+    return std::nullopt;
+  }
+  std::optional<std::string> text = std::move(fileText);
+  if (crypto) {
+    text = crypto->Open(*text, reason);
+    if (!text) return std::nullopt;
+  }
+  if (text->empty() || *text == "null") {
+    *reason = "holds no record";
+    return std::nullopt;
+  }
+  if (!IsValidUtf8(*text)) {
+    *reason = "is not valid UTF-8";
+    return std::nullopt;
+  }
+  return text;
+}
+
 std::optional<std::string> ReadRecordText(const std::filesystem::path& path, const EncryptionUtil* crypto,
                                           std::string* reason) {
   std::string error;
@@ -24,22 +47,7 @@ std::optional<std::string> ReadRecordText(const std::filesystem::path& path, con
     *reason = "cannot be read (" + error + ")";
     return std::nullopt;
   }
-  if (text->empty()) {
-    *reason = "is empty";
-    return std::nullopt;
-  }
-  if (crypto) {
-    text = crypto->Decrypt(*text);
-    if (!text) {
-      *reason = "cannot be decrypted";
-      return std::nullopt;
-    }
-  }
-  if (text->empty() || *text == "null") {
-    *reason = "holds no record";
-    return std::nullopt;
-  }
-  return text;
+  return DecodeRecordText(std::move(*text), crypto, reason);
 }
 
 }  // namespace spider

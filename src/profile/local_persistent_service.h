@@ -26,7 +26,9 @@ class ILocalPersistentService {
 enum class LoadSource { None, Main, Backup, Fresh };
 const char* LoadSourceName(LoadSource source);
 
-// The text of a save file, decrypted; none with the reason when it holds no record.
+// The record text a save file holds: opened (tag checked) and decrypted when crypto is
+// given, and valid UTF-8; none with the reason when it holds no record.
+std::optional<std::string> DecodeRecordText(std::string fileText, const EncryptionUtil* crypto, std::string* reason);
 std::optional<std::string> ReadRecordText(const std::filesystem::path& path, const EncryptionUtil* crypto,
                                           std::string* reason);
 
@@ -71,7 +73,7 @@ class LocalPersistentService : public ILocalPersistentService<T> {
     std::string plain = JsonService::ToJson(*obj, false);
     // The file already holds this record: writing it again would only cost a disk write.
     if (plain == lastWritten_) return true;
-    const std::string text = useEncrypt ? crypto_->Encrypt(plain) : plain;
+    const std::string text = useEncrypt ? crypto_->Seal(plain) : plain;
     lastError_.clear();
     // While the main file is damaged it must not become the backup: the backup may be the
     // only good copy.

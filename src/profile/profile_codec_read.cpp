@@ -266,7 +266,6 @@ void Read(JsonReader& r, DataChallengeYear& y) {
         y.ListDataChallengeMonth.push_back(std::move(month));
       });
     } else if (key == "PreviousDecember"sv) {
-      if (r.Peek() != JsonReader::Kind::Object) return false;
       DataChallengeMonth december;
       Read(r, december);
       y.PreviousDecember = std::move(december);

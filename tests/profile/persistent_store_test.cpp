@@ -18,7 +18,7 @@ const EncryptionUtil kCrypto(SPIDER_GOLDEN_PASSPHRASE);
 
 using Store = LocalPersistentService<ProfileData>;
 
-std::string Encrypted(const ProfileData& data) { return kCrypto.Encrypt(JsonService::ToJson(data, false)); }
+std::string Encrypted(const ProfileData& data) { return kCrypto.Seal(JsonService::ToJson(data, false)); }
 
 ProfileData WithTrophies(int32_t trophies) {
   ProfileData data;
@@ -74,6 +74,15 @@ TEST(LocalPersistentServiceTest, UnreadableFileLoadsBackupOrFreshAndIsKeptAside)
       {"not json", kCrypto.Encrypt("{\"TotalTrophy\":")},
       {"wrong type", kCrypto.Encrypt("{\"TotalTrophy\":\"many\"}")},
       {"not an object", kCrypto.Encrypt("[1,2,3]")},
+      {"a fraction for a whole number", kCrypto.Encrypt("{\"Level\":1.5}")},
+      {"true for a number", kCrypto.Encrypt("{\"Exp\":true}")},
+      {"a number for a flag", kCrypto.Encrypt("{\"IsNewNotiTitle\":1}")},
+      {"a number for a text", kCrypto.Encrypt("{\"DeskDataJson\":5}")},
+      {"an object for a list", kCrypto.Encrypt("{\"Items\":{}}")},
+      {"too large", kCrypto.Encrypt("{\"Level\":18446744073709551615}")},
+      {"not UTF-8", kCrypto.Encrypt("{\"Items\":[{\"itemid\":\"CUR\xff\"}]}")},
+      {"damaged tag", kCrypto.Seal("{\"TotalTrophy\":5}") + "A"},
+      {"another key's tag", EncryptionUtil(std::string(32, 'z')).Seal("{\"TotalTrophy\":5}")},
   };
   for (const auto& [what, content] : badFiles) {
     for (const bool withBackup : {true, false}) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "profile/encryption_util.h"
 #include "profile/file_paths.h"
 #include "temp_folder.h"
 
@@ -58,6 +59,17 @@ TEST(ProfileToolTest, EncryptDumpAndCheck) {
   EXPECT_EQ(folder.Files().size(), 4u);
 
   EXPECT_EQ(RunTool(dir + "dump daily").code, 1);
+
+  // Text that decrypts but is no record: not JSON, the wrong record, nested past any record.
+  const EncryptionUtil crypto(SPIDER_GOLDEN_PASSPHRASE);
+  const std::string nested = "{\"Unknown\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  for (const std::string& text : {std::string("hello"), std::string("{\"Year\":\"x\"}"), nested}) {
+    WriteText(folder / FilePaths::kDailyChallenge, crypto.Seal(text));
+    for (const char* pretty : {"", " --pretty"}) {
+      const Result refused = RunTool(dir + "dump daily" + pretty);
+      EXPECT_EQ(refused.code, 1) << text.substr(0, 20) << pretty << ": " << refused.out.substr(0, 200);
+    }
+  }
   WriteText(folder / "bad.json", "[1,2]");
   EXPECT_EQ(RunTool(dir + "encrypt '" + (folder / "bad.json").string() + "' profile").code, 2);
 }

@@ -31,6 +31,31 @@ bool Loads(const std::filesystem::path& file, const EncryptionUtil& crypto, std:
   }
 }
 
+// Whether the text reads as the record the file's name says, or as either record for a name
+// of its own; the reason when it does not.
+bool ReadsAsRecord(const std::filesystem::path& file, const std::string& text, std::string* reason) {
+  const std::string name = file.filename().string();
+  const bool daily = name == FilePaths::kDailyChallenge || name == FilePaths::kDailyChallengeBackup;
+  const bool profile = name == FilePaths::kProfile || name == FilePaths::kProfileBackup;
+  try {
+    if (daily) {
+      JsonService::ToObject<DataChallengeYear>(text);
+    } else if (profile) {
+      JsonService::ToObject<ProfileData>(text);
+    } else {
+      try {
+        JsonService::ToObject<ProfileData>(text);
+      } catch (const std::exception&) {
+        JsonService::ToObject<DataChallengeYear>(text);
+      }
+    }
+    return true;
+  } catch (const std::exception& e) {
+    *reason = e.what();
+    return false;
+  }
+}
+
 template <typename T>
 bool CheckStore(const char* name, const std::filesystem::path& main, const std::filesystem::path& backup,
                 const EncryptionUtil& crypto, std::ostream& out) {
@@ -66,14 +91,16 @@ int Dump(const std::filesystem::path& file, const EncryptionUtil& crypto, bool p
     err << file.string() << " " << reason << "\n";
     return 1;
   }
-  if (pretty) {
-    const auto json = Json::parse(*text, nullptr, false);
-    if (!json.is_discarded()) {
-      out << json.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
-      return 0;
-    }
+  if (!ReadsAsRecord(file, *text, &reason)) {
+    err << file.string() << " decrypts but is not a readable record (" << reason << ")\n";
+    return 1;
   }
-  out << *text << "\n";
+  // A readable record is nested only as deep as the record reader allows, so printing it
+  // (which recurses) is safe.
+  if (pretty)
+    out << Json::parse(*text).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+  else
+    out << *text << "\n";
   return 0;
 }
 
@@ -99,7 +126,7 @@ int Encrypt(const std::filesystem::path& input, const std::filesystem::path& out
     return 2;
   }
   // Written compact, as the game writes it.
-  if (!WriteFileAtomic(output, crypto.Encrypt(json.dump(-1, ' ', false, Json::error_handler_t::replace)), &error)) {
+  if (!WriteFileAtomic(output, crypto.Seal(json.dump(-1, ' ', false, Json::error_handler_t::replace)), &error)) {
     err << error << "\n";
     return 1;
   }

@@ -1,0 +1,116 @@
+// One changed byte anywhere in a save file must never load as a different record: the file
+// is refused (and the store goes to its backup) or it reads back exactly as written.
+#include <gtest/gtest.h>
+
+#include "deals/daily_challenge.h"
+#include "profile/local_persistent_service.h"
+#include "profile/profile_data.h"
+#include "temp_folder.h"
+
+namespace spider {
+namespace {
+
+using test::TempFolder;
+using test::WriteText;
+
+const EncryptionUtil kCrypto(SPIDER_GOLDEN_PASSPHRASE);
+
+ProfileData SampleProfile() {
+  ProfileData p;
+  p.Renew();
+  p.TotalTrophy = 17;
+  p.Level = 6;
+  p.Exp = 420;
+  p.IdBackcardSelected = 4;
+  p.Items = {{"CUR1", 1200}, {"CUR2", 3}};
+  p.StageData = {{950, 3}, {400, 1}};
+  p.GamestateJson = "{\"isDailyChallenge\":false,\"stage\":2,\"NameMap\":\"Map_1_30\"}";
+  return p;
+}
+
+DataChallengeYear SampleCalendar() {
+  DataChallengeYear year;
+  year.Year = 2026;
+  for (int32_t month = 1; month <= 12; ++month) year.ListDataChallengeMonth.push_back(DataChallengeMonth::Create(2026, month));
+  year.ListDataChallengeMonth[2].ListDayChallengeData[4].IsUnlocked = true;
+  year.ListDataChallengeMonth[2].TotalUnlocked = 1;
+  return year;
+}
+
+// Every byte of the sealed file changed in turn: answers how many changes were refused.
+template <typename T>
+size_t RefusedChanges(const T& record, size_t* changes) {
+  const std::string file = kCrypto.Seal(JsonService::ToJson(record, false));
+  size_t refused = 0;
+  *changes = 0;
+  for (size_t i = 0; i < file.size(); ++i) {
+    for (const unsigned char flip : {0x01, 0x24}) {
+      std::string damaged = file;
+      damaged[i] = static_cast<char>(damaged[i] ^ flip);
+      ++*changes;
+      std::string why;
+      auto text = DecodeRecordText(damaged, &kCrypto, &why);
+      if (!text) {
+        ++refused;
+        continue;
+      }
+      T read;
+      try {
+        read = JsonService::ToObject<T>(*text);
+      } catch (const std::exception&) {
+        ++refused;
+        continue;
+      }
+      EXPECT_EQ(read, record) << "byte " << i << " changed loads as a different record";
+    }
+  }
+  return refused;
+}
+
+TEST(SaveFileDamageTest, EveryOneByteChangeIsRefusedOrReadsTheSame) {
+  size_t changes = 0;
+  // Only the unused low bits of the last Base64 characters can change without a refusal.
+  EXPECT_GE(RefusedChanges(SampleProfile(), &changes) + 8, changes);
+  EXPECT_GE(RefusedChanges(SampleCalendar(), &changes) + 8, changes);
+}
+
+TEST(SaveFileDamageTest, DamagedMainFileLoadsTheBackup) {
+  TempFolder folder;
+  LocalPersistentService<ProfileData> store(folder / "save", true, folder / "save_rm", &kCrypto);
+  store.Load();
+  store.Get() = SampleProfile();
+  ASSERT_TRUE(store.Save());
+  store.Get().TotalTrophy = 99;
+  ASSERT_TRUE(store.Save());
+  std::string file = test::ReadText(folder / "save");
+  file[file.size() / 3] ^= 0x01;
+  WriteText(folder / "save", file);
+  LocalPersistentService<ProfileData> again(folder / "save", true, folder / "save_rm", &kCrypto);
+  again.Load();
+  EXPECT_EQ(again.Source(), LoadSource::Backup);
+  EXPECT_EQ(again.Get(), SampleProfile());
+}
+
+TEST(SaveFileDamageTest, FilesWithoutATagStillLoad) {
+  TempFolder folder;
+  WriteText(folder / "save", kCrypto.Encrypt(JsonService::ToJson(SampleProfile(), false)));
+  LocalPersistentService<ProfileData> store(folder / "save", true, folder / "save_rm", &kCrypto);
+  store.Load();
+  EXPECT_EQ(store.Source(), LoadSource::Main);
+  EXPECT_EQ(store.Get(), SampleProfile());
+}
+
+TEST(SaveFileDamageTest, CalendarWithWrongTypesIsRefused) {
+  const char* texts[] = {
+      "{\"Year\":\"2026\"}",
+      "{\"Year\":2026.5}",
+      "{\"ListDataChallengeMonth\":{}}",
+      "{\"PreviousDecember\":3}",
+      "{\"ListDataChallengeMonth\":[{\"IsCompleted\":1}]}",
+      "{\"ListDataChallengeMonth\":[{\"ListDayChallengeData\":[{\"CurrentDateTime\":\"yesterday\"}]}]}",
+  };
+  for (const char* text : texts) EXPECT_ANY_THROW(JsonService::ToObject<DataChallengeYear>(text)) << text;
+}
+
+}  // namespace
+}  // namespace spider
