@@ -7,10 +7,12 @@
 #include <cstring>
 #include <limits>
 
+#include "core/json_input.h"
+
 namespace spider {
 
 namespace {
-constexpr int kMaxDepth = 256;
+constexpr int kMaxDepth = kMaxJsonDepth;
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
 // Length of the valid UTF-8 sequence at text[i], 0 when it is not one.

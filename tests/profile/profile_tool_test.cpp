@@ -70,8 +70,10 @@ TEST(ProfileToolTest, EncryptDumpAndCheck) {
       EXPECT_EQ(refused.code, 1) << text.substr(0, 20) << pretty << ": " << refused.out.substr(0, 200);
     }
   }
-  WriteText(folder / "bad.json", "[1,2]");
-  EXPECT_EQ(RunTool(dir + "encrypt '" + (folder / "bad.json").string() + "' profile").code, 2);
+  for (const std::string& bad : {std::string("[1,2]"), "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}"}) {
+    WriteText(folder / "bad.json", bad);
+    EXPECT_EQ(RunTool(dir + "encrypt '" + (folder / "bad.json").string() + "' profile").code, 2);
+  }
 }
 
 }  // namespace

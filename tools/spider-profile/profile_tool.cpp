@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "core/json_input.h"
 #include "deals/daily_challenge.h"
 #include "engine/prefs/atomic_file.h"
 #include "profile/file_paths.h"
@@ -120,13 +121,13 @@ int Encrypt(const std::filesystem::path& input, const std::filesystem::path& out
     err << error << "\n";
     return 2;
   }
-  const auto json = Json::parse(*text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
-    err << input.string() << " is not a JSON object\n";
+  const auto json = ParseJsonInput<Json>(*text, &error);
+  if (!json || !json->is_object()) {
+    err << input.string() << " is not a JSON object" << (error.empty() ? "" : " (" + error + ")") << "\n";
     return 2;
   }
   // Written compact, as the game writes it.
-  if (!WriteFileAtomic(output, crypto.Seal(json.dump(-1, ' ', false, Json::error_handler_t::replace)), &error)) {
+  if (!WriteFileAtomic(output, crypto.Seal(json->dump(-1, ' ', false, Json::error_handler_t::replace)), &error)) {
     err << error << "\n";
     return 1;
   }
