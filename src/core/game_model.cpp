@@ -129,9 +129,21 @@ int32_t GameModel::GetItemAmount(const std::string& itemId) const {
   return it == items.end() ? 0 : it->second;
 }
 
-int32_t GameModel::AddItem(const std::string& itemId, int32_t value) { return items[itemId] += value; }
+// Amounts may go below zero by design, but they never wrap: a sum past either end of the range
+// stops at that end, so additions can never turn a large amount negative.
+namespace {
+int32_t Saturated(int64_t amount) { return static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX)); }
+}  // namespace
 
-int32_t GameModel::RemoveItem(const std::string& itemId, int32_t value) { return items[itemId] -= value; }
+int32_t GameModel::AddItem(const std::string& itemId, int32_t value) {
+  int32_t& amount = items[itemId];
+  return amount = Saturated(int64_t{amount} + value);
+}
+
+int32_t GameModel::RemoveItem(const std::string& itemId, int32_t value) {
+  int32_t& amount = items[itemId];
+  return amount = Saturated(int64_t{amount} - value);
+}
 
 void GameModel::ResetScore() {
   bonusScore = 0;

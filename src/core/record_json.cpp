@@ -1,19 +1,51 @@
 #include "core/record_json.h"
 
+#include <limits>
+#include <type_traits>
+
+#include "core/json_input.h"
+
 namespace spider {
 
 namespace {
-// Members a record may lack keep their defaults, so older saves still read.
+[[noreturn]] void Refuse(const char* name, const std::string& why) {
+  throw Json::out_of_range::create(406, std::string("\"") + name + "\" " + why, nullptr);
+}
+
+void RequireObject(const Json& j, const char* record) {
+  if (!j.is_object()) throw Json::type_error::create(302, std::string(record) + " must be an object", nullptr);
+}
+
+// Members a record may lack keep their defaults, so older saves still read. Whole numbers
+// must be integers that fit the field: no 1.9, no true, nothing that wraps.
 template <typename T>
 void Read(const Json& j, const char* name, T& field) {
   auto it = j.find(name);
-  if (it != j.end() && !it->is_null()) it->get_to(field);
+  if (it == j.end() || it->is_null()) return;
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    static_assert(std::is_signed_v<T>, "record fields are signed");
+    const auto v = JsonInteger(*it, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    if (!v) Refuse(name, "must be an integer that fits the field");
+    field = static_cast<T>(*v);
+  } else {
+    it->get_to(field);
+  }
+}
+
+// An enum member stored as its number: only the values the enum has.
+template <typename E>
+void ReadEnum(const Json& j, const char* name, E& field, int32_t last) {
+  int32_t value = static_cast<int32_t>(field);
+  Read(j, name, value);
+  if (value < 0 || value > last) Refuse(name, "is not one of its values");
+  field = static_cast<E>(value);
 }
 
 void ReadCards(const Json& j, const char* name, std::vector<CardRef>& cards) {
   cards.clear();
   auto it = j.find(name);
   if (it == j.end() || it->is_null()) return;
+  if (!it->is_array()) Refuse(name, "must be a list of cards");
   for (const auto& c : *it) cards.push_back(MakeCard(c.get<CardData>()));
 }
 
@@ -34,38 +66,45 @@ void to_json(Json& j, const CardData& v) {
 }
 
 void from_json(const Json& j, CardData& v) {
-  int32_t status = 0, location = 0;
+  RequireObject(j, "a card");
+  v.Status = CardStatus::Open;
+  v.Location = CardLocation::InStock;
   Read(j, "ID", v.ID);
   Read(j, "NumberID", v.NumberID);
-  Read(j, "Status", status);
-  Read(j, "Location", location);
+  ReadEnum(j, "Status", v.Status, 1);
+  ReadEnum(j, "Location", v.Location, 2);
   Read(j, "CurrentPileStay", v.CurrentPileStay);
   Read(j, "LastPileStay", v.LastPileStay);
-  v.Status = status == 1 ? CardStatus::Close : CardStatus::Open;
-  v.Location = location == 2 ? CardLocation::InFoundation
-                             : (location == 1 ? CardLocation::InPile : CardLocation::InStock);
 }
 
 void to_json(Json& j, const PileData& v) { j = Json{{"Id", v.Id}, {"ListCardInPile", WriteCards(v.ListCardInPile)}}; }
 
 void from_json(const Json& j, PileData& v) {
+  RequireObject(j, "a pile");
   Read(j, "Id", v.Id);
   ReadCards(j, "ListCardInPile", v.ListCardInPile);
 }
 
 void to_json(Json& j, const StockData& v) { j = Json{{"ListCardInStock", WriteCards(v.ListCardInStock)}}; }
 
-void from_json(const Json& j, StockData& v) { ReadCards(j, "ListCardInStock", v.ListCardInStock); }
+void from_json(const Json& j, StockData& v) {
+  RequireObject(j, "the stock");
+  ReadCards(j, "ListCardInStock", v.ListCardInStock);
+}
 
 void to_json(Json& j, const Foundation& v) { j = Json{{"ListCard", WriteCards(v.ListCard)}}; }
 
-void from_json(const Json& j, Foundation& v) { ReadCards(j, "ListCard", v.ListCard); }
+void from_json(const Json& j, Foundation& v) {
+  RequireObject(j, "a foundation slot");
+  ReadCards(j, "ListCard", v.ListCard);
+}
 
 void to_json(Json& j, const DeckData& v) {
   j = Json{{"CardStock", v.CardStock}, {"ListPile", v.ListPile}, {"ListFoundation", v.ListFoundation}};
 }
 
 void from_json(const Json& j, DeckData& v) {
+  RequireObject(j, "a board");
   v = DeckData();
   Read(j, "CardStock", v.CardStock);
   Read(j, "ListPile", v.ListPile);
@@ -78,6 +117,7 @@ void to_json(Json& j, const StickMagicData& v) {
 }
 
 void from_json(const Json& j, StickMagicData& v) {
+  RequireObject(j, "a shuffle record");
   Read(j, "CardId", v.CardId);
   Read(j, "ChildCardId", v.ChildCardId);
   Read(j, "Index", v.Index);
@@ -96,15 +136,15 @@ void to_json(Json& j, const StepUserMove& v) {
 }
 
 void from_json(const Json& j, StepUserMove& v) {
-  int32_t parent = 0;
+  RequireObject(j, "an undo record");
+  v.ParentStatus = CardStatus::Open;
   Read(j, "IdCard", v.IdCard);
   Read(j, "OldPile", v.OldPile);
   Read(j, "IsPack", v.IsPack);
   Read(j, "IsMagicStick", v.IsMagicStick);
   Read(j, "IsReshuffling", v.IsReshuffling);
   Read(j, "magicStickData", v.magicStickData);
-  Read(j, "ParentStatus", parent);
-  v.ParentStatus = parent == 1 ? CardStatus::Close : CardStatus::Open;
+  ReadEnum(j, "ParentStatus", v.ParentStatus, 1);
   v.DealtCount = -1;
   Read(j, "DealtCount", v.DealtCount);
 }
@@ -112,6 +152,7 @@ void from_json(const Json& j, StepUserMove& v) {
 void to_json(Json& j, const StageModel& v) { j = Json{{"gameType", v.gameType}, {"amountCardK", v.amountCardK}}; }
 
 void from_json(const Json& j, StageModel& v) {
+  RequireObject(j, "a stage size");
   Read(j, "gameType", v.gameType);
   Read(j, "amountCardK", v.amountCardK);
 }
@@ -125,6 +166,7 @@ void to_json(Json& j, const GameState& v) {
 }
 
 void from_json(const Json& j, GameState& v) {
+  RequireObject(j, "a game state");
   Read(j, "isDailyChallenge", v.isDailyChallenge);
   Read(j, "stage", v.stage);
   Read(j, "NameMap", v.NameMap);
@@ -142,6 +184,7 @@ void to_json(Json& j, const ResultData& v) {
 }
 
 void from_json(const Json& j, ResultData& v) {
+  RequireObject(j, "a result");
   Read(j, "PlayScore", v.PlayScore);
   Read(j, "Time", v.Time);
   Read(j, "Moves", v.Moves);
@@ -152,6 +195,7 @@ void from_json(const Json& j, ResultData& v) {
 void to_json(Json& j, const HintData& v) { j = Json{{"IdCard", v.IdCard}, {"IdPileTarget", v.IdPileTarget}}; }
 
 void from_json(const Json& j, HintData& v) {
+  RequireObject(j, "a hint");
   Read(j, "IdCard", v.IdCard);
   Read(j, "IdPileTarget", v.IdPileTarget);
 }

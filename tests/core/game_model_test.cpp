@@ -98,6 +98,17 @@ TEST(GameController, StarChangesReportTheStarsLeft) {
   EXPECT_EQ(last, (std::pair<std::string, int32_t>{"CUR2", -2}));
 }
 
+TEST(GameModel, WalletStopsAtTheEndsOfItsRangeInsteadOfWrapping) {
+  GameHarness h;
+  for (int i = 0; i < 2148; ++i) h.model.AddItem(ItemName::COIN, 1000000);
+  EXPECT_EQ(h.model.GetItemAmount(ItemName::COIN), INT32_MAX);
+  EXPECT_EQ(h.model.AddItem(ItemName::COIN, INT32_MAX), INT32_MAX);
+  EXPECT_EQ(h.model.RemoveItem(ItemName::COIN, INT32_MIN), INT32_MAX);
+  EXPECT_EQ(h.model.RemoveItem(ItemName::MAGIC_STICK, INT32_MAX), -INT32_MAX);
+  EXPECT_EQ(h.model.RemoveItem(ItemName::MAGIC_STICK, INT32_MAX), INT32_MIN);
+  EXPECT_EQ(h.model.AddItem(ItemName::MAGIC_STICK, INT32_MIN), INT32_MIN);
+}
+
 TEST(SettingConfig, ParsesContentAndRefusesBrokenFiles) {
   auto parsed = ParseSettingConfig(R"({"TimeMoveCard": 0.3, "AmountScorePack": 120, "extra": 1})");
   ASSERT_TRUE(parsed);

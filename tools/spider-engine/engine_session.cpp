@@ -1,5 +1,6 @@
 #include "engine_session.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "core/json_input.h"
@@ -20,10 +21,17 @@ const Json& Member(const Json& command, const char* name) {
   return *it;
 }
 
-int64_t IntMember(const Json& command, const char* name) {
-  const Json& v = Member(command, name);
-  if (!v.is_number_integer()) throw CommandError(std::string("\"") + name + "\" must be an integer");
-  return v.get<int64_t>();
+// Numbers that are not integers, or that do not fit, are refused rather than converted.
+int64_t IntMember(const Json& command, const char* name, int64_t lo, int64_t hi) {
+  const auto v = JsonInteger(Member(command, name), lo, hi);
+  if (!v)
+    throw CommandError(std::string("\"") + name + "\" must be an integer from " + std::to_string(lo) + " to " +
+                       std::to_string(hi));
+  return *v;
+}
+
+uint64_t SeedMember(const Json& command) {
+  return static_cast<uint64_t>(IntMember(command, "seed", 0, INT64_MAX));
 }
 
 }  // namespace
@@ -118,28 +126,30 @@ void EngineSession::Settle() {
 }
 
 int32_t EngineSession::CardArg(const Json& command, const char* name) const {
-  const int64_t id = IntMember(command, name);
-  if (id < INT32_MIN || id > INT32_MAX || !model_.FindCard(static_cast<int32_t>(id)))
+  const int64_t id = IntMember(command, name, INT32_MIN, INT32_MAX);
+  if (!model_.FindCard(static_cast<int32_t>(id)))
     throw CommandError("unknown card id " + std::to_string(id));
   return static_cast<int32_t>(id);
 }
 
 int32_t EngineSession::PileArg(const Json& command, const char* name) const {
-  const int64_t pile = IntMember(command, name);
+  const int64_t pile = IntMember(command, name, INT32_MIN, INT32_MAX);
   if (pile < 0 || pile >= model_.GetTotalPile()) throw CommandError("no pile " + std::to_string(pile));
   return static_cast<int32_t>(pile);
 }
 
 void EngineSession::Load(const Json& command, Json& answer) {
+  // The mode and the map path change before the map is read; a refused load puts them back.
+  const GameState before = model_.gameState;
   bool loaded = false;
   if (command.contains("ListCard")) {
     const Json& list = command["ListCard"];
     if (!list.is_array()) throw CommandError("\"ListCard\" must be a list of integers");
     std::vector<int32_t> cards;
     for (const Json& v : list) {
-      if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
-        throw CommandError("\"ListCard\" must be a list of integers");
-      cards.push_back(v.get<int32_t>());
+      const auto card = JsonInteger(v, INT32_MIN, INT32_MAX);
+      if (!card) throw CommandError("\"ListCard\" must be a list of integers");
+      cards.push_back(static_cast<int32_t>(*card));
     }
     model_.gameState.ChangeToClassic();
     loaded = controller_.LoadListCard(cards, "ListCard");
@@ -161,16 +171,18 @@ void EngineSession::Load(const Json& command, Json& answer) {
   } else {
     throw CommandError("load needs \"ListCard\", \"path\" or \"deskData\"");
   }
-  if (!loaded) throw CommandError(notices_.empty() ? "map refused" : notices_.back());
+  if (!loaded) {
+    model_.gameState = before;
+    throw CommandError(notices_.empty() ? "map refused" : notices_.back());
+  }
   controller_.SetCanUseItem(true);
   ports_.board.LoadUIGamePlay();
   answer["cards"] = model_.dicCard.size();
 }
 
 void EngineSession::Stage(const Json& command, Json& answer) {
-  const int64_t stage = IntMember(command, "stage");
-  if (stage < 0 || stage > 100000) throw CommandError("no stage " + std::to_string(stage));
-  dealRandom_ = RandomSource(command.contains("seed") ? static_cast<uint64_t>(IntMember(command, "seed")) : 0);
+  const int64_t stage = IntMember(command, "stage", 0, 100000);
+  dealRandom_ = RandomSource(command.contains("seed") ? SeedMember(command) : 0);
   controller_.RequestLoadNewDealStage(static_cast<int32_t>(stage));
   Settle();
   controller_.SetCanUseItem(true);
@@ -179,11 +191,15 @@ void EngineSession::Stage(const Json& command, Json& answer) {
 
 // The next prepared classic deal of the suit setting, as the new-game button deals it.
 void EngineSession::NewDeal(const Json& command, Json& answer) {
-  if (command.contains("seed")) dealRandom_ = RandomSource(static_cast<uint64_t>(IntMember(command, "seed")));
+  const RandomSource random = dealRandom_;
+  if (command.contains("seed")) dealRandom_ = RandomSource(SeedMember(command));
   const size_t before = notices_.size();
   controller_.RequestLoadNewDeal();
   Settle();
-  if (notices_.size() != before) throw CommandError(notices_.back());
+  if (notices_.size() != before) {
+    dealRandom_ = random;
+    throw CommandError(notices_.back());
+  }
   controller_.SetCanUseItem(true);
   answer["NameMap"] = model_.gameState.NameMap;
   answer["Winrate"] = model_.gameState.Winrate;
@@ -196,7 +212,7 @@ void EngineSession::Set(const Json& command, Json& answer) {
   if (!name.is_string()) throw CommandError("\"name\" must be a text");
   const std::string option = name.get<std::string>();
   if (option == "typeMap") {
-    const int64_t type = IntMember(command, "value");
+    const int64_t type = IntMember(command, "value", 1, 4);
     if (type != 1 && type != 2 && type != 4) throw CommandError("typeMap must be 1, 2 or 4");
     model_.ChangeTypeMap(static_cast<int32_t>(type));
     answer["value"] = type;
@@ -251,6 +267,9 @@ void EngineSession::State(const Json&, Json& answer) {
   answer["moveHistory"] = model_.gameState.moveHistory;
   answer["won"] = model_.IsWinGame();
   answer["autoCompleteOffered"] = model_.ActiveAutoComplete;
+  const GameState& game = model_.gameState;
+  answer["mode"] = {{"isDailyChallenge", game.isDailyChallenge}, {"stage", game.stage}, {"NameMap", game.NameMap},
+                    {"ReplayMapString", game.ReplayMapString}, {"TrackingGameMode", game.TrackingGameMode}};
 }
 
 bool EngineSession::ShuffleOffered() const {
@@ -296,13 +315,14 @@ void EngineSession::Stuck(const Json&, Json& answer) {
 }
 
 void EngineSession::Shuffle(const Json& command, Json& answer) {
-  if (command.contains("seed")) controller_.Random() = RandomSource(static_cast<uint64_t>(IntMember(command, "seed")));
+  const auto seed = command.contains("seed") ? std::optional(SeedMember(command)) : std::nullopt;
   if (model_.GetItemAmount(ItemName::MAGIC_STICK) < 1)
     throw CommandError("no magic stick in the wallet (add one with the item command)");
   controller_.AskToShuffling();
   const auto* offer = ports_.popups.Last(PopupType::Popup_StuckWithMagicStick);
   if (!offer || !offer->data.onYes) throw CommandError("no shuffle offer");
   const Action accept = offer->data.onYes;
+  if (seed) controller_.Random() = RandomSource(*seed);
   accept();
   Json moves = Json::array();
   for (const auto& m : controller_.LastShufflePlan())
@@ -318,8 +338,7 @@ void EngineSession::Item(const Json& command, Json& answer) {
   const std::string item = id.get<std::string>();
   if (item != ItemName::COIN && item != ItemName::MAGIC_STICK && item != ItemName::STAR_USED)
     throw CommandError("unknown item \"" + item + "\"");
-  const int64_t add = IntMember(command, "add");
-  if (add < -1000000 || add > 1000000) throw CommandError("\"add\" out of range");
+  const int64_t add = IntMember(command, "add", -1000000, 1000000);
   if (add >= 0)
     controller_.RequestAddItem(item, static_cast<int32_t>(add));
   else

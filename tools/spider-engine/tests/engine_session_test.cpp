@@ -35,6 +35,12 @@ struct SessionTest : ::testing::Test {
   }
   Json Load() { return Run({{"cmd", "load"}, {"ListCard", KnownDeal()}}); }
   std::string Board() { return Run({{"cmd", "state"}})["deskData"].dump(); }
+  // Everything a command could change that the driver shows: board, history, mode, scores, wallet.
+  std::string Everything() {
+    Json all = {{"state", Run({{"cmd", "state"}})}, {"result", Run({{"cmd", "result"}})}};
+    for (const char* item : {"CUR1", "CUR2", "USED_STAR"}) all[item] = Run({{"cmd", "item"}, {"id", item}, {"add", 0}})["value"];
+    return all.dump();
+  }
 
   EngineSession session;
 };
@@ -65,8 +71,9 @@ TEST_F(SessionTest, PlaysMovesTapsDealsAndUndoAsAPlayerWould) {
 }
 
 TEST_F(SessionTest, BadCommandsAnswerAnErrorAndChangeNothing) {
-  Load();
-  const std::string before = Board();
+  // A stage game, so that a refused load that switched to the classic mode would show.
+  ASSERT_TRUE(Run({{"cmd", "stage"}, {"stage", 12}, {"seed", 99}})["ok"]);
+  const std::string before = Everything();
   const std::vector<std::string> bad = {
       "not json",
       "[1,2]",
@@ -85,19 +92,48 @@ TEST_F(SessionTest, BadCommandsAnswerAnErrorAndChangeNothing) {
       R"({"cmd":"load","ListCard":"1,2"})",
       R"({"cmd":"load","ListCard":[1,2.5]})",
       R"({"cmd":"stage","stage":-1})",
+      R"({"cmd":"stage","stage":12,"seed":"x"})",
+      R"({"cmd":"load","ListCard":[1,2,3]})",
+      R"({"cmd":"load","path":"Data/Type1/NoSuchMap"})",
+      R"({"cmd":"load","deskData":{"ListPile":[]}})",
+      R"({"cmd":"shuffle","seed":3})",
+      R"({"cmd":"autocomplete"})",
+      R"({"cmd":"idle","seconds":-1})",
+      R"({"cmd":"item","id":"CUR9","add":1})",
       // Hostile text: deep nesting before another member, a NUL byte, bytes that are not UTF-8.
       R"({"cmd":"move","card":)" + std::string(5000, '[') + std::string(5000, ']') + R"(,"pile":1})",
       std::string(R"({"cmd":"deal"})") + '\0' + "garbage",
       "{\"cmd\":\"\xFF\xFE\"}",
       "{\"cmd\":\"deal\",\"x\":tru\xC3}",
+      // Numbers that are not integers of their range.
+      R"({"cmd":"item","id":"coin","add":18446744073709551615})",
+      R"({"cmd":"tap","card":50.0})",
+      R"({"cmd":"move","card":true,"pile":1})",
+      R"({"cmd":"move","card":50,"pile":4294967297})",
+      R"({"cmd":"stage","stage":12,"seed":-1})",
+      R"({"cmd":"load","ListCard":[18446744073709551615,1,2,3,4,5,6,7,8,9]})",
   };
   for (const auto& line : bad) {
     Json answer = Json::parse(session.HandleLine(line));
     EXPECT_EQ(answer["ok"], false) << line;
     EXPECT_TRUE(answer["error"].is_string() && !answer["error"].get<std::string>().empty()) << line;
     EXPECT_TRUE(answer["banners"].is_array() && answer["notices"].is_array()) << line;
+    EXPECT_EQ(Everything(), before) << line;
   }
-  EXPECT_EQ(Board(), before);
+}
+
+TEST(Session, ARefusedShuffleKeepsTheRandomSource) {
+  auto shuffleAfter = [](const std::vector<std::string>& first) {
+    EngineSession session(SPIDER_CONTENT_DIR);
+    session.Controller().Random() = RandomSource(5);
+    session.HandleLine(Json{{"cmd", "load"}, {"ListCard", KnownDeal()}}.dump());
+    for (const auto& line : first) EXPECT_EQ(Json::parse(session.HandleLine(line))["ok"], false) << line;
+    session.HandleLine(R"({"cmd":"item","id":"CUR2","add":1})");
+    return Json::parse(session.HandleLine(R"({"cmd":"shuffle"})"))["moves"];
+  };
+  const Json plain = shuffleAfter({});
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(shuffleAfter({R"({"cmd":"shuffle","seed":3})"}), plain) << "refused for want of a stick";
 }
 
 TEST_F(SessionTest, RefusedMapKeepsTheBoardAndSaysWhy) {
