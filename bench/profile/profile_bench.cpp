@@ -34,12 +34,13 @@ struct World {
 };
 
 struct Run {
+  InstantPorts ports;
   GameModel model;
   GameController controller;
   ProfileModel profile;
   explicit Run(World& w)
       : model(w.preferences, SettingConfigManager{}),
-        controller(model, ControllerPorts{}),
+        controller(model, ports.Ports()),
         profile(model, w.levels, w.titles, ProfileOptions{w.folder, w.PassPhrase(), "bench"}, w.today) {
     profile.RequestLoadLocalProfileUser();
   }

@@ -86,7 +86,7 @@ void GameController::RequestMoveCardKToFoundation(int32_t idPile) {
   const auto& slots = model_.deskData.ListFoundation;
   const auto freeSlot = std::find_if(slots.begin(), slots.end(), [](const Foundation& f) { return f.ListCard.empty(); });
   const int32_t slot = static_cast<int32_t>(freeSlot - slots.begin());
-  ports_.board->FlyRunToFoundation(pile->GetCardKData()->ID, slot, [this, idPile] {
+  ports_.board->FlyRunToFoundation(pile->GetCardKData()->ID, slot, ForThisBoard([this, idPile] {
     model_.AddPlayScore(Settings().AmountScorePack);
     OnUpdateResultUser.Raise(model_.MyResult);
     RequestRemovePackCardOnBoard(idPile);
@@ -101,7 +101,7 @@ void GameController::RequestMoveCardKToFoundation(int32_t idPile) {
       SetBoardInput(true);
       SetCanUseItem(true);
     }
-  });
+  }));
 }
 
 void GameController::RequestRemovePackCardOnBoard(int32_t idPile) {

@@ -39,7 +39,7 @@ void GameController::RequestLoadNewDeal() {
   InitGamePlayScene(model_.gameState.NameMap, false);
   ports_.board->LoadUIGamePlay();
   SendGameplayStart(ports_, model_);
-  ports_.board->CheckShowTutorialPopup();
+  if (ports_.tutorial) ports_.tutorial->CheckShowTutorialPopup();
 }
 
 void GameController::RequestLoadNewDealPopupResult() {

@@ -31,7 +31,10 @@ void GameController::DoComplete(bool isComplete) {
   }
 
   ports_.sound->PlaySoundFx(TypeSound::cinematic_win);
-  ports_.board->StartWinCelebration([this] { OnWinCelebrationEnded(); });
+  if (ports_.celebration)
+    ports_.celebration->StartWinCelebration(ForThisBoard([this] { OnWinCelebrationEnded(); }));
+  else
+    OnWinCelebrationEnded();
   if (ports_.events) ports_.events->LogEvent("gamplay_win", GameResultParams());
 }
 

@@ -97,10 +97,10 @@ void GameController::RequestShuffling(bool isReshufflng) {
     RequestMoveCardToNewPileFromShuffling(
         move.CardId, move.TargetPile, [&](CardStatus before, int32_t from, int32_t to) {
           step.magicStickData.push_back({move.CardId, move.OldChild, move.Index, before == CardStatus::Close});
-          ports_.board->FlyShuffledCard(move.CardId, to, flight, [this, from, to] {
+          ports_.board->FlyShuffledCard(move.CardId, to, flight, ForThisBoard([this, from, to] {
             RequestReloadPaddingPile(from);
             RequestReloadPaddingPile(to);
-          });
+          }));
         });
   }
   model_.AddStepMove(step);

@@ -48,10 +48,10 @@ void GameController::UndoMove(const StepUserMove& step) {
   RequestMoveCardToNewPileNoCondition(step.IdCard, step.OldPile, false, step.ParentStatus, nullptr);
   const int32_t leftPile = card->LastPileStay;
   const int32_t oldPile = step.OldPile;
-  ports_.board->FlyCardsToPile(step.IdCard, oldPile, Settings().TimeMoveCard, [this, leftPile, oldPile] {
+  ports_.board->FlyCardsToPile(step.IdCard, oldPile, Settings().TimeMoveCard, ForThisBoard([this, leftPile, oldPile] {
     RecheckToOpenLastCardInPile(leftPile, true);
     RequestCheckPackCard(oldPile, [this] { ContinueAfterMove(); });
-  });
+  }));
 }
 
 bool GameController::RequestMoveCardToNewPileNoCondition(int32_t id, int32_t nextPile, bool, CardStatus parentStatus,
@@ -94,10 +94,10 @@ void GameController::UndoDeal(const StepUserMove& step) {
     returned.push_back(top->ID);
     RequestReloadPaddingPile(piles[p].Id);
   }
-  ports_.board->FlyCardsToStock(returned, [this] {
+  ports_.board->FlyCardsToStock(returned, ForThisBoard([this] {
     SetBoardInput(true);
     SetCanUseItem(true);
-  });
+  }));
 }
 
 void GameController::UndoPack(const StepUserMove& step) {
@@ -116,7 +116,7 @@ void GameController::UndoPack(const StepUserMove& step) {
 
   SetBoardInput(false);
   const int32_t beneathId = beneath ? beneath->ID : -1;
-  ports_.board->FlyRunToPile(step.IdCard, step.OldPile, [this, beneathId, pileId = step.OldPile] {
+  ports_.board->FlyRunToPile(step.IdCard, step.OldPile, ForThisBoard([this, beneathId, pileId = step.OldPile] {
     model_.AddPlayScore(-Settings().AmountScorePack);
     OnUpdateResultUser.Raise(model_.MyResult);
     if (beneathId >= 0) OnReloadCardData.Raise(beneathId);
@@ -125,7 +125,7 @@ void GameController::UndoPack(const StepUserMove& step) {
     SetCanUseItem(true);
     // The move or deal that completed the run goes back with it.
     RequestUndo();
-  });
+  }));
 }
 
 void GameController::UndoShuffle(const StepUserMove& step) {
@@ -135,10 +135,10 @@ void GameController::UndoShuffle(const StepUserMove& step) {
   for (const auto& moved : step.magicStickData) {
     RequestUndoCardToOldPileFromShuffling(moved.CardId, moved.ChildCardId, moved.Index, moved.Flip,
                                           [this, flight, id = moved.CardId](int32_t from, int32_t to) {
-                                            ports_.board->FlyShuffledCard(id, to, flight, [this, from, to] {
+                                            ports_.board->FlyShuffledCard(id, to, flight, ForThisBoard([this, from, to] {
                                               RequestReloadPaddingPile(from);
                                               RequestReloadPaddingPile(to);
-                                            });
+                                            }));
                                           });
   }
   const bool automatic = step.IsReshuffling;

@@ -1,5 +1,6 @@
 #include "core/game_controller.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "core/log.h"
@@ -11,12 +12,52 @@ constexpr float kBannerSeconds = 2.0f;
 constexpr int32_t kStarPriceBase = 1000000;
 }  // namespace
 
-GameController::GameController(GameModel& model, ControllerPorts ports) : model_(model), ports_(ports) {
+std::string ControllerPorts::MissingRequired() const {
+  std::string missing;
+  auto need = [&missing](const void* port, const char* name) {
+    if (port) return;
+    if (!missing.empty()) missing += ", ";
+    missing += name;
+  };
+  need(board, "board");
+  need(sound, "sound");
+  need(scheduler, "scheduler");
+  return missing;
+}
+
+namespace {
+const ControllerPorts& CheckedPorts(const ControllerPorts& ports) {
+  if (auto missing = ports.MissingRequired(); !missing.empty())
+    throw std::invalid_argument("GameController needs these ports: " + missing);
+  return ports;
+}
+}  // namespace
+
+GameController::GameController(GameModel& model, ControllerPorts ports)
+    : model_(model), ports_(CheckedPorts(ports)) {
   if (ports_.clock) CurrentTime = ports_.clock->Now();
+  boardReplacedToken_ = model_.OnBoardReplaced.Subscribe([this] { OnBoardReplaced(); });
+}
+
+GameController::~GameController() {
+  model_.OnBoardReplaced.Unsubscribe(boardReplacedToken_);
+  ports_.scheduler->CancelOwner(this);
+}
+
+void GameController::OnBoardReplaced() {
+  // Whatever was still to come for the old board must not land on the new one.
+  ++boardGeneration_;
+  ports_.scheduler->CancelOwner(this);
+}
+
+Action GameController::ForThisBoard(Action action) {
+  return [this, generation = boardGeneration_, action = std::move(action)] {
+    if (generation == boardGeneration_ && action) action();
+  };
 }
 
 void GameController::RequestDelayAction(float time, Action onCompleted) {
-  ports_.scheduler->DelayCall(time, std::move(onCompleted));
+  ports_.scheduler->DelayCall(time, ForThisBoard(std::move(onCompleted)), this);
 }
 
 void GameController::RequestShowBoardTextInfo(const std::string& info, float duration) {

@@ -40,9 +40,15 @@ struct ThemePrices {
 };
 
 struct ControllerPorts {
+  // Required: the controller is not made without them.
   IBoardView* board = nullptr;
   ISoundPlayer* sound = nullptr;
   IScheduler* scheduler = nullptr;
+  // Optional: an absent port turns its feature off. No analytics; the clock reads as the
+  // zero date; no maps or deal source, so a new deal keeps the board ("Can't load level
+  // map"); no profile saves; no popups, so no stuck offer or result screen; no daily
+  // calendar; no ads (the stuck offer says none is ready); no tutorial; no celebration, so a
+  // win goes straight to its result screen.
   IEventSink* events = nullptr;
   IClock* clock = nullptr;
   ILevelMaps* maps = nullptr;
@@ -51,12 +57,21 @@ struct ControllerPorts {
   IPopups* popups = nullptr;
   IDailyChallenge* daily = nullptr;
   IRewardedAds* ads = nullptr;
+  ITutorial* tutorial = nullptr;
+  IWinCelebration* celebration = nullptr;
+
+  // The names of the required ports left out, comma-separated; empty when all are there.
+  std::string MissingRequired() const;
 };
 
 // The one entry of the views into the rules: requests in, notifications out.
 class GameController {
  public:
+  // Throws std::invalid_argument naming the required ports missing.
   GameController(GameModel& model, ControllerPorts ports);
+  ~GameController();
+  GameController(const GameController&) = delete;
+  GameController& operator=(const GameController&) = delete;
 
   static GameController* Instance() { return instance_; }
   static void SetInstance(GameController* controller) { instance_ = controller; }
@@ -90,6 +105,11 @@ class GameController {
   bool IsCanHint() const { return model_.isCanHint; }
   bool IsCanRedo() const { return model_.isCanRedo; }
   void SetCanUseItem(bool canUse) { model_.isCanHint = model_.isCanRedo = canUse; }
+
+  // Wraps a continuation so that it does nothing once the board has been replaced (a new
+  // deal or a load): flights of the old board may still land after it.
+  Action ForThisBoard(Action action);
+  uint64_t BoardGeneration() const { return boardGeneration_; }
 
   // Requests that only read or forward.
   void RequestGetDeckData(const std::function<void(DeckData&)>& onCompleted) { onCompleted(model_.deskData); }
@@ -225,6 +245,7 @@ class GameController {
   EventParams GameResultParams() const;
   void FinishShuffle();
   void OnWinCelebrationEnded();
+  void OnBoardReplaced();
   void BuyItem(const std::vector<int32_t>& priceList, int32_t id, std::vector<int32_t>& owned,
                Notification<int32_t>& onBought);
 
@@ -234,6 +255,8 @@ class GameController {
   RandomSource random_;
   std::vector<ShuffData> lastShufflePlan_;
   int automaticReshuffles_ = 0;
+  uint64_t boardGeneration_ = 0;
+  size_t boardReplacedToken_ = 0;
 };
 
 }  // namespace spider

@@ -56,6 +56,7 @@ void GameModel::SetDeskData(const DeckData& newDeck) {
   lastCardInPileSelected = nullptr;
   totalStockDeck = GetTotalStock();
   ResetScore();
+  OnBoardReplaced.Raise();
 }
 
 void GameModel::ReplaceDeckData(DeckData deck, bool isCheat) {
@@ -64,6 +65,7 @@ void GameModel::ReplaceDeckData(DeckData deck, bool isCheat) {
   InitDictCard(deskData);
   lastCardInPileSelected = nullptr;
   totalStockDeck = GetTotalStock();
+  OnBoardReplaced.Raise();
 }
 
 void GameModel::InitDictCard(const DeckData& deck) {

@@ -9,6 +9,7 @@
 #include "core/deck_data.h"
 #include "core/game_state.h"
 #include "core/hint_data.h"
+#include "core/notification.h"
 #include "core/ports.h"
 #include "core/result_data.h"
 #include "core/setting_config.h"
@@ -58,9 +59,10 @@ class GameModel {
   const SettingConfigManager& Settings() const { return settings_; }
   IPreferences& Preferences() { return preferences_; }
 
-  // Board access and edits.
+  // Board access and edits. Both replacements raise OnBoardReplaced once the new board is in.
   void SetDeskData(const DeckData& newDeck);
   void ReplaceDeckData(DeckData deck, bool isCheat);
+  Notification<> OnBoardReplaced;
   void InitDictCard(const DeckData& deck);
   std::vector<PileData>& GetListPile() { return deskData.ListPile; }
   StockData& GetStockData() { return deskData.CardStock; }

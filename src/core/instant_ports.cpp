@@ -5,13 +5,31 @@
 
 namespace spider {
 
-void ManualScheduler::DelayCall(float seconds, Action action) {
-  queue_.push_back({now_ + std::max(0.0f, seconds), order_++, std::move(action)});
+DelayId ManualScheduler::DelayCall(float seconds, Action action, const void* owner) {
+  queue_.push_back({now_ + std::max(0.0f, seconds), ++lastId_, owner, std::move(action)});
+  return lastId_;
+}
+
+void ManualScheduler::Cancel(DelayId id) {
+  // Moved out first: destroying an action may cancel more calls.
+  std::vector<Entry> dropped;
+  std::erase_if(queue_, [&](Entry& e) {
+    if (e.id != id) return false;
+    dropped.push_back(std::move(e));
+    return true;
+  });
+}
+
+void ManualScheduler::CancelOwner(const void* owner) {
+  std::vector<Entry> dropped;
+  for (auto& e : queue_)
+    if (e.owner == owner) dropped.push_back(std::move(e));
+  std::erase_if(queue_, [owner](const Entry& e) { return e.owner == owner; });
 }
 
 bool ManualScheduler::RunNext(double limit) {
   auto next = std::min_element(queue_.begin(), queue_.end(), [](const Entry& a, const Entry& b) {
-    return a.due != b.due ? a.due < b.due : a.order < b.order;
+    return a.due != b.due ? a.due < b.due : a.id < b.id;
   });
   if (next == queue_.end() || next->due > limit) return false;
   Entry entry = std::move(*next);

@@ -14,7 +14,9 @@ namespace spider {
 
 class ManualScheduler : public IScheduler {
  public:
-  void DelayCall(float seconds, Action action) override;
+  DelayId DelayCall(float seconds, Action action, const void* owner) override;
+  void Cancel(DelayId id) override;
+  void CancelOwner(const void* owner) override;
   // Runs every call due within the next `seconds`, in time order (ties in call order).
   void AdvanceBy(double seconds);
   // Runs calls until none is left; answers false if more than maxCalls ran (a loop).
@@ -25,13 +27,14 @@ class ManualScheduler : public IScheduler {
  private:
   struct Entry {
     double due;
-    uint64_t order;
+    DelayId id;  // also the call order
+    const void* owner;
     Action action;
   };
   bool RunNext(double limit);
   std::vector<Entry> queue_;
   double now_ = 0;
-  uint64_t order_ = 0;
+  DelayId lastId_ = 0;
 };
 
 class InstantBoardView : public IBoardView {
@@ -46,7 +49,6 @@ class InstantBoardView : public IBoardView {
     ++boardsBuilt;
     gamePlayed = false;
   }
-  void CheckShowTutorialPopup() override { ++tutorialChecks; }
   bool IsGamePlayed() const override { return gamePlayed; }
   void StopHintAnimations() override {}
   bool IsPileCompressed(int32_t pile) const override;
@@ -63,15 +65,10 @@ class InstantBoardView : public IBoardView {
   void HintThisPile(int32_t pile) override { flashedPiles.push_back(pile); }
   void HintStock() override { stockFlashed = true; }
   bool IsHintPlaying() const override { return hintPlaying; }
-  void StartWinCelebration(Action onEnded) override {
-    ++celebrations;
-    Land(onEnded);
-  }
 
   bool inputEnabled = true;
   bool gamePlayed = false;
   int boardsBuilt = 0;
-  int tutorialChecks = 0;
   int flights = 0;
   std::string mapLabel;
   std::vector<std::string> banners;
@@ -81,7 +78,6 @@ class InstantBoardView : public IBoardView {
   std::vector<int32_t> flashedPiles;
   bool stockFlashed = false;
   bool hintPlaying = false;
-  int celebrations = 0;
 
  private:
   void Land(const Action& onLanded) {
@@ -89,6 +85,22 @@ class InstantBoardView : public IBoardView {
     if (onLanded) onLanded();
   }
   std::map<int32_t, bool> compressed_;
+};
+
+class CountingTutorial : public ITutorial {
+ public:
+  void CheckShowTutorialPopup() override { ++checks; }
+  int checks = 0;
+};
+
+// A celebration that is over at once.
+class InstantCelebration : public IWinCelebration {
+ public:
+  void StartWinCelebration(Action onEnded) override {
+    ++started;
+    if (onEnded) onEnded();
+  }
+  int started = 0;
 };
 
 // Records the popups; a test answers a yes/no popup by running its stored action.
@@ -195,6 +207,8 @@ struct InstantPorts {
     ports.popups = &popups;
     ports.ads = &ads;
     ports.application = &application;
+    ports.tutorial = &tutorial;
+    ports.celebration = &celebration;
     return ports;
   }
 
@@ -206,6 +220,8 @@ struct InstantPorts {
   RecordingPopups popups;
   InstantAds ads;
   RecordingApplication application;
+  CountingTutorial tutorial;
+  InstantCelebration celebration;
 };
 
 }  // namespace spider

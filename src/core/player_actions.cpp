@@ -61,12 +61,12 @@ bool PlayerActions::MoveToPile(int32_t cardId, int32_t pile) {
   board_.SetGamePlayed();
   // The flight starts a frame later, as the card views do.
   controller_.RequestDelayAction(0, [this, cardId, pile] {
-    board_.FlyCardsToPile(cardId, pile, controller_.Settings().TimeMoveCard, [this, cardId, pile] {
+    board_.FlyCardsToPile(cardId, pile, controller_.Settings().TimeMoveCard, controller_.ForThisBoard([this, cardId, pile] {
       CardRef card = model_.FindCard(cardId);
       if (card) controller_.RecheckToOpenLastCardInPile(card->LastPileStay, true);
       board_.SetBoardInputEnabled(false);
       controller_.RequestCheckPackCard(pile, [this] { controller_.ContinueAfterMove(); });
-    });
+    }));
   });
   return true;
 }
@@ -84,7 +84,7 @@ std::vector<int32_t> PlayerActions::TapStock() {
           const bool last = i + 1 == dealt.size();
           controller_.RequestDelayAction(between * static_cast<float>(i), [this, cardId, pile, last] {
             board_.FlyDealtCard(cardId, pile, controller_.Settings().SpeedStockCardMove,
-                                [this, pile, last] { DealtCardLanded(pile, last); });
+                                controller_.ForThisBoard([this, pile, last] { DealtCardLanded(pile, last); }));
           });
         }
       },

@@ -1,7 +1,18 @@
 #pragma once
 
 // The controller's only ways out to the screen, sound, analytics, the clock and the
-// preferences. Presentation and services implement them; tests use the instant ones.
+// preferences. Presentation, shell, cinematic and services implement them; tests use the
+// instant ones (instant_ports.h) and the deferred board (tests/support/deferred_board.h).
+//
+// The board port contract (IBoardView, and the celebration of IWinCelebration):
+// - Every flight calls its completion exactly once: when its cards have landed, or at once
+//   when the flight cannot run or its views are torn down (ClearCardViews, LoadUIGamePlay, the
+//   screen closing, a card view going back to the pool). A completion is never dropped and
+//   never called twice; the rules keep input locked until it runs.
+// - A completion may run before the Fly call returns (an instant board does so), or later on
+//   the main loop; never on another thread.
+// - Completions of flights started before the board was replaced still run; the controller
+//   ignores those of an earlier board.
 
 #include <cstdint>
 #include <functional>
@@ -47,11 +58,18 @@ class IApplication {
   virtual void Quit() = 0;
 };
 
-// Runs an action later on the main loop.
+using DelayId = uint64_t;
+
+// Runs an action later on the main loop. The owner names who asked, so that all of its
+// pending calls can be dropped at once (a new deal, a load, the owner going away). A
+// cancelled call never runs, and its action is destroyed at once, so that whatever it holds
+// (an input lock) is let go.
 class IScheduler {
  public:
   virtual ~IScheduler() = default;
-  virtual void DelayCall(float seconds, Action action) = 0;
+  virtual DelayId DelayCall(float seconds, Action action, const void* owner) = 0;
+  virtual void Cancel(DelayId id) = 0;
+  virtual void CancelOwner(const void* owner) = 0;
 };
 
 class ISoundPlayer {
@@ -168,8 +186,7 @@ class IDailyChallenge {
 };
 
 // The gameplay screen as the rules see it: the input blocker, the banner, the pile views'
-// compression and the card flights. Every flight calls its completion once its cards have
-// landed; an instant board calls it before returning.
+// compression, the card flights and the hints. See the contract at the top of this file.
 class IBoardView {
  public:
   virtual ~IBoardView() = default;
@@ -183,7 +200,6 @@ class IBoardView {
   virtual bool IsGamePlayed() const = 0;
   // A new deal: the screen rebuilds the board views and marks it started and not yet played.
   virtual void LoadUIGamePlay() = 0;
-  virtual void CheckShowTutorialPopup() = 0;
   virtual void StopHintAnimations() = 0;
 
   virtual bool IsPileCompressed(int32_t pile) const = 0;
@@ -210,8 +226,20 @@ class IBoardView {
   virtual void HintThisPile(int32_t pile) = 0;
   virtual void HintStock() = 0;
   virtual bool IsHintPlaying() const = 0;
+};
 
-  // The win: effect, then the celebration; onEnded runs when it is over.
+// The shell's first-play help: shows the how-to-play popup once to a new player.
+class ITutorial {
+ public:
+  virtual ~ITutorial() = default;
+  virtual void CheckShowTutorialPopup() = 0;
+};
+
+// The celebrations' side of a win: effect, then the celebration. onEnded runs exactly once
+// when it is over, also when it is cut short.
+class IWinCelebration {
+ public:
+  virtual ~IWinCelebration() = default;
   virtual void StartWinCelebration(Action onEnded) = 0;
 };
 

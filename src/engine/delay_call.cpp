@@ -4,25 +4,42 @@
 
 namespace spider::engine {
 
-uint64_t DelayCalls::DelayCall(double seconds, std::function<void()> fn, std::weak_ptr<void> owner) {
+uint64_t DelayCalls::DelayCall(double seconds, std::function<void()> fn, std::weak_ptr<void> owner,
+                               const void* group) {
   Entry e;
   e.id = nextId_++;
   e.askedFrame = frame_;
   e.remaining = seconds;
   e.hasOwner = owner.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(owner);
   e.owner = std::move(owner);
+  e.group = group;
   e.fn = std::move(fn);
   entries_.push_back(std::move(e));
   return entries_.back().id;
 }
 
+template <class Pred>
+void DelayCalls::Drop(Pred pred) {
+  std::vector<std::function<void()>> dropped;
+  for (auto& e : entries_) {
+    if (e.dead || !pred(e)) continue;
+    e.dead = true;
+    dropped.push_back(std::move(e.fn));
+    e.fn = nullptr;
+  }
+}
+
 void DelayCalls::Cancel(uint64_t id) {
-  for (auto& e : entries_)
-    if (e.id == id) e.dead = true;
+  Drop([id](const Entry& e) { return e.id == id; });
+}
+
+void DelayCalls::CancelGroup(const void* group) {
+  if (!group) return;
+  Drop([group](const Entry& e) { return e.group == group; });
 }
 
 void DelayCalls::CancelAll() {
-  for (auto& e : entries_) e.dead = true;
+  Drop([](const Entry&) { return true; });
 }
 
 int DelayCalls::Pending() const {
@@ -39,6 +56,7 @@ void DelayCalls::Update(double dt) {
     if (e.dead || e.askedFrame >= frame_) continue;
     if (e.hasOwner && e.owner.expired()) {
       e.dead = true;
+      auto orphan = std::move(e.fn);  // destroyed here, not at some later erase
       continue;
     }
     if (!e.timing) {

@@ -11,15 +11,24 @@ namespace spider::engine {
 // above 0, then calls f. So DelayCall(0, f) calls f in the next frame. Calls due in the same
 // frame run in the order they were asked for; calls asked for while the pass runs wait for
 // the next frame.
+//
+// A call that is cancelled, or whose owner is destroyed first, never runs: its function is
+// dropped, and destroyed at once on Cancel/CancelGroup (when the owner's death is noticed, in
+// the next Update), so that what it holds is let go. Callers that must learn the end of such
+// a call keep that in what the function holds (the rules' input lock does), not in a call
+// that may never come.
 class DelayCalls {
  public:
   DelayCalls() = default;
   DelayCalls(const DelayCalls&) = delete;
   DelayCalls& operator=(const DelayCalls&) = delete;
 
-  // With an owner, the call is dropped when the owner is destroyed first.
-  uint64_t DelayCall(double seconds, std::function<void()> fn, std::weak_ptr<void> owner = {});
+  // With an owner, the call is dropped when the owner is destroyed first. A group (any
+  // address, nothing is read from it) lets CancelGroup drop the calls of one asker at once.
+  uint64_t DelayCall(double seconds, std::function<void()> fn, std::weak_ptr<void> owner = {},
+                     const void* group = nullptr);
   void Cancel(uint64_t id);
+  void CancelGroup(const void* group);
   void CancelAll();
   int Pending() const;
 
@@ -33,9 +42,15 @@ class DelayCalls {
     bool timing = false;
     bool hasOwner = false;
     bool dead = false;
+    const void* group = nullptr;
     std::weak_ptr<void> owner;
     std::function<void()> fn;
   };
+  // Marks the entries dead and destroys their functions after the marking, since a
+  // function's destructor may ask for or cancel calls.
+  template <class Pred>
+  void Drop(Pred pred);
+
   std::vector<Entry> entries_;
   uint64_t nextId_ = 1;
   uint64_t frame_ = 0;

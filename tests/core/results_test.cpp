@@ -51,7 +51,7 @@ TEST(AutoComplete, MovesPilesUntilTheDealIsWon) {
   EXPECT_TRUE(h.model.IsWinGame()) << h.Board();
   EXPECT_FALSE(h.model.UsingAutoComplete || h.model.ActiveAutoComplete);
   EXPECT_EQ(h.model.deskData.ListFoundation.size(), 8u);
-  EXPECT_EQ(h.board.celebrations, 1);
+  EXPECT_EQ(h.celebration.started, 1);
 }
 
 TEST(AutoComplete, StopsAndGivesInputBackWhenItCannotGoOn) {

@@ -151,6 +151,7 @@ struct NewDealHarness {
   AnyMaps maps;
   RecordingPopups popups;
   FakeDaily daily;
+  CountingTutorial tutorial;
   GameModel model{preferences, SettingConfigManager{}};
   GameController controller{model, Ports()};
 
@@ -165,6 +166,7 @@ struct NewDealHarness {
     ports.deals = &tables.config;
     ports.popups = &popups;
     ports.daily = &daily;
+    ports.tutorial = &tutorial;
     return ports;
   }
 };
@@ -184,7 +186,7 @@ TEST(NewDealControllerTest, ClassicDealCountsLoadsAndReports) {
   EXPECT_EQ(h.maps.reads, std::vector<std::string>{"1/" + h.model.gameState.NameMap});
   EXPECT_TRUE(h.model.isHaveMap());
   EXPECT_EQ(h.board.boardsBuilt, 1);
-  EXPECT_EQ(h.board.tutorialChecks, 1);
+  EXPECT_EQ(h.tutorial.checks, 1);
   ASSERT_EQ(h.events.events.size(), 1u);
   const EventParams expected{{"time", "21"}, {"theme", "0"},     {"suit", "1"},
                              {"mode", "random"}, {"unrestricted_deal", "on"}, {"winrate", "60"}};
@@ -209,7 +211,7 @@ TEST(NewDealControllerTest, ResultScreenStartsNextClassicWithoutTutorial) {
   EXPECT_EQ(h.model.totalDealPlayed(), 1);
   EXPECT_EQ(h.popups.hidden, std::vector<bool>{true});
   EXPECT_EQ(h.board.boardsBuilt, 1);
-  EXPECT_EQ(h.board.tutorialChecks, 0);
+  EXPECT_EQ(h.tutorial.checks, 0);
   EXPECT_EQ(h.events.events.size(), 1u);
 }
 

@@ -167,5 +167,31 @@ TEST(DelayCalls, CancelledAndOrphanedCallsNeverRun) {
   EXPECT_EQ(calls, 0);
 }
 
+// What a dropped call holds is let go when it is dropped, not at some later frame: the rules
+// keep their input lock in it.
+TEST(DelayCalls, DroppedCallsLetGoOfWhatTheyHoldAtOnce) {
+  DelayCalls delays;
+  int calls = 0;
+  auto held = std::make_shared<int>(0);
+  const int me = 0, other = 0;
+  delays.DelayCall(0.0, [&, held] { ++calls; }, {}, &me);
+  delays.DelayCall(0.5, [&, held] { ++calls; }, {}, &me);
+  delays.DelayCall(0.0, [&] { ++calls; }, {}, &other);
+  const auto single = delays.DelayCall(0.0, [&, held] { ++calls; });
+  EXPECT_EQ(held.use_count(), 4);
+  delays.CancelGroup(&me);
+  EXPECT_EQ(held.use_count(), 2) << "a cancelled group's functions are destroyed at once";
+  delays.Cancel(single);
+  EXPECT_EQ(held.use_count(), 1);
+
+  auto owner = std::make_shared<int>(0);
+  delays.DelayCall(0.0, [&, held] { ++calls; }, owner);
+  owner.reset();
+  delays.Update(0.1);
+  EXPECT_EQ(held.use_count(), 1) << "an orphan's function is destroyed when it is found";
+  EXPECT_EQ(calls, 1) << "only the other group's call ran";
+  EXPECT_EQ(delays.Pending(), 0);
+}
+
 }  // namespace
 }  // namespace spider::engine

@@ -18,12 +18,13 @@ struct ProfileWorld {
   LocalDateTime today{2026, 3, 15, 9, 30, 0};
 
   struct Run {
+    InstantPorts ports;
     GameModel model;
     GameController controller;
     ProfileModel profile;
     Run(ProfileWorld& world)
         : model(world.preferences, SettingConfigManager{}),
-          controller(model, ControllerPorts{}),
+          controller(model, ports.Ports()),
           profile(model, world.levels, world.titles,
                   ProfileOptions{world.folder.Path(), SPIDER_GOLDEN_PASSPHRASE, "device-1"}, world.today) {}
   };

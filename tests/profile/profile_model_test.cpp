@@ -185,7 +185,8 @@ TEST(ProfileModelTest, SavedGameThatDoesNotReadOrPlayIsLeftOut) {
   const std::string goodBoard = [] {
     MemoryPreferences preferences;
     GameModel model(preferences, SettingConfigManager{});
-    GameController controller(model, ControllerPorts{});
+    InstantPorts ports;
+    GameController controller(model, ports.Ports());
     return JsonService::ToJson(controller.CreateDeckDataFromListCard(ListCard()), false);
   }();
   std::string duplicateIds = goodBoard;
