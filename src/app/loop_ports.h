@@ -16,7 +16,9 @@ namespace spider::app {
 class LoopScheduler : public IScheduler {
  public:
   explicit LoopScheduler(engine::DelayCalls& delays) : delays_(delays) {}
-  void DelayCall(float seconds, Action action) override;
+  DelayId DelayCall(float seconds, Action action, const void* owner) override;
+  void Cancel(DelayId id) override;
+  void CancelOwner(const void* owner) override;
 
  private:
   engine::DelayCalls& delays_;
