@@ -237,7 +237,11 @@ bool SpiderGame::BootContent() {
   auto& p = *parts_;
   const fs::path packaged = engine::DataFolders::PackagedDataFolder();
   std::string why;
-  p.store = content::ThemeArchive::OpenPackagedStore(packaged / content::ResourceArchive::kFileName, packaged / "themes.pak", &why);
+  // Of the theme archive only the packaged copies of the content packages: the theme loads
+  // on demand from them (or the server), so the other themes' pictures stay on disk.
+  p.store = content::ThemeArchive::OpenPackagedStore(
+      packaged / content::ResourceArchive::kFileName, packaged / "themes.pak", &why,
+      [](const std::string& name) { return name.rfind("ab/", 0) == 0 || name.rfind("themes/", 0) == 0; });
   if (!p.store) {
     error_ = "the game's data is missing or damaged in " + packaged.string() + ": " + why;
     return false;
@@ -370,16 +374,10 @@ void SpiderGame::BootRules() {
 
 void SpiderGame::BootThemes() {
   auto& p = *parts_;
-  const bool server = !p.resources->config().urlConfig || !p.resources->config().urlConfig->assetBundlePath.empty();
-  std::string why;
-  if (!server) {
-    if (auto packaged = content::LoadAssetBundles::PackagedFrom(*p.store, p.app->Textures(), &why))
-      p.bundles = std::make_unique<content::LoadAssetBundles>(std::move(*packaged));
-    else
-      engine::Log::Error("boot: the packaged theme pictures are not usable ({}); the board draws plain cards", why);
-  }
-  // Content packages: from the server, else whatever packaged copies the store holds.
-  if (!p.bundles) p.bundles = std::make_unique<content::LoadAssetBundles>();
+  // The selected theme's pictures one kind at a time: from the content server when one is
+  // configured, else from the packaged copies; a package that cannot be had leaves the
+  // built-in theme (and the board draws plain cards for what is missing).
+  p.bundles = std::make_unique<content::LoadAssetBundles>();
   p.bundles->currentFontCard = [this] { return parts_->model->idFontCardSelected; };
   p.bundles->currentBackCard = [this] { return parts_->model->idBackCardSelected; };
 }

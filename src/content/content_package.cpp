@@ -1,5 +1,7 @@
 #include "content/content_package.h"
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 #include <xxhash.h>
 
@@ -77,7 +79,8 @@ std::string Hash128::ToHex() const {
   return buffer;
 }
 
-std::optional<ContentPackage> ContentPackage::Parse(std::span<const uint8_t> bytes, std::string* error) {
+std::optional<ContentPackage> ContentPackage::Parse(std::span<const uint8_t> bytes, std::string* error,
+                                                    const std::function<bool(const std::string&)>& keep) {
   Reader r(bytes);
   std::span<const uint8_t> magic;
   uint8_t version = 0;
@@ -95,6 +98,7 @@ std::optional<ContentPackage> ContentPackage::Parse(std::span<const uint8_t> byt
     return std::nullopt;
   }
   ContentPackage package;
+  std::set<std::string> skipped;
   for (uint32_t i = 0; i < count; ++i) {
     uint16_t nameLength = 0;
     uint8_t kind = 0;
@@ -112,9 +116,21 @@ std::optional<ContentPackage> ContentPackage::Parse(std::span<const uint8_t> byt
     PackageEntry entry;
     entry.name.assign(name.begin(), name.end());
     entry.kind = static_cast<PackageAssetKind>(kind);
+    if (entry.name.find('\0') != std::string::npos) {
+      Fail(error, "invalid or repeated asset name in content package");
+      return std::nullopt;
+    }
+    if (keep && !keep(entry.name)) {
+      // Not held, but its name still counts for the repeat check.
+      if (!skipped.insert(entry.name).second || package.Find(entry.name)) {
+        Fail(error, "invalid or repeated asset name in content package");
+        return std::nullopt;
+      }
+      continue;
+    }
     entry.frames.assign(frames.begin(), frames.end());
     entry.data.assign(data.begin(), data.end());
-    if (entry.name.find('\0') != std::string::npos || !package.Add(std::move(entry))) {
+    if (skipped.count(entry.name) || !package.Add(std::move(entry))) {
       Fail(error, "invalid or repeated asset name in content package");
       return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,13 +37,20 @@ class ContentPackage {
  public:
   static constexpr size_t kMaxNameLength = 1024;
 
-  static std::optional<ContentPackage> Parse(std::span<const uint8_t> bytes, std::string* error = nullptr);
+  // keep: which assets to hold (all when empty); the others are checked but not copied.
+  static std::optional<ContentPackage> Parse(std::span<const uint8_t> bytes, std::string* error = nullptr,
+                                             const std::function<bool(const std::string&)>& keep = {});
   std::vector<uint8_t> Serialize() const;
 
   // False when the name is empty, too long or already used.
   bool Add(PackageEntry entry);
   const PackageEntry* Find(const std::string& name) const;
   const std::vector<PackageEntry>& Entries() const { return entries_; }
+  // Hands the assets over without copying their bytes; the package is empty afterwards.
+  std::vector<PackageEntry> TakeEntries() {
+    index_.clear();
+    return std::move(entries_);
+  }
 
  private:
   std::vector<PackageEntry> entries_;

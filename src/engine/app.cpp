@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/data_folders.h"
@@ -86,6 +87,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
   }
   RefreshScreenSize();
   lastCounter_ = SDL_GetPerformanceCounter();
+  wakeEvent_ = SDL_RegisterEvents(1);
 }
 
 // No onQuit here: handlers may refer to objects already gone by the time the app is
@@ -220,8 +222,34 @@ void App::RequestQuit() { quit_ = true; }
 
 void App::Post(std::function<void()> fn) {
   if (!fn) return;
-  std::lock_guard lock(postedMutex_);
-  posted_.push_back(std::move(fn));
+  {
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(fn));
+  }
+  // Wakes a sleeping loop.
+  if (wakeEvent_ != static_cast<Uint32>(-1) && wakeEvent_ != 0) {
+    SDL_Event e{};
+    e.type = wakeEvent_;
+    SDL_PushEvent(&e);
+  }
+}
+
+void App::StayAwake(double seconds) { awakeUntil_ = std::max(awakeUntil_, time_ + seconds); }
+
+bool App::Busy(bool hadEvents) const {
+  if (hadEvents || quit_ || !changes_.empty() || time_ < awakeUntil_) return true;
+  if (tweens_.ActiveCount() > 0 || routines_.Count() > 0 || http_.Running() > 0) return true;
+  const double due = delays_.NextDueIn();
+  return due >= 0.0 && due < 0.05;
+}
+
+// Sleeps until an event, the next due delayed call or the next whole second of game time.
+void App::SleepUntilNeeded() {
+  double wait = 1.0 - std::fmod(time_, 1.0);
+  const double due = delays_.NextDueIn();
+  if (due >= 0.0) wait = std::min(wait, due);
+  const int ms = std::clamp(static_cast<int>(wait * 1000.0), 1, 1000);
+  SDL_WaitEventTimeout(nullptr, ms);
 }
 
 void App::HandleEvent(const SDL_Event& e) {
@@ -323,7 +351,7 @@ FrameImage App::Capture() {
 }
 
 void App::Pace(uint64_t frameStart) {
-  if (config_.fixedDeltaTime > 0 || config_.targetFps <= 0 || config_.headless) return;
+  if (config_.fixedDeltaTime > 0 || config_.targetFps <= 0) return;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   const double budget = 1.0 / config_.targetFps;
   const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
@@ -336,7 +364,11 @@ bool App::Frame() {
   const uint64_t start = SDL_GetPerformanceCounter();
   events_.BeginFrame();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) HandleEvent(e);
+  bool hadEvents = false;
+  while (SDL_PollEvent(&e)) {
+    hadEvents = true;
+    HandleEvent(e);
+  }
   if (quit_) {
     if (!quitSignalled_) {
       quitSignalled_ = true;
@@ -348,7 +380,8 @@ bool App::Frame() {
     dt_ = config_.fixedDeltaTime;
   } else {
     const uint64_t now = SDL_GetPerformanceCounter();
-    dt_ = std::min(0.1, static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    // After a sleep nothing was moving, so the whole time passes at once (clocks stay true).
+    dt_ = std::min(idle_ ? 2.0 : 0.1, static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
     lastCounter_ = now;
   }
   ++frame_;
@@ -369,9 +402,22 @@ bool App::Frame() {
     PrepareRoot(*scenes_[i].root, screen_);
     TickTree(*scenes_[i].root, static_cast<float>(dt_));
   }
-  Draw();
-  SDL_RenderPresent(renderer_);
-  Pace(start);
+  const bool idleMode = config_.idleWhenStill && config_.fixedDeltaTime <= 0;
+  const bool busy = !idleMode || Busy(hadEvents);
+  // One more frame is drawn after the last change, then a frame a second.
+  if (busy) trailingDraws_ = 2;
+  const bool draw = busy || trailingDraws_ > 0 || time_ - lastDrawTime_ >= 0.999;
+  if (draw) {
+    if (trailingDraws_ > 0 && !busy) --trailingDraws_;
+    lastDrawTime_ = time_;
+    Draw();
+    SDL_RenderPresent(renderer_);
+  }
+  idle_ = !busy && trailingDraws_ == 0;
+  if (idle_ && !quit_)
+    SleepUntilNeeded();
+  else
+    Pace(start);
   if (quit_ && !quitSignalled_) {
     quitSignalled_ = true;
     onQuit.Emit();

@@ -55,6 +55,9 @@ struct AppConfig {
   double fixedDeltaTime = 0.0;
   int targetFps = 60;
   bool audio = true;
+  // Between changes the loop draws nothing and sleeps until an event, a due delayed call or
+  // the next whole second (for clocks on screen). Off with a fixed frame time.
+  bool idleWhenStill = true;
   std::string iconPath;  // PNG; empty for packaged "icon.png" when present
 };
 
@@ -114,6 +117,11 @@ class App {
   // One frame; false once quit was asked for.
   bool Frame();
   void RequestQuit();
+  // Keeps the loop drawing every frame for this long: for motion the loop cannot see (views
+  // that move themselves each tick).
+  void StayAwake(double seconds);
+  // Whether the last frame slept instead of drawing.
+  bool IdleLastFrame() const { return idle_; }
   // From any thread: runs fn on the frame loop at the start of the next frame. Platform
   // callbacks come back to the main thread this way before they touch the game.
   void Post(std::function<void()> fn);
@@ -148,6 +156,8 @@ class App {
   void ApplySceneChanges();
   void RemoveScene(size_t index);
   void Pace(uint64_t frameStart);
+  bool Busy(bool hadEvents) const;
+  void SleepUntilNeeded();
 
   AppConfig config_;
   SDL_Window* window_ = nullptr;
@@ -185,6 +195,11 @@ class App {
   double time_ = 0.0;
   uint64_t frame_ = 0;
   uint64_t lastCounter_ = 0;
+  bool idle_ = false;
+  int trailingDraws_ = 0;
+  double awakeUntil_ = 0.0;
+  double lastDrawTime_ = 0.0;
+  Uint32 wakeEvent_ = 0;
 };
 
 }  // namespace spider::engine

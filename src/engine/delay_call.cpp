@@ -46,6 +46,16 @@ int DelayCalls::Pending() const {
   return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
 }
 
+double DelayCalls::NextDueIn() const {
+  double next = -1.0;
+  for (const Entry& e : entries_) {
+    if (e.dead) continue;
+    const double due = e.timing ? std::max(e.remaining, 0.0) : 0.0;
+    if (next < 0 || due < next) next = due;
+  }
+  return next;
+}
+
 void DelayCalls::Update(double dt) {
   if (inPass_) return;
   ++frame_;

@@ -31,6 +31,9 @@ class DelayCalls {
   void CancelGroup(const void* group);
   void CancelAll();
   int Pending() const;
+  // Seconds until the next call is due (0 when one waits only for the next frame); a negative
+  // value when none is pending.
+  double NextDueIn() const;
 
   void Update(double dt);
 
