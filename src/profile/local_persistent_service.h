@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/log.h"
-#include "engine/prefs/atomic_file.h"
+#include "profile/atomic_file.h"
 #include "profile/encryption_util.h"
 #include "profile/json_service.h"
 

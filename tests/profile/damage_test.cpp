@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "deals/daily_challenge.h"
+#include "profile/file_preferences.h"
 #include "profile/local_persistent_service.h"
 #include "profile/profile_data.h"
 #include "temp_folder.h"
@@ -110,6 +111,66 @@ TEST(SaveFileDamageTest, CalendarWithWrongTypesIsRefused) {
       "{\"ListDataChallengeMonth\":[{\"ListDayChallengeData\":[{\"CurrentDateTime\":\"yesterday\"}]}]}",
   };
   for (const char* text : texts) EXPECT_ANY_THROW(JsonService::ToObject<DataChallengeYear>(text)) << text;
+}
+
+// The values a preferences file loads with, for the keys of the samples.
+std::string PreferencesSeen(const std::filesystem::path& file) {
+  FilePreferences prefs(file);
+  std::string seen;
+  for (const char* key : {"KEY_PREF_SOUND", "KEY_PREF_TYPEMAP", "Key_Highest_Result", "FirstTheme"})
+    seen += std::string(key) + "=" + (prefs.HasKey(key) ? std::to_string(prefs.GetInt(key, -7)) + "/" +
+                                                              prefs.GetString(key, "-") : "absent") + ";";
+  return seen;
+}
+
+TEST(PreferencesDamageTest, EveryOneByteChangeLoadsTheFileOrTheBackup) {
+  TempFolder folder(test::FastFolderBase());
+  const auto file = folder / FilePreferences::kFileName;
+  auto backupFile = file;
+  backupFile += FilePreferences::kBackupSuffix;
+  {
+    FilePreferences prefs(file);
+    prefs.SetInt("KEY_PREF_SOUND", 0);
+    prefs.SetInt("KEY_PREF_TYPEMAP", 2);  // the backup holds the values up to here
+    prefs.SetInt("KEY_PREF_TYPEMAP", 4);
+    prefs.SetString("Key_Highest_Result", "{\"PlayScore\":950,\"Time\":61.5,\"Moves\":120}");
+  }
+  const std::string good = test::ReadText(file), backup = test::ReadText(backupFile);
+  const std::string goodSeen = PreferencesSeen(file);
+  WriteText(file, backup);
+  const std::string backupSeen = PreferencesSeen(file);
+  ASSERT_NE(goodSeen, backupSeen);
+  size_t fromBackup = 0;
+  for (size_t i = 0; i < good.size(); ++i) {
+    for (const unsigned char flip : {0x01, 0x24}) {
+      std::string damaged = good;
+      damaged[i] = static_cast<char>(damaged[i] ^ flip);
+      for (const auto& name : folder.Files()) std::filesystem::remove(folder / name);
+      WriteText(file, damaged);
+      WriteText(backupFile, backup);
+      const std::string seen = PreferencesSeen(file);
+      fromBackup += seen == backupSeen;
+      EXPECT_TRUE(seen == goodSeen || seen == backupSeen) << "byte " << i << " changed loads " << seen;
+    }
+  }
+  EXPECT_GT(fromBackup, good.size());  // most changes are refused
+}
+
+TEST(PreferencesDamageTest, OnlyTheBackupLoadsAndPlainValuesStillLoad) {
+  TempFolder folder;
+  const auto file = folder / FilePreferences::kFileName;
+  {
+    FilePreferences prefs(file);
+    prefs.SetInt("KEY_PREF_SOUND", 0);
+    prefs.SetInt("KEY_PREF_SOUND", 1);
+  }
+  std::filesystem::remove(file);
+  EXPECT_EQ(FilePreferences(file).GetInt("KEY_PREF_SOUND", -1), 0);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  WriteText(file, "{\"KEY_PREF_SOUND\": 1, \"FirstTheme\": \"Y\"}");
+  FilePreferences plain(file);
+  EXPECT_EQ(plain.GetInt("KEY_PREF_SOUND", -1), 1);
+  EXPECT_EQ(plain.GetString("FirstTheme", ""), "Y");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "engine/prefs/file_preferences.h"
+#include "profile/file_preferences.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/prefs/atomic_file.h"
+#include "profile/atomic_file.h"
 #include "temp_folder.h"
 
 namespace spider {

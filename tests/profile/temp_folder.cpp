@@ -29,6 +29,12 @@ std::vector<std::string> TempFolder::Files() const {
   return names;
 }
 
+std::filesystem::path FastFolderBase() {
+  std::error_code ec;
+  return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                        : std::filesystem::temp_directory_path();
+}
+
 std::string ReadText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;

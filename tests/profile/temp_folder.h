@@ -25,6 +25,10 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// A RAM disk when the machine has one, else the temp folder: for tests that write files many
+// times and end processes, not the machine, so syncs need not reach a disk.
+std::filesystem::path FastFolderBase();
+
 std::string ReadText(const std::filesystem::path& file);
 void WriteText(const std::filesystem::path& file, const std::string& text);
 

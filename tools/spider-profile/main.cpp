@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "engine/prefs/xdg_folders.h"
+#include "profile/xdg_folders.h"
 #include "profile_tool.h"
 
 int main(int argc, char** argv) {

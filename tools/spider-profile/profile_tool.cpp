@@ -4,7 +4,7 @@
 
 #include "core/json_input.h"
 #include "deals/daily_challenge.h"
-#include "engine/prefs/atomic_file.h"
+#include "profile/atomic_file.h"
 #include "profile/file_paths.h"
 #include "profile/json_service.h"
 #include "profile/local_persistent_service.h"

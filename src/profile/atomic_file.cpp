@@ -1,4 +1,4 @@
-#include "engine/prefs/atomic_file.h"
+#include "profile/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "engine/prefs/xdg_folders.h"
+#include "profile/xdg_folders.h"
 
 #include <pwd.h>
 #include <unistd.h>
