@@ -1,0 +1,352 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game_controller.h"
+#include "core/ports.h"
+#include "engine/geometry.h"
+#include "engine/routine_runner.h"
+#include "engine/texture.h"
+#include "engine/tween.h"
+#include "presentation/board_layout.h"
+#include "presentation/card_view.h"
+
+namespace spider {
+class PlayerActions;
+}
+namespace spider::content {
+class LoadAssetBundles;
+class LocalizationManager;
+}  // namespace spider::content
+namespace spider::engine {
+class App;
+class Image;
+class Node;
+class Text;
+class TextureCache;
+struct PointerEvent;
+}  // namespace spider::engine
+
+namespace spider::presentation {
+
+class BoardTextInfo;
+class PoolManager;
+class SoundManager;
+class XButton;
+
+// Reads an interface picture by name ("ui/card_shadow", "icons/icon_hint"); an empty sprite
+// when there is none.
+using ArtReader = std::function<engine::Sprite(const std::string& name)>;
+// The drawn art of the build (generated/art): the 2x pictures, each read once.
+ArtReader ArtFolderReader(engine::TextureCache& textures, const std::filesystem::path& artRoot);
+
+// What the gameplay screen is built with. Everything is borrowed and must outlive it.
+struct GamePlayContext {
+  engine::App& app;
+  GameModel& model;
+  content::LoadAssetBundles& bundles;
+  SoundManager& sound;
+  const content::LocalizationManager* localization = nullptr;  // none: keys show as they are
+  IEventSink* events = nullptr;
+  ArtReader art;  // none: plain shapes stand in for the interface pictures
+  // The clock and the idle timer stand still while a popup is open.
+  std::function<bool()> isPopupOpen;
+  // The buttons that open the shell's screens, the back key (Escape) and F11.
+  std::function<void()> onMenu, onSettings, onThemes, onBack, onToggleFullScreen;
+};
+
+// One tableau pile: its marker, its glows, its compression flag and its drop collider.
+struct PileView {
+  int32_t Id = 0;
+  bool IsScaled = false;
+  bool acceptsInput = true;
+  engine::Node* node = nullptr;
+  engine::Node* collider = nullptr;  // covers the pile's cards; the drop test finds it
+  engine::Image* BaseImage = nullptr;
+  engine::Image* imgHint = nullptr;    // hint glow on an empty pile
+  engine::Image* imgHintAfk = nullptr; // idle marker
+  engine::Image* targetGlow = nullptr; // a legal target while dragging
+  engine::Tween tweenColor;
+};
+
+// The gameplay screen: draws the board from the model and animates what the controller
+// reports, as the board port of the rules. Build it, build the controller with it as the
+// board port, then Attach the controller (see README.md).
+class GamePlayUI : public IBoardView {
+ public:
+  GamePlayUI(GamePlayContext ctx, engine::Node& parent);
+  ~GamePlayUI() override;
+  GamePlayUI(const GamePlayUI&) = delete;
+  GamePlayUI& operator=(const GamePlayUI&) = delete;
+
+  static GamePlayUI* Instance() { return instance_; }
+
+  // Connects to the controller (notifications, the player's actions); the screen takes no
+  // input before.
+  void Attach(GameController& controller);
+  void Detach();
+
+  // ---- the board port ----
+  void SetBoardInputEnabled(bool enabled) override { DisableInput(!enabled); }
+  void ShowBoardText(const std::string& text, float seconds) override;
+  void CloseBoardText() override;
+  void ShowMapLabel(const std::string& label) override { mapLabel_ = label; }
+  void ClearCardViews() override;
+  void SetGamePlayed() override { gamePlayed_ = true; }
+  bool IsGamePlayed() const override { return gamePlayed_; }
+  void LoadUIGamePlay() override;
+  void CheckShowTutorialPopup() override {}
+  void StopHintAnimations() override { StopAllHint(); }
+  bool IsPileCompressed(int32_t pile) const override;
+  void SetPileCompressed(int32_t pile, bool compressed) override;
+  void FlyCardsToPile(int32_t cardId, int32_t pile, float seconds, Action onLanded) override;
+  void FlyDealtCard(int32_t cardId, int32_t pile, float seconds, Action onLanded) override;
+  void FlyCardsToStock(const std::vector<int32_t>& cardIds, Action onAllLanded) override;
+  void FlyRunToFoundation(int32_t kingId, int32_t slot, Action onLanded) override;
+  void FlyRunToPile(int32_t kingId, int32_t pile, Action onLanded) override;
+  void FlyShuffledCard(int32_t cardId, int32_t pile, float seconds, Action onLanded) override;
+  void ShakeCard(int32_t cardId) override;
+  void ShowHintCard(const std::vector<HintData>& hints) override;
+  void ShowAutoHintCard(const std::vector<AutoHintData>& hints) override;
+  void HintThisPile(int32_t pile) override;
+  void HintStock() override;
+  bool IsHintPlaying() const override { return isHint_; }
+  void StartWinCelebration(Action onEnded) override;
+
+  // ---- the screen ----
+  // A saved game: the board rebuilt at once, no opening deal.
+  void ResumeGame();
+  void OnOrientationChange();
+  void DisableInput(bool disabled);
+  bool IsInputDisabled() const { return inputDisabled_; }
+  void EnableInputPile(int32_t id, bool isEnable);
+  void StopAllHint();
+  void StopAllHintPileAndStock();
+  void ResetGamePlay();
+  // The first free foundation slot, or -1.
+  int GetEmptyFoundation() const;
+  PileView* GetPileView(int32_t idPile);
+  // Something moves or changed since the last frame; when false the frame would look the same.
+  bool NeedsRedraw() const;
+  bool IsAnimating() const;
+
+  bool IsGameStarted = false;
+
+  // ---- for the tests, the bench and the app ----
+  const BoardLayout& Layout() const { return layout_; }
+  engine::Node& Root() const { return *root_; }
+  CardView* ViewOf(int32_t cardId) const;
+  // Centre of a card in world coordinates (y up), where a pointer would touch it: its
+  // visible strip for a covered card.
+  engine::Vec2 CardTouchPoint(int32_t cardId) const;
+  engine::Vec2 PileDropPoint(int32_t pile) const;
+  engine::Vec2 StockTouchPoint() const;
+  engine::Vec2 ButtonPoint(const std::string& name) const;
+  XButton* Button(const std::string& name) const;
+  int StackCount() const;
+  int FocusPile() const { return focusPile_; }
+  int FocusCard() const { return focusCard_; }
+  bool KeyboardLifted() const { return liftedCard_ >= 0 && liftedByKeyboard_; }
+  const std::string& BannerText() const;
+  bool BannerVisible() const;
+  int FlightCount() const;
+  int FlightsStarted() const { return flightsStarted_; }
+  std::string HudText() const;
+  PoolManager& Pool() const { return *pool_; }
+  // The arc of the last completed-run flight: its highest point above the straight line.
+  float LastRunArcHeight() const { return lastRunArc_; }
+  // Cards drawn with a plain face because their picture is missing.
+  int PlainFaces() const;
+
+ private:
+  struct Flight {
+    enum class Target : uint8_t { Rest, Slot };
+    std::vector<int32_t> cards;
+    float t = 0;
+    float duration = 0.25f;
+    engine::Ease ease = engine::Ease::OutCubic;
+    float arc = 0;  // hop height in pixels (completed runs)
+    Target target = Target::Rest;
+    int slot = -1;
+    bool flipOnLanding = false;  // dealt cards turn face up when they land
+    bool hideOnLanding = false;  // back to the stock
+    bool active = false;
+    Action onLanded;
+  };
+
+  void BuildScene();
+  void BuildButtons();
+  engine::Sprite Art(const std::string& name) const;
+  void ApplyLayout();
+  void PrepareCardArt();
+  void RefreshBackground();
+  void PlaceHud();
+  void WriteHud();
+  void WriteTime();
+  std::string Localized(const std::string& key) const;
+  void BindButton(const std::string& name, const std::string& action, std::function<void()> fn);
+
+  // Cards.
+  void BuildBoardViews(bool opening);
+  void ReleaseBoardViews();
+  CardView* MakeCardView(int32_t id);
+  void RefreshCard(CardView& v);
+  void RefreshPile(int pile);
+  void RecomputeSpacing();
+  void MarkDirty() { dirty_ = true; }
+  PointF RestPosition(const CardView& v) const;
+  PointF SlotPosition(int slot) const;
+  void Restack(int pile);
+  void SyncStacks();
+  void PlaceStacks();
+  void UpdateCards(float dt);
+  void UpdatePileColliders();
+
+  // Flights.
+  int StartFlight(Flight flight);
+  void UpdateFlights(float dt);
+  void FinishFlight(int index);
+  void LandAllFlights();
+  std::vector<int32_t> RunFrom(int32_t cardId) const;
+
+  // The opening deal.
+  engine::Routine OpeningDeal();
+  engine::Routine StackArrival(int count);
+
+  // Input.
+ public:
+  // The back key (Escape, the mouse back button): true when the board used it (a lifted run
+  // put back); otherwise the shell acts on it.
+  bool OnBackKey();
+
+ private:
+  void OnPointerDown(const engine::PointerEvent& e);
+  void OnBeginDrag(const engine::PointerEvent& e);
+  void OnDrag(const engine::PointerEvent& e);
+  void OnEndDrag(const engine::PointerEvent& e);
+  void OnClick(const engine::PointerEvent& e);
+  void OnEvent(const SDL_Event& e);
+  void OnKey(const SDL_KeyboardEvent& key);
+  int32_t CardAt(PointF p) const;
+  bool StockAt(PointF p) const;
+  void LiftRun(int32_t cardId, PointF grab);
+  void MoveLifted(PointF to);
+  void DropLifted(const std::vector<int32_t>& piles);
+  void CancelLift();
+  std::vector<int32_t> PilesUnderLifted() const;
+  void ShowTargets(bool show);
+  void UpdateCursor(PointF p);
+  void MoveFocus(int dx, int dy);
+  void PlaceFocus();
+  void PressStock();
+  void OnAnyInput();
+  PointF ToScreen(engine::Vec2 world) const;
+  engine::Vec2 ToWorld(PointF screen) const;
+
+  // Hints.
+  engine::Routine HintRoutine(std::vector<HintData> hints);
+  engine::Routine AutoHintRoutine(std::vector<AutoHintData> hints);
+  void RemoveHintGlows();
+  void StopAutoHint();
+  engine::Routine CelebrationRoutine(Action onEnded);
+
+  void Update(double dt);
+
+  static inline GamePlayUI* instance_ = nullptr;
+  GamePlayContext ctx_;
+  GameController* controller_ = nullptr;
+  std::unique_ptr<PlayerActions> actions_;
+  std::vector<std::pair<int, size_t>> tokens_;  // which notification, its token
+
+  std::shared_ptr<engine::Node> rootOwner_;
+  engine::Node* root_ = nullptr;
+  engine::Node* bgNode_ = nullptr;
+  engine::Image* imgBg_ = nullptr;
+  engine::Node* touch_ = nullptr;
+  engine::Node* pilesLayer_ = nullptr;
+  engine::Node* slotsLayer_ = nullptr;
+  engine::Node* stockLayer_ = nullptr;
+  engine::Node* cardsLayer_ = nullptr;
+  engine::Node* fxLayer_ = nullptr;
+  engine::Node* hudLayer_ = nullptr;
+  engine::Node* barLayer_ = nullptr;
+  engine::Node* blocker_ = nullptr;
+  engine::Node* shadow_ = nullptr;
+  engine::Node* focus_ = nullptr;
+  engine::Node* hintGlow_ = nullptr;
+  engine::Node* afkGlow_ = nullptr;
+  engine::Node* stockGlow_ = nullptr;
+  std::array<engine::Image*, kFoundationSlots> slotImages_{};
+  engine::Text* txtScore_ = nullptr;
+  engine::Text* txtMove_ = nullptr;
+  engine::Text* txtTime_ = nullptr;
+  std::unique_ptr<BoardTextInfo> boardTextInfo_;
+  std::unique_ptr<PoolManager> pool_;
+  std::vector<std::unique_ptr<XButton>> buttons_;
+  std::array<PileView, kPileCount> listPileView_{};
+
+  BoardLayout layout_;
+  engine::Vec2 laidOutFor_{0, 0};
+  bool layoutPending_ = true;
+  // Pictures at the card's pixel size.
+  std::array<engine::Sprite, 52> faces_{};
+  engine::Sprite back_, pileMarker_, shadowArt_, glowArt_, glowIdleArt_, pileGlowArt_, frameArt_;
+  int artFaceSet_ = -1, artBack_ = -1, artCardW_ = 0;
+  int bgTheme_ = -1;
+  engine::Vec2 bgSize_{0, 0};
+
+  std::vector<CardView*> views_;  // by card id
+  std::vector<Flight> flights_;
+  std::vector<int> finished_;
+  std::vector<SpacingCard> spacingScratch_;
+  std::vector<int> padScratch_;
+  int flightsStarted_ = 0;
+  int stackLimit_ = 1 << 20;  // stacks shown while they arrive at a new deal
+  float lastRunArc_ = 0;
+  bool dirty_ = true;
+  bool gamePlayed_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  bool redraw_ = true;
+  bool inputDisabled_ = false;
+  int shownSeconds_ = -1;
+  std::string mapLabel_;
+  std::string keyTimeLocalize_;
+
+  // Held or lifted run.
+  int32_t liftedCard_ = -1;
+  std::vector<int32_t> liftedRun_;
+  PointF grabOffset_;
+  PointF liftedFrom_;
+  bool liftedByKeyboard_ = false;
+  int32_t pressedCard_ = -1;
+  bool pressedStock_ = false;
+  bool dragging_ = false;
+  int focusPile_ = 0;
+  int focusCard_ = -1;  // -1: the pile itself (its top card or its marker)
+  bool focusShown_ = false;
+  int keyTargetPile_ = -1;
+  SDL_Cursor* handCursor_ = nullptr;
+  SDL_Cursor* arrowCursor_ = nullptr;
+  bool handShown_ = false;
+
+  // Hints.
+  bool isHint_ = false;
+  engine::RoutineHandle hintRoutine_, autoHintRoutine_, openingRoutine_, stacksRoutine_, winRoutine_;
+  std::vector<CardView*> hintCards_;
+  engine::Tween hintTween_;
+  std::vector<engine::Tween> pileGlowTweens_;
+  engine::Tween stockGlowTween_;
+  Action winEnded_;
+  uint64_t updateToken_ = 0, eventToken_ = 0, resizeToken_ = 0;
+  size_t resizeSignal_ = 0;
+};
+
+}  // namespace spider::presentation

@@ -1,0 +1,109 @@
+#include "presentation/sound_manager.h"
+
+#include <SDL_mixer.h>
+
+#include "core/game_controller.h"
+#include "engine/audio.h"
+#include "engine/data_folders.h"
+#include "engine/log.h"
+
+namespace spider::presentation {
+
+SoundManager*& SoundManager::Instance() {
+  static SoundManager* instance = nullptr;
+  return instance;
+}
+
+SoundManager::SoundManager(engine::Audio& audio) : audio_(audio) {
+  if (!Instance()) Instance() = this;
+}
+
+SoundManager::~SoundManager() {
+  Detach();
+  if (Instance() == this) Instance() = nullptr;
+}
+
+int SoundManager::LoadClips(const ReadFn& read) {
+  int loaded = 0;
+  for (int i = 0; i < kTypeSoundCount; ++i) {
+    const auto type = static_cast<TypeSound>(i);
+    const auto bytes = read ? read(std::string(TypeSoundName(type)) + ".wav") : std::nullopt;
+    if (!bytes) {
+      engine::Log::Warning("sound: no clip for {}", TypeSoundName(type));
+      continue;
+    }
+    if (type == TypeSound::bgm_ingame) {
+      music_ = audio_.LoadMusic(*bytes);
+      loaded += music_ ? 1 : 0;
+      continue;
+    }
+    clips_[static_cast<size_t>(i)] = audio_.LoadSound(*bytes);
+    loaded += clips_[static_cast<size_t>(i)] ? 1 : 0;
+  }
+  return loaded;
+}
+
+int SoundManager::LoadClipsFromFolder(const std::filesystem::path& folder) {
+  return LoadClips([&folder](const std::string& name) { return engine::DataFolders::ReadFile(folder / name); });
+}
+
+void SoundManager::Attach(GameController& controller) {
+  Detach();
+  controller_ = &controller;
+  soundToken_ = controller.OnSoundChange.Subscribe([this](bool on) { OnUpdateSoundSetting(on); });
+  OnUpdateSoundSetting(controller.Model().isSoundOn);
+}
+
+void SoundManager::Detach() {
+  if (controller_) controller_->OnSoundChange.Unsubscribe(soundToken_);
+  controller_ = nullptr;
+}
+
+bool SoundManager::HasClip(TypeSound type) const {
+  const auto i = static_cast<size_t>(type);
+  return i < clips_.size() && (type == TypeSound::bgm_ingame ? music_ != nullptr : clips_[i] != nullptr);
+}
+
+void SoundManager::PlaySoundFx(TypeSound type) {
+  const auto i = static_cast<size_t>(type);
+  if (i >= clips_.size()) return;
+  ++playCount_[i];
+  currentType_ = static_cast<int>(i);
+  currentChannel_ = -1;
+  if (!soundOn_ || !clips_[i]) return;
+  currentChannel_ = audio_.PlayEffect(clips_[i], volumeSound_);
+}
+
+void SoundManager::StopEffects() {
+  audio_.StopEffects();
+  currentChannel_ = -1;
+}
+
+bool SoundManager::IsSoundPlaying(TypeSound type) const {
+  if (currentType_ != static_cast<int>(type) || currentChannel_ < 0 || !audio_.HasDevice()) return false;
+  return Mix_Playing(currentChannel_) != 0;
+}
+
+void SoundManager::PlayMusicBg() {
+  SetVolumeMusic(0.75f);
+  if (music_) audio_.PlayMusic(music_, true);
+}
+
+void SoundManager::OnUpdateSoundSetting(bool isOn) {
+  soundOn_ = isOn;
+  if (!isOn) StopEffects();
+}
+
+void SoundManager::OnUpdateMusicSetting(bool isOn) {
+  musicOn_ = isOn;
+  audio_.SetMusicVolume(isOn ? volumeMusic_ : 0.0f);
+}
+
+void SoundManager::SetVolumeMusic(float volume) {
+  volumeMusic_ = volume;
+  audio_.SetMusicVolume(musicOn_ ? volume : 0.0f);
+}
+
+void SoundManager::SetVolumeSound(float volume) { volumeSound_ = volume; }
+
+}  // namespace spider::presentation
