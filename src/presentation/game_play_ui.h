@@ -103,7 +103,6 @@ class GamePlayUI : public IBoardView {
   void SetGamePlayed() override { gamePlayed_ = true; }
   bool IsGamePlayed() const override { return gamePlayed_; }
   void LoadUIGamePlay() override;
-  void CheckShowTutorialPopup() override {}
   void StopHintAnimations() override { StopAllHint(); }
   bool IsPileCompressed(int32_t pile) const override;
   void SetPileCompressed(int32_t pile, bool compressed) override;
@@ -119,11 +118,13 @@ class GamePlayUI : public IBoardView {
   void HintThisPile(int32_t pile) override;
   void HintStock() override;
   bool IsHintPlaying() const override { return isHint_; }
-  void StartWinCelebration(Action onEnded) override;
 
   // ---- the screen ----
   // A saved game: the board rebuilt at once, no opening deal.
   void ResumeGame();
+  // A short win effect (the Kings hop on the foundation); onCompleted runs once when it ends,
+  // also when the screen goes first. The celebrations proper belong to the cinematic layer.
+  void PlayCinematicWin(Action onCompleted);
   void OnOrientationChange();
   void DisableInput(bool disabled);
   bool IsInputDisabled() const { return inputDisabled_; }

@@ -242,7 +242,7 @@ void GamePlayUI::HintStock() {
 
 // ---- the win ----
 
-void GamePlayUI::StartWinCelebration(Action onEnded) {
+void GamePlayUI::PlayCinematicWin(Action onEnded) {
   IsGameStarted = false;
   StopAllHint();
   if (winEnded_) {

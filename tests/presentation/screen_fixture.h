@@ -16,7 +16,6 @@
 #include "core/game_controller.h"
 #include "core/instant_ports.h"
 #include "engine/headless_harness.h"
-#include "presentation/delay_call.h"
 #include "presentation/game_play_ui.h"
 #include "presentation/sound_manager.h"
 
@@ -53,7 +52,7 @@ struct Screen {
   std::unique_ptr<content::LoadAssetBundles> bundles;
   std::unique_ptr<content::LocalizationManager> localization;
   std::unique_ptr<SoundManager> sound;
-  std::unique_ptr<FrameScheduler> scheduler;
+  std::unique_ptr<IScheduler> scheduler;
   MemoryPreferences preferences;
   RecordingEvents events;
   RecordingPopups popups;
