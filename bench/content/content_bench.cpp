@@ -9,12 +9,12 @@
 #include <random>
 #include <thread>
 
+#include "base/log.h"
 #include "content/lzma_codec.h"
 #include "content/package_builder.h"
 #include "content/r2_asset_bundle.h"
 #include "content/resources2.h"
 #include "engine/data_folders.h"
-#include "engine/log.h"
 
 using namespace spider::content;
 namespace fs = std::filesystem;
@@ -62,7 +62,7 @@ struct Server {
     thread = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     spider::engine::DataFolders::OverridePrivateDataFolder(root / "private");
-    spider::engine::Log::SetEnabled(false);
+    spider::SetLogEnabled(false);
   }
   ~Server() {
     server.stop();

@@ -2,10 +2,10 @@
 // protocol and its undo, a stock deal and its undo.
 #include <benchmark/benchmark.h>
 
+#include "base/log.h"
 #include "core/game_controller.h"
 #include "core/hint_search.h"
 #include "core/instant_ports.h"
-#include "core/log.h"
 #include "core/player_actions.h"
 #include "deals/stage_mode_utilities.h"
 
@@ -36,7 +36,7 @@ struct QuietPopups : IPopups {
 
 struct Game : InstantPorts {
   Game() : model(preferences, {}), controller(model, QuietPorts()), actions(controller, board, quietSound) {
-    SetLogSink([](LogLevel, const std::string&) {});
+    SetLogSink([](LogLevel, std::string_view) {});
     controller.LoadListCard(Deal(), "bench");
     controller.SetCanUseItem(true);
   }

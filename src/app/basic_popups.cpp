@@ -47,10 +47,10 @@ BasicPopups::BasicPopups(engine::App& app) : app_(app) {
   canvas_ = &root.AddChild("PopupCanvas");
   canvas_->AddComponent<engine::CanvasScaler>(Vec2{1080, 1920}, 0.5f);
   FitCanvas();
-  resizeToken_ = app_.onResize.Connect([this](Vec2) { FitCanvas(); });
+  resize_ = app_.onResize.Connect([this](Vec2) { FitCanvas(); });
 }
 
-BasicPopups::~BasicPopups() { app_.onResize.Disconnect(resizeToken_); }
+BasicPopups::~BasicPopups() = default;
 
 // The canvas keeps its units about the same size in either shape of the window.
 void BasicPopups::FitCanvas() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
 #include "core/ports.h"
 #include "engine/geometry.h"
 
@@ -64,7 +65,7 @@ class BasicPopups : public IPopups {
   engine::App& app_;
   engine::Node* canvas_ = nullptr;
   std::vector<Open> open_;
-  uint64_t resizeToken_ = 0;
+  ScopedConnection resize_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -2,8 +2,8 @@
 
 #include <ctime>
 
+#include "base/log.h"
 #include "engine/delay_call.h"
-#include "engine/log.h"
 
 namespace spider::app {
 
@@ -25,7 +25,7 @@ LocalDateTime SystemClock::Now() const {
 void LogEvents::LogEvent(const std::string& name, const EventParams& params) {
   std::string line = "analytics: " + name;
   for (const auto& [key, value] : params) line += " " + key + "=" + value;
-  engine::Log::Info("{}", line);
+  Log("{}", line);
 }
 
 }  // namespace spider::app

@@ -9,6 +9,7 @@
 #include "app/basic_popups.h"
 #include "app/loop_ports.h"
 #include "app/window_memory.h"
+#include "base/log.h"
 #include "content/config_manager.h"
 #include "content/load_asset_bundles.h"
 #include "content/localization_manager.h"
@@ -19,7 +20,6 @@
 #include "content/theme_config.h"
 #include "core/game_controller.h"
 #include "core/instant_ports.h"
-#include "core/log.h"
 #include "deals/daily_challenge.h"
 #include "deals/handle_text_file.h"
 #include "deals/new_deal_config.h"
@@ -27,12 +27,11 @@
 #include "engine/app.h"
 #include "engine/data_folders.h"
 #include "engine/device.h"
-#include "engine/log.h"
-#include "profile/file_preferences.h"
-#include "profile/xdg_folders.h"
 #include "profile/daily_challenge_controller.h"
+#include "profile/file_preferences.h"
 #include "profile/level_config.h"
 #include "profile/profile_model.h"
+#include "profile/xdg_folders.h"
 
 namespace spider::app {
 
@@ -77,13 +76,13 @@ T ReadJsonTable(const IResourceStore& store, const std::string& path, T fallback
                 const std::function<T(const nlohmann::json&)>& convert) {
   const auto text = store.Read(path);
   if (!text) {
-    engine::Log::Warning("boot: no table {}; using the built-in values", path);
+    LogWarning("boot: no table {}; using the built-in values", path);
     return fallback;
   }
   try {
     return convert(nlohmann::json::parse(*text));
   } catch (const std::exception& e) {
-    engine::Log::Error("boot: table {} refused ({}); using the built-in values", path, e.what());
+    LogError("boot: table {} refused ({}); using the built-in values", path, e.what());
     return fallback;
   }
 }
@@ -148,7 +147,6 @@ SpiderGame::~SpiderGame() {
   parts_->board.reset();
   parts_.reset();
   SetLogSink(nullptr);
-  engine::Log::SetSink(nullptr);
 }
 
 engine::App& SpiderGame::GetApp() { return *parts_->app; }
@@ -161,13 +159,8 @@ IBoardView& SpiderGame::Board() { return *parts_->board; }
 bool SpiderGame::Boot() {
   // Plain lines only when asked for: a player's terminal shows warnings and errors.
   const bool verbose = options_.verbose;
-  engine::Log::SetSink([verbose](engine::LogLevel level, std::string_view line) {
-    if (level == engine::LogLevel::Info && !verbose) return;
-    std::fprintf(stderr, "%s%.*s\n", level == engine::LogLevel::Error ? "error: " : level == engine::LogLevel::Warning ? "warning: " : "",
-                 static_cast<int>(line.size()), line.data());
-  });
-  SetLogSink([](spider::LogLevel level, const std::string& line) {
-    engine::Log::Write(static_cast<engine::LogLevel>(level), line);
+  SetLogSink([verbose, toStderr = StderrLogSink()](LogLevel level, std::string_view line) {
+    if (level != LogLevel::Info || verbose) toStderr(level, line);
   });
   dataFolder_ = options_.dataDir.empty() ? XdgDataFolder() : fs::path(options_.dataDir);
   std::error_code ec;
@@ -264,9 +257,9 @@ bool SpiderGame::BootContent() {
     if (auto parsed = ParseSettingConfig(*text, &why))
       *p.settings = *parsed;
     else
-      engine::Log::Error("boot: settings table refused ({}); using the built-in settings", why);
+      LogError("boot: settings table refused ({}); using the built-in settings", why);
   } else {
-    engine::Log::Warning("boot: no settings table; using the built-in settings");
+    LogWarning("boot: no settings table; using the built-in settings");
   }
   p.levels = std::make_shared<LevelUserConfigManager>(ReadJsonTable<LevelUserConfigManager>(
       *p.rulesStore, "Config/LevelUserConfig", LevelUserConfigManager{50, 1, {}}, [](const nlohmann::json& j) {
@@ -295,7 +288,7 @@ bool SpiderGame::BootContent() {
   if (auto themes = content::ThemeConfig::LoadPackaged(&why))
     p.config->SetTable(std::make_shared<content::ThemeConfig>(std::move(*themes)));
   else
-    engine::Log::Error("boot: theme table refused ({})", why);
+    LogError("boot: theme table refused ({})", why);
 
   p.localization = std::make_unique<content::LocalizationManager>(
       p.rulesStore->Read(content::LocalizationManager::kTablePath).value_or(""));
@@ -337,7 +330,7 @@ void SpiderGame::BootRules() {
   profileOptions.dataFolder = dataFolder_;
   std::string warning;
   profileOptions.passPhrase = EncryptionUtil::PassPhraseSetting(&warning);
-  if (!warning.empty()) engine::Log::Warning("{}", warning);
+  if (!warning.empty()) LogWarning("{}", warning);
   profileOptions.deviceId = engine::Device::UniqueIdentifier(dataFolder_);
   p.profile = std::make_unique<ProfileModel>(*p.model, *p.levels, *p.titles, profileOptions, p.clock.Now());
   p.dailyController = std::make_unique<DailyChallengeController>(

@@ -1,13 +1,12 @@
 #include "content/config_manager.h"
 
+#include "base/log.h"
 #include "content/r2_media.h"
 #include "content/resource_archive.h"
 #include "engine/data_folders.h"
 #include "engine/http_client.h"
 
 namespace spider::content {
-
-using engine::Log;
 
 std::optional<std::string> CSVExtensions::ReadText(const std::string& dataPath) {
   if (auto bytes = engine::DataFolders::ReadFile(dataPath)) return std::string(bytes->begin(), bytes->end());
@@ -45,9 +44,9 @@ std::shared_ptr<engine::HttpTransfer> ConfigManager::Download(engine::HttpClient
     bool ok = false;
     if (t.Status() != engine::HttpStatus::Done || t.ResponseCode() < 200 || t.ResponseCode() >= 300) {
       // An error page must not replace a good table.
-      Log::Warning("Download of {} failed: {} {}", dataPath, t.ResponseCode(), t.Error());
+      LogWarning("Download of {} failed: {} {}", dataPath, t.ResponseCode(), t.Error());
     } else if (!engine::DataFolders::WriteFile(dataPath, t.Body())) {
-      Log::Warning("Error writefile{}", " " + dataPath);
+      LogWarning("Error writefile{}", " " + dataPath);
     } else {
       ok = true;
     }

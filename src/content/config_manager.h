@@ -10,8 +10,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "base/log.h"
 #include "content/csv_reader.h"
-#include "engine/log.h"
 
 namespace spider::engine {
 class HttpClient;
@@ -64,7 +64,7 @@ class ConfigManager {
   void InitData(std::vector<T>& listData, const std::string& filePath, const std::function<T(const CSVRow&)>& convertFunc) {
     auto rows = CSVExtensions::ReadCSV<T>(filePath, convertFunc);
     if (!rows) {
-      engine::Log::Error("Data config is null, Please download before Init Data");
+      LogError("Data config is null, Please download before Init Data");
       return;
     }
     listData = std::move(*rows);

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "content/resource_archive.h"
 #include "content/resources2.h"
 #include "content/theme_names.h"
-#include "engine/log.h"
 #include "engine/texture_cache.h"
 
 namespace spider::content {
 
-using engine::Log;
 using engine::Sprite;
 
 namespace {
@@ -135,7 +134,7 @@ void LoadAssetBundles::EndBgLoad(int32_t id, const Sprite* picture, const std::s
     for (const auto& callback : waiting) callback(*picture);
     bgDoneLoading = true;
   } else {
-    Log::Error("LoadBgAssetIEnumerator error {}", picture ? std::string("empty picture") : error);
+    LogError("LoadBgAssetIEnumerator error {}", picture ? std::string("empty picture") : error);
   }
   loadingBgId = -1;
   bgLoad_.reset();
@@ -162,12 +161,12 @@ void LoadAssetBundles::AnswerFace(int32_t id, int32_t numId, const PictureFn& on
   if (numId == kPileMarker) {
     const auto it = DictPileCard.find(id);
     if (it != DictPileCard.end()) onComplete(it->second);
-    else Log::Warning("Face set {} has no pile marker", id);
+    else LogWarning("Face set {} has no pile marker", id);
     return;
   }
   const auto& faces = DictCard[id];
   if (numId < 0 || numId >= static_cast<int32_t>(faces.size())) {
-    Log::Warning("Face set {} has no face {}", id, numId);
+    LogWarning("Face set {} has no face {}", id, numId);
     return;
   }
   onComplete(faces[static_cast<size_t>(numId)]);
@@ -210,7 +209,7 @@ void LoadAssetBundles::EndCardLoad(int32_t id, const SheetPtr& sheet, const std:
     for (const auto& [numId, callback] : waiting) AnswerFace(id, numId, callback);
     cardDoneLoading = true;
   } else {
-    Log::Error("loadCFAssetIEnumerator error {}", sheet ? std::string("the sheet has no faces") : error);
+    LogError("loadCFAssetIEnumerator error {}", sheet ? std::string("the sheet has no faces") : error);
   }
   loadingCardId = -1;
   cardLoad_.reset();
@@ -232,12 +231,12 @@ void LoadAssetBundles::GetSpritePile(PictureFn onComplete) {
     return;
   }
   if (loadLocalAssetBundle) {
-    Log::Warning("Face set {} has no pile marker", id);
+    LogWarning("Face set {} has no pile marker", id);
     return;
   }
   // A set that has arrived without a marker has none to wait for.
   if (DictCard.count(id)) {
-    Log::Warning("Face set {} has no pile marker", id);
+    LogWarning("Face set {} has no pile marker", id);
     return;
   }
   GetFontCard(id, kPileMarker, std::move(onComplete));
@@ -252,7 +251,7 @@ void LoadAssetBundles::GetBackCard(int32_t index, PictureFn onComplete) {
   }
   if (onComplete) DictActionLoadBackCard[index].push_back(std::move(onComplete));
   if (backCardDoneLoading) {
-    Log::Warning("There is no card back {}", index);
+    LogWarning("There is no card back {}", index);
     return;
   }
   if (!backCardLoad_) StartBackCardLoad();
@@ -286,7 +285,7 @@ void LoadAssetBundles::StartBackCardLoad() {
 void LoadAssetBundles::EndBackCardLoad(const SheetPtr& sheet, const std::string& error) {
   backCardLoad_.reset();
   if (!sheet) {
-    Log::Error("LoadBackCardAssetIEnumerator error {}", error);
+    LogError("LoadBackCardAssetIEnumerator error {}", error);
     return;
   }
   DictBackCard.clear();

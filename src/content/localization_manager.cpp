@@ -49,7 +49,7 @@ void LocalizationManager::LoadLocalizedText(Language language) {
     }
     localizedText[key] = std::move(text);
   }
-  ChangeLanguageAction.Emit();
+  ChangeLanguageAction.Raise();
 }
 
 std::string LocalizationManager::GetLocalizedValue(const std::string& key) const {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/signal.h"
+#include "base/signal.h"
 
 namespace spider::content {
 
@@ -27,7 +27,7 @@ class LocalizationManager {
   std::string dataAsset;
   std::map<std::string, std::string> localizedText;
   const std::string missingTextString = "Localized text not found: ";
-  engine::Signal<> ChangeLanguageAction;
+  Signal<> ChangeLanguageAction;
 
   void LoadLocalizedText(Language language);
   std::string GetLocalizedValue(const std::string& key) const;

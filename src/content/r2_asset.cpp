@@ -1,10 +1,8 @@
 #include "content/r2_asset.h"
 
-#include "engine/log.h"
+#include "base/log.h"
 
 namespace spider::content {
-
-using engine::Log;
 
 R2_Asset::R2_Asset() : instanceIndex(instanceCounter_++) {}
 
@@ -47,7 +45,7 @@ void R2_Asset::TriggerOnComplete(const R2_Object& loaded) {
 }
 
 void R2_Asset::TriggerOnError(const std::string& message) {
-  if (location != Resources) Log::Warning("Error loading {}\n{}", url, message);
+  if (location != Resources) LogWarning("Error loading {}\n{}", url, message);
   R2_Process::TriggerOnError(message);
 }
 

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "base/log.h"
 #include "content/content_package.h"
 #include "content/r2_log.h"
 #include "content/r2_process.h"
 #include "content/r2_url_config.h"
-#include "engine/log.h"
 
 namespace spider::engine {
 class HttpTransfer;
@@ -110,7 +110,7 @@ class R2_AssetT : public R2_Asset {
     }
     if constexpr (R2_IsList<T>::value) {
       using E = typename R2_IsList<T>::Element;
-      engine::Log::Warning("Currently skip check array element");
+      LogWarning("Currently skip check array element");
       T data;
       if (const auto* list = std::any_cast<R2_ObjectList>(&loaded)) {
         for (const auto& item : *list) {
@@ -120,7 +120,7 @@ class R2_AssetT : public R2_Asset {
         data = *same;
       }
       dataT = std::move(data);
-      engine::Log::Info("data : {} elements  {}  {}", dataT.size(), url, typeT.name);
+      Log("data : {} elements  {}  {}", dataT.size(), url, typeT.name);
     } else if constexpr (std::is_same_v<T, R2_Object>) {
       dataT = loaded;
     } else {
@@ -138,7 +138,7 @@ class R2_AssetT : public R2_Asset {
 
  private:
   bool Refused() const {
-    if (validated) engine::Log::Warning("Loader already started, can not change configuration!");
+    if (validated) LogWarning("Loader already started, can not change configuration!");
     return validated;
   }
 };

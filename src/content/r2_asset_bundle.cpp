@@ -3,15 +3,14 @@
 #include <filesystem>
 #include <random>
 
+#include "base/log.h"
 #include "content/resource_archive.h"
 #include "content/resources2.h"
 #include "engine/data_folders.h"
-#include "engine/log.h"
 
 namespace spider::content {
 
 using engine::DataFolders;
-using engine::Log;
 using engine::NextFrame;
 namespace fs = std::filesystem;
 
@@ -56,7 +55,7 @@ std::string R2_AssetBundle::ServerFolder(int32_t m) {
     case 2: return "lz4";
     case 3: return "lzma";
     default:
-      Log::Warning("Invalid mode : {}", m);
+      LogWarning("Invalid mode : {}", m);
       return "m";
   }
 }
@@ -169,7 +168,7 @@ void R2_AssetBundle::OnFrameStep() {
     if (!Resources2::DeCompress(cacheFile + ".temp", cacheFile)) return;  // next frame
     decompressPending_ = false;
     if (!DataFolders::Exists(cacheFile)) {
-      Log::Warning("----------> Something wrong: Decompressed file not found!\n{}", cacheFile);
+      LogWarning("----------> Something wrong: Decompressed file not found!\n{}", cacheFile);
       DataFolders::Delete(cacheFile + ".temp");
       Fail("Decompressed file not found: " + cacheFile);
       return;
@@ -190,7 +189,7 @@ void R2_AssetBundle::OnFrameStep() {
 
 void R2_AssetBundle::GoOn(std::vector<uint8_t> bytes, Source source) {
   if (bytes.empty()) {
-    Log::Warning("LoadFromBytes error - bytes is null or empty!");
+    LogWarning("LoadFromBytes error - bytes is null or empty!");
     Fail("Content package <" + bundleName + "> is empty");
     return;
   }
@@ -199,12 +198,12 @@ void R2_AssetBundle::GoOn(std::vector<uint8_t> bytes, Source source) {
     // A stale packaged copy or a damaged cache file gives way to the next source.
     if (source != Source::Packaged) DataFolders::Delete(GetBundleCachePath(hash));
     if (source == Source::Packaged) {
-      Log::Warning("Packaged copy of {} does not match its hash; trying the cache and the server", bundleName);
+      LogWarning("Packaged copy of {} does not match its hash; trying the cache and the server", bundleName);
       TryCache();
       return;
     }
     if (source == Source::Cache) {
-      Log::Warning("Cached copy of {} does not match its hash; downloading it again", bundleName);
+      LogWarning("Cached copy of {} does not match its hash; downloading it again", bundleName);
       Download();
       return;
     }
@@ -254,7 +253,7 @@ std::shared_ptr<R2_AssetBundleManifest> R2_AssetBundleManifest::Get(const std::s
 }
 
 void R2_AssetBundleManifest::Fail(const std::string& message) {
-  Log::Error("ManifestError : {}\n{}", message, url);
+  LogError("ManifestError : {}\n{}", message, url);
   error = message;
   // Forgotten, so that a later request tries the server again.
   auto& dict = manifestDict();
@@ -291,7 +290,7 @@ void R2_AssetBundleManifest::OnStartStep() {
   www->onError.Add([weak](const std::string&) {
     auto self = weak.lock();
     if (!self) return;
-    Log::Info("OnManifestLocalError");
+    Log("OnManifestLocalError");
     self->UsePackagedCopy();
   });
   step_ = www;
@@ -314,7 +313,7 @@ void R2_AssetBundleManifest::OnFrameStep() {
   decompressPending_ = false;
   DataFolders::Delete(cacheFile_ + ".temp");
   if (!DataFolders::Exists(cacheFile_)) {
-    Log::Warning("----------> Something wrong: Decompressed file not found!\n{}", cacheFile_);
+    LogWarning("----------> Something wrong: Decompressed file not found!\n{}", cacheFile_);
     UsePackagedCopy();
     return;
   }
@@ -355,11 +354,11 @@ std::optional<Hash128> R2_AssetBundleManifest::GetHash128(const std::string& nam
 
 std::shared_ptr<R2_AssetBundle> R2_AssetBundleManifest::GetBundle(const std::string& name) {
   if (name.empty()) {
-    Log::Warning("Something wrong, bundleName should not be null or empty!");
+    LogWarning("Something wrong, bundleName should not be null or empty!");
     return nullptr;
   }
   if (!dataT) {
-    Log::Warning("Manifest error - Can not load <{}>", name);
+    LogWarning("Manifest error - Can not load <{}>", name);
     return nullptr;
   }
   const auto it = bundleDict.find(name);
@@ -368,7 +367,7 @@ std::shared_ptr<R2_AssetBundle> R2_AssetBundleManifest::GetBundle(const std::str
 
 std::shared_ptr<R2_AssetBundle> R2_AssetBundleManifest::LoadBundle(const std::string& name) {
   if (!dataT) {
-    Log::Warning("Manifest error, can not load <{}>", name);
+    LogWarning("Manifest error, can not load <{}>", name);
     return nullptr;
   }
   if (auto existing = GetBundle(name)) return existing;
@@ -381,7 +380,7 @@ std::shared_ptr<R2_AssetBundle> R2_AssetBundleManifest::LoadBundle(const std::st
   bundle->onError.Add([weak, weakBundle, name](const std::string& e) {
     auto self = weak.lock();
     if (!self) return;
-    Log::Error("Bundle error:: {}:{}", name, e);
+    LogError("Bundle error:: {}:{}", name, e);
     const auto it = self->bundleDict.find(name);
     if (it != self->bundleDict.end() && it->second == weakBundle.lock()) self->bundleDict.erase(it);
   });
@@ -404,11 +403,11 @@ void R2_AssetBundleManifest::CleanOldCacheFiles() {
   const std::string folder = R2_AssetBundle::CachePath();
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    Log::Warning("R2_AssetBundleManifest.CleanOldCacheFiles(): CachePath not exist: {}", folder);
+    LogWarning("R2_AssetBundleManifest.CleanOldCacheFiles(): CachePath not exist: {}", folder);
     return;
   }
   if (!dataT) {
-    Log::Warning("R2_AssetBundleManifest.CleanOldCacheFiles(): dataT is null! (invalid manifest?)");
+    LogWarning("R2_AssetBundleManifest.CleanOldCacheFiles(): dataT is null! (invalid manifest?)");
     return;
   }
   const std::string extension = R2_AssetBundle::CacheExtension(R2_AssetBundle::mode);
@@ -423,8 +422,8 @@ void R2_AssetBundleManifest::CleanOldCacheFiles() {
     if (const auto h = dataT->GetHash128(name)) std::erase(stale, fs::path(R2_AssetBundle::GetBundleCachePath(*h)));
   }
   for (const fs::path& p : stale) {
-    if (Resources2::LOG_ENABLE) Log::Info("Deleting invalid cache : {}", p.string());
-    if (!DataFolders::Delete(p)) Log::Warning("Could not delete the cache file {}", p.string());
+    if (Resources2::LOG_ENABLE) Log("Deleting invalid cache : {}", p.string());
+    if (!DataFolders::Delete(p)) LogWarning("Could not delete the cache file {}", p.string());
   }
 }
 
@@ -454,7 +453,7 @@ bool R2_AssetBundleLoader::ParseId(const std::string& id, std::string* group, st
 
 R2_Loader& R2_AssetBundleLoader::Init(std::shared_ptr<R2_Asset> a, const std::string& basePath) {
   if (a && !ParseId(a->assetId, &bundleGroup, &bundleName, &assetName, &subAssetName)) {
-    Log::Warning("Invalid AssetBundle id, should in format [group:]bundleName[|subAssetName] <{}>", a->assetId);
+    LogWarning("Invalid AssetBundle id, should in format [group:]bundleName[|subAssetName] <{}>", a->assetId);
   }
   R2_Loader::Init(std::move(a), basePath);
   // The package address comes from the manifest, not from base path + id.
@@ -464,7 +463,7 @@ R2_Loader& R2_AssetBundleLoader::Init(std::shared_ptr<R2_Asset> a, const std::st
 engine::Routine R2_AssetBundleLoader::Load(std::shared_ptr<R2_Loader> keep) {
   (void)keep;
   if (!asset) {
-    Log::Warning(" Asset should not be null!");
+    LogWarning(" Asset should not be null!");
     TriggerError(true, "Asset should not be null!");
     co_return;
   }
@@ -483,14 +482,14 @@ engine::Routine R2_AssetBundleLoader::Load(std::shared_ptr<R2_Loader> keep) {
   manifest->onError.Remove(manifestError);
   if (finished()) co_return;
   if (!manifest->dataT) {
-    Log::Warning("Manifest error ... {}:{}", asset->basePath, bundleGroup);
+    LogWarning("Manifest error ... {}:{}", asset->basePath, bundleGroup);
     TriggerError(false, "Load Manifest error <" + manifest->error + ">\n" + asset->url);
     co_return;
   }
   asset->stLoadTime = R2_Clock::Now();
   auto bundle = manifest->LoadBundle(bundleName);
   if (!bundle) {
-    Log::Warning("{} Bundle does not exist!", asset->assetId);
+    LogWarning("{} Bundle does not exist!", asset->assetId);
     TriggerError(false, "Bundle does not exist: " + asset->assetId);
     co_return;
   }
@@ -499,7 +498,7 @@ engine::Routine R2_AssetBundleLoader::Load(std::shared_ptr<R2_Loader> keep) {
     co_await NextFrame{};
   }
   if (bundle->isError()) {
-    Log::Warning("{} Bundle Error !", asset->assetId);
+    LogWarning("{} Bundle Error !", asset->assetId);
     TriggerError(false, "Load Bundle error <" + bundle->error + ">\n" + asset->url + "\n" + asset->ToString());
     co_return;
   }
@@ -510,7 +509,7 @@ engine::Routine R2_AssetBundleLoader::Load(std::shared_ptr<R2_Loader> keep) {
   while (!deps.empty()) {
     for (const auto& d : deps) {
       if (d->isError()) {
-        Log::Warning("{} Bundle Error !", asset->assetId);
+        LogWarning("{} Bundle Error !", asset->assetId);
         TriggerError(false, d->error);
         co_return;
       }
@@ -524,7 +523,7 @@ engine::Routine R2_AssetBundleLoader::Load(std::shared_ptr<R2_Loader> keep) {
   const PackagePtr package = bundle->dataT;
   const R2_Type& type = asset->typeT;
   if (!package) {
-    Log::Warning("Loaded AB is null : {}", bundle->bundleURL);
+    LogWarning("Loaded AB is null : {}", bundle->bundleURL);
     TriggerError(true, "Loaded AssetBundle is not of type T: " + type.name + " : assetId=" + asset->assetId);
     co_return;
   }

@@ -3,14 +3,12 @@
 #include <ctime>
 #include <filesystem>
 
+#include "base/log.h"
 #include "content/r2_asset_bundle.h"
 #include "engine/data_folders.h"
 #include "engine/http_client.h"
-#include "engine/log.h"
 
 namespace spider::content {
-
-using engine::Log;
 
 std::string R2_UpdateStateName(int32_t state) {
   switch (state) {
@@ -122,7 +120,7 @@ void R2_AssetUpdater::LoadEmbed(bool complete, bool error) {
   }
   std::shared_ptr<R2_Loader> l;
   if (check_Resources()) {
-    if (check_PackagedFiles()) Log::Warning("{} can not be in both Resources and PackagedFiles; Resources is used", asset->assetId);
+    if (check_PackagedFiles()) LogWarning("{} can not be in both Resources and PackagedFiles; Resources is used", asset->assetId);
     l = std::make_shared<R2_ResourcesLoader>();
     l->Init(asset, "");
   } else {
@@ -179,7 +177,7 @@ void R2_AssetUpdater::UpdateState() {
         return;
       }
       if (running) return;  // an attempt is still under way
-      Log::Warning("{} Unsupported state : {}", asset->assetId, R2_UpdateStateName(status));
+      LogWarning("{} Unsupported state : {}", asset->assetId, R2_UpdateStateName(status));
       EndLoad();
     }
   }
@@ -201,13 +199,13 @@ std::optional<std::string> R2_AssetUpdater::LocalFileFor(const std::string& loca
 bool R2_AssetUpdater::UpdateLocal() {
   const auto file = LocalFileFor(config()->GetBasePath(Local), asset->assetId);
   if (!file) {
-    Log::Warning("Refusing to keep a local copy outside the local folder: {}", asset->assetId);
+    LogWarning("Refusing to keep a local copy outside the local folder: {}", asset->assetId);
     return false;
   }
   if (!asset->www) return false;
   const std::string& body = asset->www->Body();
   if (!engine::DataFolders::WriteFile(*file, body.data(), body.size())) {
-    Log::Warning("Could not write the local copy {}", *file);
+    LogWarning("Could not write the local copy {}", *file);
     return false;
   }
   return true;

@@ -2,16 +2,15 @@
 
 #include <filesystem>
 
+#include "base/log.h"
 #include "content/resource_archive.h"
 #include "engine/audio.h"
 #include "engine/data_folders.h"
-#include "engine/texture.h"
 #include "engine/http_client.h"
-#include "engine/log.h"
+#include "engine/texture.h"
 
 namespace spider::content {
 
-using engine::Log;
 using engine::NextFrame;
 
 namespace {
@@ -136,7 +135,7 @@ engine::Routine R2_WebLoader::Load(std::shared_ptr<R2_Loader> keep) {
   R2_Bytes body(www->Body().begin(), www->Body().end());
   if (asset->hash128) {
     const std::string cacheFile = HashCachePath(*asset->hash128);
-    if (!engine::DataFolders::WriteFile(cacheFile, body.data(), body.size())) Log::Warning("Could not keep {}", cacheFile);
+    if (!engine::DataFolders::WriteFile(cacheFile, body.data(), body.size())) LogWarning("Could not keep {}", cacheFile);
   }
   CompleteWith(std::move(body));
 }
@@ -221,7 +220,7 @@ engine::Routine R2_ResourcesLoader::Load(std::shared_ptr<R2_Loader> keep) {
   else value = R2_DecodeEntry(*entry, t);
   if (!value.has_value()) {
     // A resource of another kind: fail it so the caller is not left waiting.
-    Log::Warning("Unsupported file type <{}>", name);
+    LogWarning("Unsupported file type <{}>", name);
     TriggerError(true, "Unsupported file type <" + name + "> for type <" + t.name + ">");
     co_return;
   }

@@ -4,11 +4,9 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
+#include "base/log.h"
 
 namespace spider::content {
-
-using engine::Log;
 
 void R2_Process::SetStatus(R2_ProcessStatus s) {
   status_ = s;
@@ -25,7 +23,7 @@ void R2_Process::BubbleDependencyStatus() {
 
 void R2_Process::TriggerOnStart() {
   if (status_ != R2_ProcessStatus::Idle && status_ != R2_ProcessStatus::Validate) {
-    Log::Warning("TriggerOnStart() - Something wrong ! Invalid status <{}>", content::ToString(status_));
+    LogWarning("TriggerOnStart() - Something wrong ! Invalid status <{}>", content::ToString(status_));
     return;
   }
   SetStatus(R2_ProcessStatus::Start);
@@ -35,7 +33,7 @@ void R2_Process::TriggerOnStart() {
 
 void R2_Process::TriggerOnComplete(const R2_Object& loaded) {
   if (!isProgress()) {
-    Log::Warning("TriggerOnComplete() - Something wrong ! Invalid status <{}>", content::ToString(status_));
+    LogWarning("TriggerOnComplete() - Something wrong ! Invalid status <{}>", content::ToString(status_));
     return;
   }
   loadedData = loaded;
@@ -46,7 +44,7 @@ void R2_Process::TriggerOnComplete(const R2_Object& loaded) {
 
 void R2_Process::TriggerOnError(const std::string& message) {
   if (!isProgress()) {
-    Log::Warning("TriggerOnError() - Something wrong ! Invalid status <{}> : {}", content::ToString(status_), message);
+    LogWarning("TriggerOnError() - Something wrong ! Invalid status <{}> : {}", content::ToString(status_), message);
     return;
   }
   error = message;
@@ -79,11 +77,11 @@ bool R2_Process::HasChild(const R2_Process* p) const {
 void R2_Process::AddDependency(const std::shared_ptr<R2_Process>& d, bool important) {
   if (!d) return;
   if (d.get() == this) {
-    Log::Warning("Something wrong ! Can not add self as dependency");
+    LogWarning("Something wrong ! Can not add self as dependency");
     return;
   }
   if (HasChild(d.get()) || d->HasChild(this)) {
-    Log::Warning("Already added \n{}\n as a dependency of \n{}", d->ToString(), ToString());
+    LogWarning("Already added \n{}\n as a dependency of \n{}", d->ToString(), ToString());
     return;
   }
   children_.emplace_back(d, important);
@@ -93,7 +91,7 @@ void R2_Process::AddDependency(const std::shared_ptr<R2_Process>& d, bool import
   const bool cycle = FindCycle(*this);
   d->locked = false;
   if (cycle) {
-    Log::Warning("Circular dependency found between R3_Processes \n{}\n{}", ToString(), d->ToString());
+    LogWarning("Circular dependency found between R3_Processes \n{}\n{}", ToString(), d->ToString());
     RemoveLink(d);
   }
 }

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/log.h"
 namespace spider::content {
-
-using engine::Log;
 
 std::vector<std::shared_ptr<R2_Routine>>& R2_Routine::routines() {
   static std::vector<std::shared_ptr<R2_Routine>> list;
@@ -14,17 +13,17 @@ std::vector<std::shared_ptr<R2_Routine>>& R2_Routine::routines() {
 
 void R2_Routine::StartRoutine() {
   if (started) {
-    Log::Warning("Something wrong! Routine has already started!");
+    LogWarning("Something wrong! Routine has already started!");
     return;
   }
   if (ended) {
-    Log::Warning("Something wrong! Routine has been ended!");
+    LogWarning("Something wrong! Routine has been ended!");
     return;
   }
   if (!willStart) {
     auto& list = routines();
     auto self = shared_from_this();
-    if (std::find(list.begin(), list.end(), self) != list.end()) Log::Info("Something wrong! routines contains me already!");
+    if (std::find(list.begin(), list.end(), self) != list.end()) Log("Something wrong! routines contains me already!");
     else list.push_back(self);
   }
   if (canStartRoutine()) {
@@ -38,11 +37,11 @@ void R2_Routine::StartRoutine() {
 
 void R2_Routine::EndRoutine() {
   if (!started) {
-    Log::Warning("Something wrong! Routine not yet started!");
+    LogWarning("Something wrong! Routine not yet started!");
     return;
   }
   if (ended) {
-    Log::Warning("Something wrong! Routine has been ended!");
+    LogWarning("Something wrong! Routine has been ended!");
     return;
   }
   auto self = shared_from_this();  // the list may hold the last reference
@@ -52,7 +51,7 @@ void R2_Routine::EndRoutine() {
 }
 
 void R2_Routine::End() {
-  if (!ended) Log::Info("Should not call End() directly, call EndRoutine() instead!");
+  if (!ended) Log("Should not call End() directly, call EndRoutine() instead!");
 }
 
 void R2_Routine::StepAll(uint64_t pass) {
@@ -61,7 +60,7 @@ void R2_Routine::StepAll(uint64_t pass) {
     if (r->ended) {
       const auto& list = routines();
       const bool contains = std::find(list.begin(), list.end(), r) != list.end();
-      Log::Warning("{} Something wrong ! {}: contains={}", pass, r->ToString(), contains);
+      LogWarning("{} Something wrong ! {}: contains={}", pass, r->ToString(), contains);
     } else if (r->willStart) {
       r->StartRoutine();
     } else if (r->started) {
@@ -95,7 +94,7 @@ std::shared_ptr<R2_ReadAllBytesAsync> R2_ReadAllBytesAsync::Make(std::string pat
   r->path = std::move(path);
   if (onDone) r->onComplete.Add(std::move(onDone));
   if (r->path.empty()) {
-    Log::Warning("Path should not be null or empty!");
+    LogWarning("Path should not be null or empty!");
     return r;
   }
   r->StartRoutine();
@@ -178,7 +177,7 @@ void R2_Cache::Add(const std::string& key, std::shared_ptr<void> obj, std::type_
 
 std::shared_ptr<void> R2_Cache::operator[](const std::string& key) {
   if (key.empty()) {
-    Log::Warning("key should not be null or empty");
+    LogWarning("key should not be null or empty");
     return nullptr;
   }
   const auto it = dict_.find(key);

@@ -8,10 +8,10 @@
 #include <typeindex>
 #include <vector>
 
+#include "base/log.h"
 #include "content/r2_media.h"
 #include "content/r2_types.h"
 #include "engine/http_client.h"
-#include "engine/log.h"
 
 namespace spider::content {
 
@@ -158,7 +158,7 @@ class R2_WWW : public R2_LoaderT<T, R2_WWW<T>> {
         else Base::error = "Unsupport loading files of type <" + R2_TypeOf<T>().name + ">";
       }
     }
-    if (!Base::error.empty()) engine::Log::Warning("Error loading dataT : {}", Base::error);
+    if (!Base::error.empty()) LogWarning("Error loading dataT : {}", Base::error);
     Base::End();
     www.reset();
   }
@@ -206,7 +206,7 @@ class R2_AsyncOperation : public R2_Routine {
   static std::shared_ptr<R2_AsyncOperation> Make(std::shared_ptr<Op> op, std::function<void(const std::shared_ptr<Op>&)> done) {
     auto r = std::make_shared<R2_AsyncOperation>();
     if (!op) {
-      engine::Log::Warning("R2R_AsyncOperation : AsyncOperation should not be null!");
+      LogWarning("R2R_AsyncOperation : AsyncOperation should not be null!");
       return r;
     }
     r->operation = std::move(op);

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/signal.h"
+
 namespace spider::content {
 
 // A loaded result of any type; the typed request checks it against what was asked for.
@@ -57,8 +59,8 @@ R2_Type R2_TypeOf() {
   return t;
 }
 
-// A listener list whose entries are compared by identity, so one callback registered twice
-// runs once. Invoking works on a copy: listeners may add or remove listeners.
+// A signal whose listeners are shared handles compared by identity, so one callback registered
+// twice runs once. Adding and removing during an invoke follow the rule of Signal.
 template <class... Args>
 class R2_Event {
  public:
@@ -67,27 +69,39 @@ class R2_Event {
 
   static Handle Make(Fn fn) { return std::make_shared<Fn>(std::move(fn)); }
   void Add(const Handle& h) {
-    if (h && *h) list_.push_back(h);
+    if (!h || !*h) return;
+    entries_.push_back({h, signal_.Connect([h](Args... args) { (*h)(args...); })});
   }
   Handle Add(Fn fn) {
     auto h = Make(std::move(fn));
     Add(h);
     return h;
   }
-  void Remove(const Handle& h) { std::erase(list_, h); }
+  void Remove(const Handle& h) {
+    std::erase_if(entries_, [&h](Entry& e) {
+      if (e.handle != h) return false;
+      e.connection.Disconnect();
+      return true;
+    });
+  }
   void Set(const Handle& h) {
     Remove(h);
     Add(h);
   }
-  void Clear() { list_.clear(); }
-  size_t Count() const { return list_.size(); }
-  void Invoke(Args... args) const {
-    const auto copy = list_;
-    for (const auto& h : copy) (*h)(args...);
+  void Clear() {
+    signal_.DisconnectAll();
+    entries_.clear();
   }
+  size_t Count() const { return entries_.size(); }
+  void Invoke(Args... args) const { signal_.Raise(args...); }
 
  private:
-  std::vector<Handle> list_;
+  struct Entry {
+    Handle handle;
+    Connection connection;
+  };
+  std::vector<Entry> entries_;
+  Signal<Args...> signal_;
 };
 
 enum class R2_ProcessStatus : int32_t {

@@ -1,11 +1,9 @@
 #include "content/r2_url_config.h"
 
+#include "base/log.h"
 #include "engine/data_folders.h"
-#include "engine/log.h"
 
 namespace spider::content {
-
-using engine::Log;
 
 std::string R2_CustomURL::GetBasePath(R2_AssetLocation loc) {
   switch (loc) {
@@ -15,7 +13,7 @@ std::string R2_CustomURL::GetBasePath(R2_AssetLocation loc) {
     case AssetBundle: return assetBundlePath;
     case Local: return localPath;
     default:
-      Log::Warning("Getting BasePath at unsupported location : {}", ToString(loc));
+      LogWarning("Getting BasePath at unsupported location : {}", ToString(loc));
       return "";
   }
 }
@@ -43,18 +41,18 @@ std::string R2_URLConfig::GetBasePath(R2_AssetLocation loc) {
     case Web:
       if (webPath.empty() && !loggedDefaultWebPath) {
         loggedDefaultWebPath = true;
-        Log::Warning("Default Web path not configured, you wont' be able to load resources from the web using relative links");
+        LogWarning("Default Web path not configured, you wont' be able to load resources from the web using relative links");
       }
       return webPath;
     case AssetBundle:
       if (assetBundlePath.empty()) {
-        Log::Warning("Default AssetBundle Path not configured, you wont' be able to load AssetBundle from the web");
+        LogWarning("Default AssetBundle Path not configured, you wont' be able to load AssetBundle from the web");
       }
       return assetBundlePath;
     case Resources: return "";
     case Local: return localPath;
     default:
-      Log::Warning("Getting BasePath at unsupported location : {}", ToString(loc));
+      LogWarning("Getting BasePath at unsupported location : {}", ToString(loc));
       return "";
   }
 }

@@ -6,14 +6,12 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "base/log.h"
 #include "engine/data_folders.h"
 #include "engine/delay_call.h"
 #include "engine/http_client.h"
-#include "engine/log.h"
 
 namespace spider::content {
-
-using engine::Log;
 
 namespace {
 constexpr double kDefaultFetchTimeoutSeconds = 10.0;
@@ -35,7 +33,7 @@ bool RemoteConfigService::LoadCache() {
   const auto json = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
   if (json.is_discarded() || !json.is_object() || !json.contains("fetchTime") || !json["fetchTime"].is_number_integer() ||
       !json.contains("values") || !json["values"].is_object()) {
-    Log::Warning("Remote values cache {} is unreadable; ignored", cacheFile_.string());
+    LogWarning("Remote values cache {} is unreadable; ignored", cacheFile_.string());
     return false;
   }
   fetched_.clear();
@@ -48,7 +46,7 @@ bool RemoteConfigService::LoadCache() {
 
 void RemoteConfigService::StoreCache() {
   nlohmann::json json{{"fetchTime", lastFetchTime_}, {"values", fetched_}};
-  if (!engine::DataFolders::WriteFile(cacheFile_, json.dump())) Log::Warning("Could not write {}", cacheFile_.string());
+  if (!engine::DataFolders::WriteFile(cacheFile_, json.dump())) LogWarning("Could not write {}", cacheFile_.string());
 }
 
 void RemoteConfigService::SetDefaultsAsync(std::map<std::string, std::string> defaults, std::function<void()> done) {
@@ -92,10 +90,10 @@ void RemoteConfigService::FetchAsync(int64_t cacheExpirationSeconds, std::functi
         StoreCache();
         ok = true;
       } else {
-        Log::Warning("Remote values from {} are not a JSON object", url_);
+        LogWarning("Remote values from {} are not a JSON object", url_);
       }
     } else {
-      Log::Warning("Remote values fetch failed: {} {}", tr.ResponseCode(), tr.Error());
+      LogWarning("Remote values fetch failed: {} {}", tr.ResponseCode(), tr.Error());
     }
     if (done) done(ok);
   };
@@ -152,7 +150,7 @@ void RemoteConfig::Start(engine::DelayCalls& delays, RemoteConfigService& servic
       int32_t value = 0;
       const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
       if (ec != std::errc() || p != text.data() + text.size() || text.empty()) {
-        Log::Warning("first_theme0_cardback is not a number: {}", text);
+        LogWarning("first_theme0_cardback is not a number: {}", text);
         return;  // the fallback sets isFetchData
       }
       first_theme0_cardback = value;

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "content/lzma_codec.h"
 #include "content/r2_asset_bundle.h"
 #include "engine/app.h"
 #include "engine/data_folders.h"
-#include "engine/log.h"
 
 namespace spider::content {
-
-using engine::Log;
 
 namespace {
 Resources2*& Instance() {
@@ -77,7 +75,7 @@ R2_GlobalId Resources2::CheckGlobalId(const R2_Asset& asset) const {
   if (it == map.end()) return R2_GlobalId::NotFound;
   const R2_Asset& registered = *it->second;
   if (registered.typeT == asset.typeT && registered.assetId == asset.assetId) return R2_GlobalId::Valid;
-  Log::Warning("Duplicated globalId <{}> found with \n{} url={}{} url={}", asset.globalId, registered.typeT.name, registered.assetId,
+  LogWarning("Duplicated globalId <{}> found with \n{} url={}{} url={}", asset.globalId, registered.typeT.name, registered.assetId,
                asset.typeT.name, asset.assetId);
   return R2_GlobalId::Invalid;
 }
@@ -108,7 +106,7 @@ void Resources2::MovePendingToQueue() {
   for (size_t i = pending.size(); i-- > 0;) {
     auto asset = pending[i];
     if (asset->stLoadTime > now) {
-      Log::Warning("wait! {} > {}", asset->stLoadTime, now);
+      LogWarning("wait! {} > {}", asset->stLoadTime, now);
       continue;
     }
     if (!asset->canStart()) continue;
@@ -164,7 +162,7 @@ void Resources2::Update(double dt) {
           const auto waiters = std::move(waiting->second);
           loadingGlobalIds.erase(waiting);
           for (const auto& w : waiters) {
-            if (w == asset) Log::Info("Should not add self to loadingGlobalIds list!");
+            if (w == asset) Log("Should not add self to loadingGlobalIds list!");
             else HandOver(asset, w);
           }
         }
@@ -218,11 +216,11 @@ bool Resources2::DeCompress(const std::string& src, const std::string& output) {
   std::string why = "cannot read " + src;
   auto plain = bytes ? LzmaCodec::Decompress(*bytes, &why) : std::nullopt;
   if (!plain) {
-    Log::Warning("DeCompress {}: {}", src, why);
+    LogWarning("DeCompress {}: {}", src, why);
     engine::DataFolders::Delete(output);
     return true;
   }
-  if (!engine::DataFolders::WriteFile(output, plain->data(), plain->size())) Log::Warning("DeCompress: cannot write {}", output);
+  if (!engine::DataFolders::WriteFile(output, plain->data(), plain->size())) LogWarning("DeCompress: cannot write {}", output);
   return true;
 }
 
@@ -239,12 +237,12 @@ std::string Resources2::getDebugListString() const {
 }
 
 void Resources2::DebugList() const {
-  Log::Info("Assetbundle:: ==== pending");
-  for (const auto& a : pending) Log::Info("{}", a->url.empty() ? a->assetId : a->url);
-  Log::Info("Assetbundle:: ==== queue");
-  for (const auto& a : queue) Log::Info("{}", a->url.empty() ? a->assetId : a->url);
-  Log::Info("Assetbundle:: ==== updateList");
-  for (const auto& u : updateList) Log::Info("{}", u->asset->url);
+  Log("Assetbundle:: ==== pending");
+  for (const auto& a : pending) Log("{}", a->url.empty() ? a->assetId : a->url);
+  Log("Assetbundle:: ==== queue");
+  for (const auto& a : queue) Log("{}", a->url.empty() ? a->assetId : a->url);
+  Log("Assetbundle:: ==== updateList");
+  for (const auto& u : updateList) Log("{}", u->asset->url);
 }
 
 }  // namespace spider::content

@@ -70,7 +70,7 @@ class Resources2 {
     if (destroyed_) return nullptr;
     std::replace(assetId.begin(), assetId.end(), '\\', '/');
     if (assetId.empty()) {
-      engine::Log::Warning("id to load should not be null or empty !");
+      LogWarning("id to load should not be null or empty !");
       return nullptr;
     }
     auto asset = std::make_shared<R2_AssetT<T>>();

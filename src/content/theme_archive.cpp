@@ -1,9 +1,9 @@
 #include "content/theme_archive.h"
 
+#include "base/log.h"
 #include "content/content_package.h"
 #include "content/resource_archive.h"
 #include "engine/data_folders.h"
-#include "engine/log.h"
 
 namespace spider::content::ThemeArchive {
 
@@ -39,7 +39,7 @@ std::shared_ptr<ResourceArchive> OpenPackagedStore(const std::filesystem::path& 
       if (!store->Find(entry.name)) store->Add(std::move(entry));
     }
   } else {
-    engine::Log::Warning("Theme archive not used: {}", why);
+    LogWarning("Theme archive not used: {}", why);
   }
   return ResourceArchive::FromPackage(std::move(*store));
 }

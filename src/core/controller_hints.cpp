@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <set>
 
+#include "base/log.h"
 #include "core/game_controller.h"
 #include "core/hint_search.h"
-#include "core/log.h"
 
 namespace spider {
 

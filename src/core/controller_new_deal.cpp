@@ -1,7 +1,7 @@
 // Starting the next deal: a prepared classic map, the next daily date, or a stage board.
 #include "core/game_controller.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 namespace spider {
 

@@ -1,6 +1,6 @@
 // The end of a deal: the win sequence, stage results, result screens and their analytics.
+#include "base/log.h"
 #include "core/game_controller.h"
-#include "core/log.h"
 
 namespace spider {
 

@@ -1,6 +1,6 @@
 // A shuffle of a stuck board: the offer, the planner and the move of each card.
+#include "base/log.h"
 #include "core/game_controller.h"
-#include "core/log.h"
 
 namespace spider {
 

@@ -1,7 +1,7 @@
 // Taking back moves, deals, completed runs and shuffles.
 #include "core/game_controller.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 namespace spider {
 

@@ -1,9 +1,9 @@
 // Watchers that run after every change of the board: auto-complete offer and stuck check.
 #include <algorithm>
 
+#include "base/log.h"
 #include "core/game_controller.h"
 #include "core/hint_search.h"
-#include "core/log.h"
 
 namespace spider {
 

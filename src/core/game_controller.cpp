@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/log.h"
+#include "base/log.h"
 
 namespace spider {
 
@@ -131,7 +131,7 @@ void GameController::NotifyItemChange(const std::string& itemId, int32_t value) 
 }
 
 void GameController::BuyItem(const std::vector<int32_t>& priceList, int32_t id, std::vector<int32_t>& owned,
-                             Notification<int32_t>& onBought) {
+                             Signal<int32_t>& onBought) {
   if (id < 0 || id >= static_cast<int32_t>(priceList.size())) {
     LogError("No price for item " + std::to_string(id));
     return;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
 #include "core/game_model.h"
-#include "core/notification.h"
 #include "core/ports.h"
 #include "core/random_source.h"
 
@@ -82,24 +82,24 @@ class GameController {
   ThemePrices prices;
 
   // Notifications.
-  Notification<int32_t, CardStatus, bool> OnStatusCardChange;
-  Notification<int32_t, bool, int32_t> OnScaleCardChange;
-  Notification<int32_t> OnReloadCardData;
-  Notification<const ResultData&> OnUpdateResultUser;
-  Notification<const std::string&> OnShowTextNotify;
-  Notification<bool> OnBlockPannel;
-  Notification<> OnActiveAutoComplete;
-  Notification<> OnAutoComplete;
-  Notification<int32_t> OnNextAutoComplete;
-  Notification<> OnEndGame;
-  Notification<> OnEndCinematic;
-  Notification<bool> OnSoundChange;
-  Notification<bool> OnLeftHandedChange;
-  Notification<int32_t> OnSelectItemTheme, OnSelectItemFontCard, OnSelectItemBackCard;
-  Notification<int32_t> OnBuyTheme, OnBuyFCard, OnBuyBCard;
-  Notification<const std::string&, int32_t> OnItemChange;
-  Notification<> OnRenewNotifyTheme;
-  Notification<LocalDateTime> OnUnlockDailyChallenge;
+  Signal<int32_t, CardStatus, bool> OnStatusCardChange;
+  Signal<int32_t, bool, int32_t> OnScaleCardChange;
+  Signal<int32_t> OnReloadCardData;
+  Signal<const ResultData&> OnUpdateResultUser;
+  Signal<const std::string&> OnShowTextNotify;
+  Signal<bool> OnBlockPannel;
+  Signal<> OnActiveAutoComplete;
+  Signal<> OnAutoComplete;
+  Signal<int32_t> OnNextAutoComplete;
+  Signal<> OnEndGame;
+  Signal<> OnEndCinematic;
+  Signal<bool> OnSoundChange;
+  Signal<bool> OnLeftHandedChange;
+  Signal<int32_t> OnSelectItemTheme, OnSelectItemFontCard, OnSelectItemBackCard;
+  Signal<int32_t> OnBuyTheme, OnBuyFCard, OnBuyBCard;
+  Signal<const std::string&, int32_t> OnItemChange;
+  Signal<> OnRenewNotifyTheme;
+  Signal<LocalDateTime> OnUnlockDailyChallenge;
 
   // Interaction flags: hint and undo work only while both are set.
   bool IsCanHint() const { return model_.isCanHint; }
@@ -247,7 +247,7 @@ class GameController {
   void OnWinCelebrationEnded();
   void OnBoardReplaced();
   void BuyItem(const std::vector<int32_t>& priceList, int32_t id, std::vector<int32_t>& owned,
-               Notification<int32_t>& onBought);
+               Signal<int32_t>& onBought);
 
   static inline GameController* instance_ = nullptr;
   GameModel& model_;

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "core/json_input.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/record_json.h"
 
 namespace spider {

@@ -1,20 +1,17 @@
 #include "core/player_actions.h"
 
+#include "base/log.h"
 #include "core/hint_search.h"
-#include "core/log.h"
 
 namespace spider {
 
 PlayerActions::PlayerActions(GameController& controller, IBoardView& board, ISoundPlayer& sound)
     : controller_(controller), model_(controller.Model()), board_(board), sound_(sound) {
-  nextAutoCompleteToken_ = controller_.OnNextAutoComplete.Subscribe([this](int32_t cardId) { AutoMoveCard(cardId); });
-  autoCompleteToken_ = controller_.OnAutoComplete.Subscribe([this] { controller_.RequestAutoComplete(); });
+  nextAutoComplete_ = controller_.OnNextAutoComplete.Connect([this](int32_t cardId) { AutoMoveCard(cardId); });
+  autoComplete_ = controller_.OnAutoComplete.Connect([this] { controller_.RequestAutoComplete(); });
 }
 
-PlayerActions::~PlayerActions() {
-  controller_.OnNextAutoComplete.Unsubscribe(nextAutoCompleteToken_);
-  controller_.OnAutoComplete.Unsubscribe(autoCompleteToken_);
-}
+PlayerActions::~PlayerActions() = default;
 
 bool PlayerActions::DropCard(int32_t cardId, const std::vector<int32_t>& pilesNearestFirst) {
   if (!controller_.IsCanDragCard(cardId)) return false;

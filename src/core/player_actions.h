@@ -38,8 +38,8 @@ class PlayerActions {
   GameModel& model_;
   IBoardView& board_;
   ISoundPlayer& sound_;
-  size_t nextAutoCompleteToken_ = 0;
-  size_t autoCompleteToken_ = 0;
+  ScopedConnection nextAutoComplete_;
+  ScopedConnection autoComplete_;
 };
 
 }  // namespace spider

@@ -1,6 +1,6 @@
 #include "core/ports.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 namespace spider {
 

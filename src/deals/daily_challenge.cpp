@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "deals/csv_table.h"
 #include "deals/handle_text_file.h"
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/json_input.h"
-#include "core/log.h"
+#include "base/log.h"
 
 namespace spider {
 

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "base/log.h"
 #include "core/hint_search.h"
 #include "core/json_input.h"
-#include "core/log.h"
 #include "core/record_json.h"
 #include "deals/deal_lists.h"
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/log.h"
 #include "engine/data_folders.h"
 #include "engine/draw_context.h"
-#include "engine/log.h"
 #include "engine/node.h"
 #include "engine/tree_passes.h"
 
@@ -27,7 +27,7 @@ SDL_Color FrameImage::Pixel(int x, int y) const {
 bool FrameImage::SavePng(const std::string& path) const {
   if (!surface_) return false;
   if (IMG_SavePNG(surface_.get(), path.c_str()) != 0) {
-    Log::Error("frames: cannot save '{}': {}", path, IMG_GetError());
+    LogError("frames: cannot save '{}': {}", path, IMG_GetError());
     return false;
   }
   return true;
@@ -43,7 +43,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
   }
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    Log::Error("app: SDL could not start: {}", SDL_GetError());
+    LogError("app: SDL could not start: {}", SDL_GetError());
     return;
   }
   sdlStarted_ = true;
@@ -54,7 +54,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
   window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(1, config_.width), std::max(1, config_.height), flags);
   if (!window_) {
-    Log::Error("app: no window: {}", SDL_GetError());
+    LogError("app: no window: {}", SDL_GetError());
     return;
   }
   SDL_SetWindowMinimumSize(window_, std::max(1, config_.minWidth), std::max(1, config_.minHeight));
@@ -70,7 +70,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
   if (!config_.headless) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
-    Log::Error("app: no renderer: {}", SDL_GetError());
+    LogError("app: no renderer: {}", SDL_GetError());
     return;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -134,7 +134,7 @@ void App::RefreshScreenSize() {
   if (size == screen_) return;
   screen_ = size;
   for (auto& s : scenes_) PrepareRoot(*s.root, screen_);
-  onResize.Emit(screen_);
+  onResize.Raise(screen_);
 }
 
 Vec2 App::WorldToWindow(Vec2 world) const {
@@ -194,7 +194,7 @@ void App::ApplySceneChanges() {
       for (const auto& [n, b] : builders_)
         if (n == c.name) builder = &b;
       if (!builder) {
-        Log::Error("app: no scene named '{}'", c.name);
+        LogError("app: no scene named '{}'", c.name);
         continue;
       }
       if (!c.additive)
@@ -210,11 +210,11 @@ void App::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   if (paused) {
-    onPause.Emit();
+    onPause.Raise();
   } else {
     // A touch held across the pause ends as a release.
     events_.ReleaseAll();
-    onResume.Emit();
+    onResume.Raise();
   }
 }
 
@@ -253,7 +253,7 @@ void App::SleepUntilNeeded() {
 }
 
 void App::HandleEvent(const SDL_Event& e) {
-  onEvent.Emit(e);
+  onEvent.Raise(e);
   switch (e.type) {
     case SDL_QUIT:
       RequestQuit();
@@ -285,14 +285,14 @@ void App::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
       events_.NoteKeyDown();
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) onBack.Emit();
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) onBack.Raise();
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry it
       if (e.button.button == SDL_BUTTON_LEFT)
         events_.PointerDown(kMousePointer, WindowToWorld({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
       else if (e.button.button == SDL_BUTTON_X1)
-        onBack.Emit();
+        onBack.Raise();
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
@@ -342,7 +342,7 @@ FrameImage App::Capture() {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return {};
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
-    Log::Error("frames: cannot read pixels: {}", SDL_GetError());
+    LogError("frames: cannot read pixels: {}", SDL_GetError());
     SDL_FreeSurface(s);
     return {};
   }
@@ -372,7 +372,7 @@ bool App::Frame() {
   if (quit_) {
     if (!quitSignalled_) {
       quitSignalled_ = true;
-      onQuit.Emit();
+      onQuit.Raise();
     }
     return false;
   }
@@ -392,7 +392,7 @@ bool App::Frame() {
   }
   for (auto& fn : running_) fn();
   running_.clear();
-  onUpdate.Emit(dt_);
+  onUpdate.Raise(dt_);
   routines_.Update(dt_);
   delays_.Update(dt_);
   tweens_.Update(static_cast<float>(dt_));
@@ -420,7 +420,7 @@ bool App::Frame() {
     Pace(start);
   if (quit_ && !quitSignalled_) {
     quitSignalled_ = true;
-    onQuit.Emit();
+    onQuit.Raise();
   }
   return !quit_;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
 #include "engine/audio.h"
 #include "engine/delay_call.h"
 #include "engine/event_system.h"
@@ -17,7 +18,6 @@
 #include "engine/geometry.h"
 #include "engine/http_client.h"
 #include "engine/routine_runner.h"
-#include "engine/signal.h"
 #include "engine/texture_cache.h"
 #include "engine/tween_manager.h"
 

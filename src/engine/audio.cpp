@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/log.h"
+#include "base/log.h"
 
 namespace spider::engine {
 namespace {
@@ -28,11 +28,11 @@ MusicClip::~MusicClip() {
 
 Audio::Audio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Warning("audio: no audio ({}); the game runs silent", SDL_GetError());
+    LogWarning("audio: no audio ({}); the game runs silent", SDL_GetError());
     return;
   }
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    Log::Warning("audio: cannot open the device ({}); the game runs silent", Mix_GetError());
+    LogWarning("audio: cannot open the device ({}); the game runs silent", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
@@ -56,7 +56,7 @@ std::shared_ptr<SoundClip> Audio::LoadSound(std::span<const uint8_t> bytes) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!chunk) {
-    Log::Error("audio: cannot decode sound: {}", Mix_GetError());
+    LogError("audio: cannot decode sound: {}", Mix_GetError());
     return nullptr;
   }
   return std::make_shared<SoundClip>(chunk);
@@ -67,7 +67,7 @@ std::shared_ptr<MusicClip> Audio::LoadMusic(std::vector<uint8_t> bytes) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
   if (!music) {
-    Log::Error("audio: cannot decode music: {}", Mix_GetError());
+    LogError("audio: cannot decode music: {}", Mix_GetError());
     return nullptr;
   }
   return std::make_shared<MusicClip>(music, std::move(bytes));

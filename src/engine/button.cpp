@@ -37,18 +37,18 @@ void Button::OnPointerDown(const PointerEvent&) {
   if (!interactable_) return;
   pressed_ = true;
   Refresh();
-  onDown.Emit();
+  onDown.Raise();
 }
 
 void Button::OnPointerUp(const PointerEvent&) {
   if (!pressed_) return;
   pressed_ = false;
   Refresh();
-  onUp.Emit();
+  onUp.Raise();
 }
 
 void Button::OnPointerClick(const PointerEvent&) {
-  if (interactable_) onClick.Emit();
+  if (interactable_) onClick.Raise();
 }
 
 }  // namespace spider::engine

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/signal.h"
 #include "engine/color.h"
 #include "engine/pointer_handler.h"
-#include "engine/signal.h"
 
 namespace spider::engine {
 

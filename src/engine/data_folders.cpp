@@ -8,7 +8,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "engine/log.h"
+#include "base/log.h"
 
 #ifndef SPIDER_BUILD_DATA_DIR
 #define SPIDER_BUILD_DATA_DIR ""
@@ -93,21 +93,21 @@ bool DataFolders::WriteFile(const fs::path& file, const void* data, size_t size)
   {
     std::FILE* out = std::fopen(temp.c_str(), "wb");
     if (!out) {
-      Log::Error("files: cannot write '{}'", file.string());
+      LogError("files: cannot write '{}'", file.string());
       return false;
     }
     const bool ok = (size == 0 || std::fwrite(data, 1, size, out) == size) && std::fflush(out) == 0 &&
                     ::fsync(::fileno(out)) == 0;
     if (std::fclose(out) != 0 || !ok) {
       fs::remove(temp, ec);
-      Log::Error("files: write of '{}' failed", file.string());
+      LogError("files: write of '{}' failed", file.string());
       return false;
     }
   }
   fs::rename(temp, file, ec);
   if (ec) {
     fs::remove(temp, ec);
-    Log::Error("files: cannot replace '{}'", file.string());
+    LogError("files: cannot replace '{}'", file.string());
     return false;
   }
   return true;

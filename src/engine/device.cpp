@@ -16,8 +16,8 @@
 
 #include <fmt/format.h>
 
+#include "base/log.h"
 #include "engine/data_folders.h"
-#include "engine/log.h"
 
 extern char** environ;
 
@@ -94,7 +94,7 @@ bool Device::OpenUrl(const std::string& url) {
   const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
   const bool clean = url.find_first_of(" \t\r\n\"'") == std::string::npos;
   if (!web || !clean) {
-    Log::Warning("device: refused to open '{}'", url);
+    LogWarning("device: refused to open '{}'", url);
     return false;
   }
   std::string program = "xdg-open";
@@ -102,7 +102,7 @@ bool Device::OpenUrl(const std::string& url) {
   char* argv[] = {program.data(), arg.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-    Log::Warning("device: cannot start xdg-open");
+    LogWarning("device: cannot start xdg-open");
     return false;
   }
   // Reap the opener off the frame loop so it leaves no zombie.

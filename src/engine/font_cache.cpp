@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "engine/data_folders.h"
-#include "engine/log.h"
 
 #ifndef SPIDER_SYSTEM_FONT
 #define SPIDER_SYSTEM_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -15,7 +15,7 @@ namespace spider::engine {
 
 FontCache::FontCache() {
   ready_ = TTF_Init() == 0;
-  if (!ready_) Log::Error("fonts: TTF_Init failed: {}", TTF_GetError());
+  if (!ready_) LogError("fonts: TTF_Init failed: {}", TTF_GetError());
   defaultPath_ = DefaultFontPath().string();
 }
 
@@ -40,7 +40,7 @@ TTF_Font* FontCache::Get(const std::string& path, int pixelSize) {
   if (failed_.count(file)) return nullptr;
   TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
   if (!font) {
-    Log::Error("fonts: cannot open '{}': {}", file, TTF_GetError());
+    LogError("fonts: cannot open '{}': {}", file, TTF_GetError());
     failed_[file] = true;
     return nullptr;
   }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/log.h"
+#include "base/log.h"
 
 namespace spider::engine {
 
@@ -51,7 +51,7 @@ float HttpTransfer::Progress() const {
 
 HttpClient::HttpClient() {
   if (CurlReady()) multi_ = curl_multi_init();
-  if (!multi_) Log::Error("http: libcurl could not start");
+  if (!multi_) LogError("http: libcurl could not start");
 }
 
 HttpClient::~HttpClient() {
@@ -70,7 +70,7 @@ std::shared_ptr<HttpTransfer> HttpClient::Send(HttpRequest request) {
   auto fail = [&](std::string why) {
     transfer->status_ = HttpStatus::Failed;
     transfer->error_ = std::move(why);
-    Log::Warning("http: {}", transfer->error_);
+    LogWarning("http: {}", transfer->error_);
     return transfer;
   };
   if (!multi_) return fail("no HTTP client");

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
+#include "base/log.h"
 
 namespace spider::engine {
 
@@ -46,7 +46,7 @@ Node& Node::AddChild(std::string name) {
 void Node::SetParent(Node* newParent, bool keepWorld) {
   if (newParent == parent_) return;
   if (newParent == this || (newParent && newParent->IsDescendantOf(this))) {
-    Log::Error("Node '{}' cannot become a child of its own descendant", name_);
+    LogError("Node '{}' cannot become a child of its own descendant", name_);
     return;
   }
   std::shared_ptr<Node> self = shared_from_this();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
+#include "base/log.h"
 #include "engine/node.h"
 
 namespace spider::engine {
@@ -13,7 +13,7 @@ ObjectPool::ObjectPool(std::string templateName, Factory factory)
 }
 
 ObjectPool::~ObjectPool() {
-  if (const int out = CountOut(); out > 0) Log::Warning("pool '{}': {} objects still out at exit", name_, out);
+  if (const int out = CountOut(); out > 0) LogWarning("pool '{}': {} objects still out at exit", name_, out);
 }
 
 bool ObjectPool::IsOut(const Node& object) const {
@@ -43,7 +43,7 @@ std::shared_ptr<Node> ObjectPool::Take(Node* parent) {
   } else {
     object = factory_ ? factory_() : nullptr;
     if (!object) {
-      Log::Error("pool '{}': the template made no object", name_);
+      LogError("pool '{}': the template made no object", name_);
       return nullptr;
     }
     all_.push_back(object);
@@ -56,11 +56,11 @@ std::shared_ptr<Node> ObjectPool::Take(Node* parent) {
 bool ObjectPool::Return(Node& object) {
   const bool made = std::any_of(all_.begin(), all_.end(), [&](const auto& n) { return n.get() == &object; });
   if (!made) {
-    Log::Error("pool '{}': '{}' was not made by this pool", name_, object.Name());
+    LogError("pool '{}': '{}' was not made by this pool", name_, object.Name());
     return false;
   }
   if (std::find(idle_.begin(), idle_.end(), &object) != idle_.end()) {
-    Log::Error("pool '{}': '{}' was returned twice", name_, object.Name());
+    LogError("pool '{}': '{}' was returned twice", name_, object.Name());
     return false;
   }
   object.SetActive(false);
@@ -71,7 +71,7 @@ bool ObjectPool::Return(Node& object) {
 
 ObjectPool& ObjectPools::Create(const std::string& templateName, ObjectPool::Factory factory) {
   auto& slot = pools_[templateName];
-  if (slot) Log::Warning("pools: template '{}' registered again; the old pool is dropped", templateName);
+  if (slot) LogWarning("pools: template '{}' registered again; the old pool is dropped", templateName);
   slot = std::make_unique<ObjectPool>(templateName, std::move(factory));
   return *slot;
 }
@@ -84,7 +84,7 @@ ObjectPool* ObjectPools::GetPool(const std::string& templateName) const {
 std::shared_ptr<Node> ObjectPools::Take(const std::string& templateName, Node* parent) {
   ObjectPool* pool = GetPool(templateName);
   if (!pool) {
-    Log::Error("pools: no template named '{}'", templateName);
+    LogError("pools: no template named '{}'", templateName);
     return nullptr;
   }
   return pool->Take(parent);
@@ -95,7 +95,7 @@ bool ObjectPools::Return(Node& object) {
     const bool made = pool->IsOut(object) || (object.Parent() == &pool->Storage());
     if (made) return pool->Return(object);
   }
-  Log::Error("pools: '{}' belongs to no pool", object.Name());
+  LogError("pools: '{}' belongs to no pool", object.Name());
   return false;
 }
 

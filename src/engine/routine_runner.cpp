@@ -4,7 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/log.h"
+#include "base/log.h"
 #include "engine/node.h"
 
 namespace spider::engine {
@@ -57,9 +57,9 @@ void RoutineRunner::Resume(size_t index) {
     try {
       std::rethrow_exception(error);
     } catch (const std::exception& ex) {
-      Log::Error("routine failed: {}", ex.what());
+      LogError("routine failed: {}", ex.what());
     } catch (...) {
-      Log::Error("routine failed with an unknown exception");
+      LogError("routine failed with an unknown exception");
     }
     Finish(e);
   } else if (h.done() || e.dead) {

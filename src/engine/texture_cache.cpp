@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "engine/log.h"
+#include "base/log.h"
 
 namespace spider::engine {
 
@@ -40,7 +40,7 @@ std::shared_ptr<Texture> TextureCache::FromSurface(SDL_Surface* surface) {
   const int w = surface->w, h = surface->h;
   SDL_FreeSurface(surface);
   if (!handle) {
-    Log::Error("textures: cannot make a texture: {}", SDL_GetError());
+    LogError("textures: cannot make a texture: {}", SDL_GetError());
     return nullptr;
   }
   SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
@@ -51,13 +51,13 @@ std::shared_ptr<Texture> TextureCache::FromSurface(SDL_Surface* surface) {
 
 std::shared_ptr<Texture> TextureCache::Decode(std::span<const uint8_t> bytes) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
-    Log::Error("textures: no picture data");
+    LogError("textures: no picture data");
     return nullptr;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!surface) {
-    Log::Error("textures: cannot decode picture: {}", IMG_GetError());
+    LogError("textures: cannot decode picture: {}", IMG_GetError());
     return nullptr;
   }
   return FromSurface(surface);

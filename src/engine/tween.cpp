@@ -1,6 +1,6 @@
 #include "engine/tween.h"
 
-#include "engine/log.h"
+#include "base/log.h"
 #include "engine/tween_data.h"
 
 namespace spider::engine {
@@ -11,7 +11,7 @@ TweenManager::Data* Editable(TweenManager* manager, TweenId id) {
   if (!manager) return nullptr;
   TweenManager::Data* data = manager->Find(id);
   if (data && data->started) {
-    Log::Warning("tween: set-up call after the tween started is ignored");
+    LogWarning("tween: set-up call after the tween started is ignored");
     return nullptr;
   }
   return data;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/log.h"
 #include "engine/graphic.h"
 #include "engine/group.h"
 #include "engine/image.h"
-#include "engine/log.h"
 #include "engine/node.h"
 #include "engine/tween_data.h"
 
@@ -272,15 +272,15 @@ void TweenManager::Absorb(Data& parent, TweenId childId, double at) {
   Data* child = Find(childId);
   if (!child || child == &parent) return;
   if (child->started) {
-    Log::Warning("tween: a started tween cannot join a sequence");
+    LogWarning("tween: a started tween cannot join a sequence");
     return;
   }
-  if (child->loops != 1) Log::Warning("tween: loops of a tween inside a sequence are ignored");
+  if (child->loops != 1) LogWarning("tween: loops of a tween inside a sequence are ignored");
   const double offset = at + child->delay;
   for (auto& item : child->items) {
     item.start += offset;
     if (child->isSequence && child->sequenceEase != Ease::Linear)
-      Log::Warning("tween: the ease of a nested sequence is ignored");
+      LogWarning("tween: the ease of a nested sequence is ignored");
     parent.Insert(std::move(item));
   }
   parent.length = std::max(parent.length, offset + child->length);

@@ -1,6 +1,6 @@
 #include "profile/daily_challenge_controller.h"
 
-#include "core/log.h"
+#include "base/log.h"
 #include "deals/handle_text_file.h"
 
 namespace spider {

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/log.h"
 #include "core/json_input.h"
-#include "core/log.h"
 #include "profile/atomic_file.h"
 #include "profile/xdg_folders.h"
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/log.h"
+#include "base/log.h"
 
 namespace spider {
 

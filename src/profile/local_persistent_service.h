@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "profile/atomic_file.h"
 #include "profile/encryption_util.h"
 #include "profile/json_service.h"

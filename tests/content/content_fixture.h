@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/log.h"
 #include "content/resource_archive.h"
 #include "content/resources2.h"
 #include "engine/data_folders.h"
-#include "engine/log.h"
 
 namespace spider::content::test {
 
@@ -24,13 +24,13 @@ namespace spider::content::test {
 class LogCapture {
  public:
   LogCapture() {
-    engine::Log::SetEnabled(true);
-    engine::Log::SetSink([this](engine::LogLevel, std::string_view line) {
+    SetLogEnabled(true);
+    SetLogSink([this](LogLevel, std::string_view line) {
       std::lock_guard lock(mutex_);
       lines_.emplace_back(line);
     });
   }
-  ~LogCapture() { engine::Log::SetSink({}); }
+  ~LogCapture() { SetLogSink({}); }
   int Count(const std::string& part) const {
     std::lock_guard lock(mutex_);
     int n = 0;

@@ -61,7 +61,7 @@ TEST(GameModel, OptionsReadOnlyAStoredOneAsOnAndStoreChangesAtOnce) {
 TEST(GameController, OptionRequestsInvertStoreAndNotify) {
   GameHarness h;
   bool reported = true, notified = true;
-  h.controller.OnSoundChange.Subscribe([&](bool on) { notified = on; });
+  h.controller.OnSoundChange.Connect([&](bool on) { notified = on; });
   h.controller.RequestChangeSoundOption([&](bool on) { reported = on; });
   EXPECT_FALSE(reported);
   EXPECT_FALSE(notified);
@@ -73,7 +73,7 @@ TEST(GameController, BuyingPaysInStarsAboveAMillionElseInCoins) {
   h.controller.prices.themes = {0, 1000250, 500};
   h.model.AddItem(ItemName::COIN, 600);
   std::vector<int32_t> bought;
-  h.controller.OnBuyTheme.Subscribe([&](int32_t id) { bought.push_back(id); });
+  h.controller.OnBuyTheme.Connect([&](int32_t id) { bought.push_back(id); });
   h.controller.RequestBuyThemeItem(1);
   EXPECT_EQ(h.model.GetItemAmount(ItemName::STAR_USED), 250);
   EXPECT_EQ(h.model.GetItemAmount(ItemName::COIN), 600);
@@ -89,7 +89,7 @@ TEST(GameController, StarChangesReportTheStarsLeft) {
   GameHarness h;
   h.model.stageBestScore = {{30, 3}, {40, 2}};
   std::pair<std::string, int32_t> last;
-  h.controller.OnItemChange.Subscribe([&](const std::string& id, int32_t v) { last = {id, v}; });
+  h.controller.OnItemChange.Connect([&](const std::string& id, int32_t v) { last = {id, v}; });
   h.controller.RequestAddItem(ItemName::STAR_USED, 1);
   EXPECT_EQ(last, (std::pair<std::string, int32_t>{"USED_STAR", 4}));
   h.controller.NotifyItemChange(ItemName::STAR_USED, 99);

@@ -115,7 +115,7 @@ TEST(MoveProtocol, UncoveringAFaceDownCardTurnsItUpAndScores) {
   GameHarness h;
   h.Load("0: #9d 5s\n1: 6h");
   std::vector<std::tuple<int32_t, CardStatus, bool>> flips;
-  h.controller.OnStatusCardChange.Subscribe(
+  h.controller.OnStatusCardChange.Connect(
       [&](int32_t id, CardStatus s, bool flipped) { flips.emplace_back(id, s, flipped); });
   const int32_t nine = h.model.deskData.ListPile[0].ListCardInPile[0]->ID;
   ASSERT_TRUE(h.Drop(h.CardOn(0, "5s"), 1));
@@ -152,7 +152,7 @@ TEST(MoveProtocol, TheLastRunWinsOnlyWithAnEmptyStock) {
     GameHarness h;
     h.Load(std::string("0: Ks Qs Js Ts 9s 8s 7s 6s 5s 4s 3s 2s\n1: As\nF: s s s s s s s\nS:") + (stockEmpty ? "" : " 9h"));
     int endGames = 0;
-    h.controller.OnEndGame.Subscribe([&] { ++endGames; });
+    h.controller.OnEndGame.Connect([&] { ++endGames; });
     ASSERT_TRUE(h.Drop(h.CardOn(1, "As"), 0));
     EXPECT_EQ(endGames, stockEmpty ? 1 : 0);
     EXPECT_EQ(h.controller.IsCanRedo(), !stockEmpty);  // a won board stays locked
@@ -165,7 +165,7 @@ TEST(PileSpacing, ToggleOnlyLongPilesAndReportEveryCard) {
   GameHarness h(settings);
   h.Load("0: #9d #8d 5s 4h\n1: 5h 4h");
   std::vector<std::tuple<int32_t, bool, int32_t>> scaled;
-  h.controller.OnScaleCardChange.Subscribe([&](int32_t id, bool s, int32_t open) { scaled.emplace_back(id, s, open); });
+  h.controller.OnScaleCardChange.Connect([&](int32_t id, bool s, int32_t open) { scaled.emplace_back(id, s, open); });
   h.controller.RequestChangePaddingPile(1);
   EXPECT_TRUE(scaled.empty());
   h.controller.RequestChangePaddingPile(0);

@@ -29,7 +29,7 @@ TEST(AutoComplete, IsOfferedOnlyForSortedSingleSuitPilesWithAnEmptyStock) {
     GameHarness h;
     h.Load(c.board);
     int raised = 0;
-    h.controller.OnActiveAutoComplete.Subscribe([&] { ++raised; });
+    h.controller.OnActiveAutoComplete.Connect([&] { ++raised; });
     h.controller.RecheckActiveAutoComplete();
     h.controller.RecheckActiveAutoComplete();
     EXPECT_EQ(h.model.ActiveAutoComplete, c.offered);
@@ -156,8 +156,8 @@ TEST(WinSequence, ClassicDealInItsOrder) {
   h.model.MyResult = {500, 300, 239, 2, 1};
   h.model.highestResult = {100, 50, 10, 0, 0};
   std::vector<std::string> order;
-  h.controller.OnEndGame.Subscribe([&] { order.push_back("end"); });
-  h.controller.OnBlockPannel.Subscribe([&](bool block) { order.push_back(block ? "block" : "unblock"); });
+  h.controller.OnEndGame.Connect([&] { order.push_back("end"); });
+  h.controller.OnBlockPannel.Connect([&](bool block) { order.push_back(block ? "block" : "unblock"); });
 
   ASSERT_TRUE(h.Drop(h.CardOn(1, "9s"), 0));
   EXPECT_EQ(order, (std::vector<std::string>{"end", "block"}));

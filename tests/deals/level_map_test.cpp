@@ -73,7 +73,7 @@ TEST_F(MapFolder, LoadingAMapBuildsTheBoardAndABrokenOneKeepsThePrevious) {
   ControllerPorts ports{&h.board, &h.sound, &h.scheduler, &h.events, &h.clock, &maps, nullptr};
   GameController controller(h.model, ports);
   std::vector<std::string> notices;
-  controller.OnShowTextNotify.Subscribe([&](const std::string& n) { notices.push_back(n); });
+  controller.OnShowTextNotify.Connect([&](const std::string& n) { notices.push_back(n); });
 
   controller.InitGamePlayScene("good", false);
   EXPECT_EQ(h.board.mapLabel, "good");

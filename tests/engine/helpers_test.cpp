@@ -8,7 +8,6 @@
 #include "engine/data_folders.h"
 #include "engine/device.h"
 #include "engine/number_format.h"
-#include "engine/signal.h"
 #include "engine/sprite_sheet.h"
 
 namespace spider::engine {
@@ -91,21 +90,6 @@ TEST(SpriteSheet, NamedFramesFromATableAndAGrid) {
   EXPECT_FALSE(sheet.Has("ok"));  // a bad table adds nothing
   EXPECT_EQ(sheet.SliceGrid(4, 2, "cell"), 8);
   EXPECT_EQ(sheet.Frame("cell5").rect.y, 64);
-}
-
-TEST(Signal, HandlersMayDisconnectAndConnectWhileRaised) {
-  Signal<int> signal;
-  std::vector<int> seen;
-  uint64_t second = 0;
-  signal.Connect([&](int v) {
-    seen.push_back(v);
-    signal.Disconnect(second);
-    signal.Connect([&](int w) { seen.push_back(w * 100); });
-  });
-  second = signal.Connect([&](int v) { seen.push_back(-v); });
-  signal.Emit(1);
-  signal.Emit(2);
-  EXPECT_EQ(seen, (std::vector<int>{1, 2, 200}));
 }
 
 }  // namespace

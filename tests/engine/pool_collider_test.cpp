@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "engine/box_collider.h"
-#include "engine/log.h"
 #include "engine/node.h"
 #include "engine/object_pool.h"
 
@@ -14,9 +14,9 @@ namespace {
 struct LogCapture {
   std::vector<std::string> lines;
   LogCapture() {
-    Log::SetSink([this](LogLevel, std::string_view l) { lines.emplace_back(l); });
+    SetLogSink([this](LogLevel, std::string_view l) { lines.emplace_back(l); });
   }
-  ~LogCapture() { Log::SetSink(nullptr); }
+  ~LogCapture() { SetLogSink(nullptr); }
 };
 
 TEST(ObjectPool, TakeReturnReusesAndCatchesMisuse) {

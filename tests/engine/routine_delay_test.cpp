@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "engine/delay_call.h"
-#include "engine/log.h"
 #include "engine/node.h"
 #include "engine/routine_runner.h"
 
@@ -123,13 +123,13 @@ Routine Throws() {
 
 TEST(Routines, AnExceptionEndsOnlyThatRoutineAndIsLogged) {
   std::vector<std::string> lines;
-  Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+  SetLogSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
   RoutineRunner runner;
   int destroyed = 0, ticks = 0;
   runner.Start(Throws());
   runner.Start(Forever(destroyed, ticks));
   runner.Update(0.1);
-  Log::SetSink(nullptr);
+  SetLogSink(nullptr);
   EXPECT_EQ(runner.Count(), 1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("boom"), std::string::npos);

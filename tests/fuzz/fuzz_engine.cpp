@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "core/random_source.h"
 #include "engine_session.h"
 #include "support/game_fixture.h"
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--iterations=", 13) == 0) iterations = std::atol(argv[i] + 13);
     if (std::strncmp(argv[i], "--seed=", 7) == 0) seed = std::strtoull(argv[i] + 7, nullptr, 10);
   }
-  spider::SetLogSink([](spider::LogLevel, const std::string&) {});
+  spider::SetLogSink([](spider::LogLevel, std::string_view) {});
   spider::Fuzzer fuzzer(seed);
   for (long i = 0; i < iterations; ++i) {
     std::string fault;

@@ -47,7 +47,7 @@ struct DailyHarness {
 TEST(DailyChallengeControllerTest, WinUnlocksOnceAddsATrophyAndNotifies) {
   DailyHarness h;
   std::vector<LocalDateTime> notified;
-  h.run->controller.OnUnlockDailyChallenge.Subscribe([&](LocalDateTime d) { notified.push_back(d); });
+  h.run->controller.OnUnlockDailyChallenge.Connect([&](LocalDateTime d) { notified.push_back(d); });
   h.daily.RequestUnlockDataDailyChallenge({2026, 3, 3});
   h.daily.RequestUnlockDataDailyChallenge({2026, 3, 3});
   h.daily.RequestUnlockDataDailyChallenge({2026, 2, 28});
@@ -80,7 +80,7 @@ TEST(DailyChallengeControllerTest, StartingAChallengeLoadsTheDayAndReports) {
   EXPECT_EQ(h.events.events[0].second, expected);
 
   std::vector<std::string> notices;
-  h.run->controller.OnShowTextNotify.Subscribe([&](const std::string& text) { notices.push_back(text); });
+  h.run->controller.OnShowTextNotify.Connect([&](const std::string& text) { notices.push_back(text); });
   const auto boardBefore = m.deskData.DeepCopy();
   h.daily.RequestLoadGamePlayDailyChallenge({2026, 3, 14}, true);
   EXPECT_EQ(notices, std::vector<std::string>{"Can't load level map : Map_d_14"});

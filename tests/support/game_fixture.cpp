@@ -6,7 +6,7 @@ namespace spider::test {
 
 GameHarness::GameHarness(SettingConfigManager settings)
     : model(preferences, settings), controller(model, Ports()), actions(controller, board, sound) {
-  controller.OnShowTextNotify.Subscribe([this](const std::string& text) { notices.push_back(text); });
+  controller.OnShowTextNotify.Connect([this](const std::string& text) { notices.push_back(text); });
 }
 
 void GameHarness::Load(const std::string& text) {

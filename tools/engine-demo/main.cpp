@@ -4,10 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/log.h"
 #include "demo_scene.h"
-#include "engine/log.h"
 
 int main(int argc, char** argv) {
+  spider::SetLogSink(spider::StderrLogSink());
   spider::engine::AppConfig config;
   config.title = "Spider engine demo";
   int frames = -1;
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) {
       png = argv[++i];
     } else {
-      spider::engine::Log::Error("usage: engine-demo [--headless] [--frames N] [--png FILE]");
+      spider::LogError("usage: engine-demo [--headless] [--frames N] [--png FILE]");
       return 2;
     }
   }

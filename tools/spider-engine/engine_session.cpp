@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "core/json_input.h"
-#include "core/log.h"
+#include "base/log.h"
 
 namespace spider {
 
@@ -58,7 +58,7 @@ EngineSession::EngineSession(const std::string& contentDir)
       newDeals_(dealRandom_),
       controller_(model_, Ports()),
       actions_(controller_, ports_.board, ports_.sound) {
-  controller_.OnShowTextNotify.Subscribe([this](const std::string& text) { notices_.push_back(text); });
+  controller_.OnShowTextNotify.Connect([this](const std::string& text) { notices_.push_back(text); });
   controller_.SetCanUseItem(true);
   newDeals_.LoadTables(store_);
 

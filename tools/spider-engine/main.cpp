@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
+#include "base/log.h"
 #include "core/hint_search.h"
-#include "core/log.h"
 #include "deals/solver.h"
 #include "deals/stage_mode_utilities.h"
 #include "engine_session.h"
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   // Logs go to standard error so that standard output holds only answers.
-  spider::SetLogSink([verbose](spider::LogLevel level, const std::string& text) {
+  spider::SetLogSink([verbose](spider::LogLevel level, std::string_view text) {
     if (verbose || level != spider::LogLevel::Info) std::cerr << text << "\n";
   });
   if (demo) return RunDemo(content, seed, suits, delayMs);

@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/log.h"
 #include "commands.h"
 #include "content_layout.h"
 #include "core/json_input.h"
-#include "core/log.h"
 #include "core/random_source.h"
 #include "deals/daily_challenge.h"
 #include "deals/game_sandbox.h"
@@ -162,7 +162,7 @@ class Checker {
 }  // namespace
 
 int CheckContent(const CheckArgs& args, std::ostream& log) {
-  SetLogSink([&log](LogLevel, const std::string& line) {
+  SetLogSink([&log](LogLevel, std::string_view line) {
     // The table check ends with its "Done" lines at error level; they are not problems.
     if (line.find("Can't load") != std::string::npos) log << line << "\n";
   });
