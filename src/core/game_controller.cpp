@@ -36,11 +36,10 @@ const ControllerPorts& CheckedPorts(const ControllerPorts& ports) {
 GameController::GameController(GameModel& model, ControllerPorts ports)
     : model_(model), ports_(CheckedPorts(ports)) {
   if (ports_.clock) CurrentTime = ports_.clock->Now();
-  boardReplacedToken_ = model_.OnBoardReplaced.Subscribe([this] { OnBoardReplaced(); });
+  boardReplaced_ = model_.OnBoardReplaced.Connect([this] { OnBoardReplaced(); });
 }
 
 GameController::~GameController() {
-  model_.OnBoardReplaced.Unsubscribe(boardReplacedToken_);
   ports_.scheduler->CancelOwner(this);
 }
 

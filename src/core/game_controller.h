@@ -256,7 +256,7 @@ class GameController {
   std::vector<ShuffData> lastShufflePlan_;
   int automaticReshuffles_ = 0;
   uint64_t boardGeneration_ = 0;
-  size_t boardReplacedToken_ = 0;
+  ScopedConnection boardReplaced_;
 };
 
 }  // namespace spider

@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/signal.h"
 #include "core/deck_data.h"
 #include "core/game_state.h"
 #include "core/hint_data.h"
-#include "core/notification.h"
 #include "core/ports.h"
 #include "core/result_data.h"
 #include "core/setting_config.h"
@@ -62,7 +62,7 @@ class GameModel {
   // Board access and edits. Both replacements raise OnBoardReplaced once the new board is in.
   void SetDeskData(const DeckData& newDeck);
   void ReplaceDeckData(DeckData deck, bool isCheat);
-  Notification<> OnBoardReplaced;
+  Signal<> OnBoardReplaced;
   void InitDictCard(const DeckData& deck);
   std::vector<PileData>& GetListPile() { return deskData.ListPile; }
   StockData& GetStockData() { return deskData.CardStock; }
