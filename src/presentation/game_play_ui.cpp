@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "base/log.h"
 #include "content/load_asset_bundles.h"
 #include "content/localization_manager.h"
 #include "core/player_actions.h"
@@ -16,7 +17,6 @@
 #include "engine/data_folders.h"
 #include "engine/group.h"
 #include "engine/image.h"
-#include "engine/log.h"
 #include "engine/node.h"
 #include "engine/pointer_handler.h"
 #include "engine/text.h"
@@ -41,11 +41,6 @@ class TouchArea : public engine::Component {
  public:
   uint32_t Traits() const override { return engine::kTraitRaycast; }
   bool IsRaycastTarget() const override { return Enabled(); }
-};
-
-// Notifications the screen follows, to unsubscribe by kind.
-enum Sub {
-  kResult, kLeftHand, kTheme, kFace, kBack, kActiveAuto, kEndGame, kScale, kStatus, kReload, kRenewTheme
 };
 
 void PlaceCentered(Node& n, PointF c, float w, float h) {
@@ -89,9 +84,9 @@ GamePlayUI::GamePlayUI(GamePlayContext ctx, Node& parent) : ctx_(std::move(ctx))
   spacingScratch_.reserve(104);
   padScratch_.reserve(104);
   hintCards_.reserve(32);
-  updateToken_ = ctx_.app.onUpdate.Connect([this](double dt) { Update(dt); });
-  eventToken_ = ctx_.app.onEvent.Connect([this](const SDL_Event& e) { OnEvent(e); });
-  resizeToken_ = ctx_.app.onResize.Connect([this](Vec2) { layoutPending_ = true; });
+  update_ = ctx_.app.onUpdate.Connect([this](double dt) { Update(dt); });
+  event_ = ctx_.app.onEvent.Connect([this](const SDL_Event& e) { OnEvent(e); });
+  resize_ = ctx_.app.onResize.Connect([this](Vec2) { layoutPending_ = true; });
   if (!ctx_.app.Config().headless) {
     handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -113,9 +108,9 @@ GamePlayUI::~GamePlayUI() {
     Action ended = std::move(winEnded_);
     ended();
   }
-  ctx_.app.onUpdate.Disconnect(updateToken_);
-  ctx_.app.onEvent.Disconnect(eventToken_);
-  ctx_.app.onResize.Disconnect(resizeToken_);
+  update_.Disconnect();
+  event_.Disconnect();
+  resize_.Disconnect();
   ctx_.app.Tweens().KillTarget(*root_);
   ReleaseBoardViews();
   pool_.reset();
@@ -323,62 +318,46 @@ void GamePlayUI::Attach(GameController& controller) {
   Detach();
   controller_ = &controller;
   actions_ = std::make_unique<PlayerActions>(controller, *this, ctx_.sound);
-  tokens_.emplace_back(kResult, controller.OnUpdateResultUser.Subscribe([this](const ResultData&) { WriteHud(); }));
-  tokens_.emplace_back(kLeftHand, controller.OnLeftHandedChange.Subscribe([this](bool) { OnOrientationChange(); }));
-  tokens_.emplace_back(kTheme, controller.OnSelectItemTheme.Subscribe([this](int32_t) {
+  connections_.push_back(controller.OnUpdateResultUser.Connect([this](const ResultData&) { WriteHud(); }));
+  connections_.push_back(controller.OnLeftHandedChange.Connect([this](bool) { OnOrientationChange(); }));
+  connections_.push_back(controller.OnSelectItemTheme.Connect([this](int32_t) {
                          bgTheme_ = -1;
                          artFaceSet_ = -1;
                          layoutPending_ = true;
                        }));
-  tokens_.emplace_back(kFace, controller.OnSelectItemFontCard.Subscribe([this](int32_t) {
+  connections_.push_back(controller.OnSelectItemFontCard.Connect([this](int32_t) {
                          artFaceSet_ = -1;
                          layoutPending_ = true;
                        }));
-  tokens_.emplace_back(kBack, controller.OnSelectItemBackCard.Subscribe([this](int32_t) {
+  connections_.push_back(controller.OnSelectItemBackCard.Connect([this](int32_t) {
                          artBack_ = -1;
                          layoutPending_ = true;
                        }));
-  tokens_.emplace_back(kActiveAuto, controller.OnActiveAutoComplete.Subscribe([this] {
+  connections_.push_back(controller.OnActiveAutoComplete.Connect([this] {
                          Button("btnAutoComplete")->SetActive(true);
                          PlaceHud();
                        }));
-  tokens_.emplace_back(kEndGame, controller.OnEndGame.Subscribe([this] {
+  connections_.push_back(controller.OnEndGame.Connect([this] {
                          Button("btnAutoComplete")->SetActive(false);
                          PlaceHud();
                        }));
-  tokens_.emplace_back(kScale, controller.OnScaleCardChange.Subscribe([this](int32_t id, bool scaled, int32_t open) {
+  connections_.push_back(controller.OnScaleCardChange.Connect([this](int32_t id, bool scaled, int32_t open) {
                          if (CardView* v = ViewOf(id)) {
                            v->isCardScaled = scaled;
                            v->CardOpenInPile = open;
                          }
                          MarkDirty();
                        }));
-  tokens_.emplace_back(kStatus, controller.OnStatusCardChange.Subscribe([this](int32_t, CardStatus, bool) { MarkDirty(); }));
-  tokens_.emplace_back(kReload, controller.OnReloadCardData.Subscribe([this](int32_t) { MarkDirty(); }));
-  tokens_.emplace_back(kRenewTheme, controller.OnRenewNotifyTheme.Subscribe([] {}));
+  connections_.push_back(controller.OnStatusCardChange.Connect([this](int32_t, CardStatus, bool) { MarkDirty(); }));
+  connections_.push_back(controller.OnReloadCardData.Connect([this](int32_t) { MarkDirty(); }));
+  connections_.push_back(controller.OnRenewNotifyTheme.Connect([] {}));
   ctx_.sound.Attach(controller);
   MarkDirty();
 }
 
 void GamePlayUI::Detach() {
   if (!controller_) return;
-  for (auto [kind, token] : tokens_) {
-    switch (kind) {
-      case kResult: controller_->OnUpdateResultUser.Unsubscribe(token); break;
-      case kLeftHand: controller_->OnLeftHandedChange.Unsubscribe(token); break;
-      case kTheme: controller_->OnSelectItemTheme.Unsubscribe(token); break;
-      case kFace: controller_->OnSelectItemFontCard.Unsubscribe(token); break;
-      case kBack: controller_->OnSelectItemBackCard.Unsubscribe(token); break;
-      case kActiveAuto: controller_->OnActiveAutoComplete.Unsubscribe(token); break;
-      case kEndGame: controller_->OnEndGame.Unsubscribe(token); break;
-      case kScale: controller_->OnScaleCardChange.Unsubscribe(token); break;
-      case kStatus: controller_->OnStatusCardChange.Unsubscribe(token); break;
-      case kReload: controller_->OnReloadCardData.Unsubscribe(token); break;
-      case kRenewTheme: controller_->OnRenewNotifyTheme.Unsubscribe(token); break;
-      default: break;
-    }
-  }
-  tokens_.clear();
+  connections_.clear();
   ctx_.sound.Detach();
   actions_.reset();
   controller_ = nullptr;
@@ -545,7 +524,7 @@ void GamePlayUI::PlaceHud() {
 }
 
 void GamePlayUI::ResetGamePlay() {
-  engine::Log::Info("Reset Game Play");
+  Log("Reset Game Play");
   Button("btnAutoComplete")->SetActive(false);
   txtScore_->SetText(Localized("Gameplay_score") + " 0");
   txtMove_->SetText(Localized("Gameplay_move") + " 0");

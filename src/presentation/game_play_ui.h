@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
 #include "core/game_controller.h"
 #include "core/ports.h"
 #include "engine/geometry.h"
@@ -265,7 +266,7 @@ class GamePlayUI : public IBoardView {
   GamePlayContext ctx_;
   GameController* controller_ = nullptr;
   std::unique_ptr<PlayerActions> actions_;
-  std::vector<std::pair<int, size_t>> tokens_;  // which notification, its token
+  std::vector<ScopedConnection> connections_;  // to the attached controller
 
   std::shared_ptr<engine::Node> rootOwner_;
   engine::Node* root_ = nullptr;
@@ -346,7 +347,7 @@ class GamePlayUI : public IBoardView {
   std::vector<engine::Tween> pileGlowTweens_;
   engine::Tween stockGlowTween_;
   Action winEnded_;
-  uint64_t updateToken_ = 0, eventToken_ = 0, resizeToken_ = 0;
+  ScopedConnection update_, event_, resize_;
   size_t resizeSignal_ = 0;
 };
 

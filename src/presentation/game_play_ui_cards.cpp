@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/log.h"
 #include "core/game_model.h"
 #include "engine/app.h"
 #include "engine/box_collider.h"
 #include "engine/ease.h"
 #include "engine/group.h"
 #include "engine/image.h"
-#include "engine/tween_manager.h"
-#include "engine/log.h"
 #include "engine/node.h"
 #include "engine/text.h"
+#include "engine/tween_manager.h"
 #include "presentation/game_play_ui.h"
 #include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
@@ -472,7 +472,7 @@ void GamePlayUI::LandAllFlights() {
     if (active < 0) return;
     FinishFlight(active);
   }
-  engine::Log::Error("board: flights keep starting while the board is torn down");
+  LogError("board: flights keep starting while the board is torn down");
 }
 
 void GamePlayUI::FlyCardsToPile(int32_t cardId, int32_t pile, float seconds, Action onLanded) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
+#include "base/log.h"
 #include "engine/node.h"
 #include "presentation/card_view.h"
 
@@ -95,7 +95,7 @@ engine::Node* PoolManager::SpawnHintFx(engine::Node& parent) {
 
 void PoolManager::DespawnHintFx(engine::Node& glow) {
   if (std::find(glows_.begin(), glows_.end(), &glow) == glows_.end()) {
-    engine::Log::Warning("pool: a glow returned that was not handed out");
+    LogWarning("pool: a glow returned that was not handed out");
     return;
   }
   std::erase(glows_, &glow);

@@ -2,10 +2,10 @@
 
 #include <SDL_mixer.h>
 
+#include "base/log.h"
 #include "core/game_controller.h"
 #include "engine/audio.h"
 #include "engine/data_folders.h"
-#include "engine/log.h"
 
 namespace spider::presentation {
 
@@ -29,7 +29,7 @@ int SoundManager::LoadClips(const ReadFn& read) {
     const auto type = static_cast<TypeSound>(i);
     const auto bytes = read ? read(std::string(TypeSoundName(type)) + ".wav") : std::nullopt;
     if (!bytes) {
-      engine::Log::Warning("sound: no clip for {}", TypeSoundName(type));
+      LogWarning("sound: no clip for {}", TypeSoundName(type));
       continue;
     }
     if (type == TypeSound::bgm_ingame) {
@@ -50,12 +50,12 @@ int SoundManager::LoadClipsFromFolder(const std::filesystem::path& folder) {
 void SoundManager::Attach(GameController& controller) {
   Detach();
   controller_ = &controller;
-  soundToken_ = controller.OnSoundChange.Subscribe([this](bool on) { OnUpdateSoundSetting(on); });
+  soundChange_ = controller.OnSoundChange.Connect([this](bool on) { OnUpdateSoundSetting(on); });
   OnUpdateSoundSetting(controller.Model().isSoundOn);
 }
 
 void SoundManager::Detach() {
-  if (controller_) controller_->OnSoundChange.Unsubscribe(soundToken_);
+  soundChange_.Disconnect();
   controller_ = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
 #include "core/ports.h"
 
 namespace spider {
@@ -71,7 +72,7 @@ class SoundManager : public ISoundPlayer {
   std::shared_ptr<engine::MusicClip> music_;
   std::array<int, kTypeSoundCount> playCount_{};
   GameController* controller_ = nullptr;
-  size_t soundToken_ = 0;
+  ScopedConnection soundChange_;
   bool soundOn_ = true;
   bool musicOn_ = true;
   float volumeMusic_ = 1.0f;

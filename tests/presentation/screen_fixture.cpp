@@ -77,7 +77,7 @@ Screen::Screen(int width, int height, SettingConfigManager settings) {
   ports.ads = &ads;
   ports.application = &application;
   controller = std::make_unique<GameController>(*model, ports);
-  controller->OnShowTextNotify.Subscribe([this](const std::string& text) { notices.push_back(text); });
+  controller->OnShowTextNotify.Connect([this](const std::string& text) { notices.push_back(text); });
   ui->Attach(*controller);
   harness->Step(2);
 }
