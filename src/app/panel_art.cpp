@@ -35,7 +35,7 @@ std::shared_ptr<engine::Texture> RoundedRect(engine::TextureCache& textures, int
 }
 
 std::string Tr(const std::string& key) {
-  auto* localization = content::LocalizationManager::Instance();
+  auto* localization = SingleInstance<content::LocalizationManager>::TryInstance();
   if (!localization || !localization->ContainsKeyLocalized(key)) return key;
   return localization->GetLocalizedValue(key);
 }

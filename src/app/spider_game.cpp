@@ -10,6 +10,7 @@
 #include "app/loop_ports.h"
 #include "app/window_memory.h"
 #include "base/log.h"
+#include "base/single_instance.h"
 #include "content/config_manager.h"
 #include "content/load_asset_bundles.h"
 #include "content/localization_manager.h"
@@ -131,7 +132,22 @@ struct SpiderGame::Parts {
   std::string savedSignature;
   std::string pendingSignature;
   double pendingFor = 0;
+
+  // The content instances the edges reach by Instance(); last, so they end first.
+  template <class T>
+  using Registration = std::unique_ptr<typename SingleInstance<T>::Registration>;
+  Registration<content::ConfigManager> configInstance;
+  Registration<content::LocalizationManager> localizationInstance;
+  Registration<content::RemoteConfig> remoteInstance;
+  Registration<content::LoadAssetBundles> bundlesInstance;
 };
+
+namespace {
+template <class T>
+std::unique_ptr<typename SingleInstance<T>::Registration> Register(T& instance) {
+  return std::make_unique<typename SingleInstance<T>::Registration>(instance);
+}
+}  // namespace
 
 SpiderGame::SpiderGame(AppOptions options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
 
@@ -251,7 +267,8 @@ bool SpiderGame::BootContent() {
   p.resources = std::make_unique<content::Resources2>(services, r2);
   p.resources->Attach(*p.app);
 
-  p.config = std::make_unique<content::ConfigManager>();
+  p.config = std::make_unique<content::ConfigManager>(p.store);
+  p.configInstance = Register(*p.config);
   p.settings = std::make_shared<SettingConfigManager>();
   if (auto text = p.rulesStore->Read("Config/SettingConfig")) {
     if (auto parsed = ParseSettingConfig(*text, &why))
@@ -285,7 +302,7 @@ bool SpiderGame::BootContent() {
   p.config->SetTable(p.levels);
   p.config->SetTable(p.titles);
   p.config->SetTable(p.dailyConfig);
-  if (auto themes = content::ThemeConfig::LoadPackaged(&why))
+  if (auto themes = content::ThemeConfig::LoadPackaged(*p.store, &why))
     p.config->SetTable(std::make_shared<content::ThemeConfig>(std::move(*themes)));
   else
     LogError("boot: theme table refused ({})", why);
@@ -293,6 +310,7 @@ bool SpiderGame::BootContent() {
   p.localization = std::make_unique<content::LocalizationManager>(
       p.rulesStore->Read(content::LocalizationManager::kTablePath).value_or(""));
   p.localization->LoadLocalizedText(content::Language::English);
+  p.localizationInstance = Register(*p.localization);
   return true;
 }
 
@@ -354,6 +372,7 @@ void SpiderGame::BootRules() {
   p.remoteService = std::make_unique<content::RemoteConfigService>(p.app->Http(), "",
                                                                     dataFolder_ / content::RemoteConfigService::kCacheFileName);
   p.remote = std::make_unique<content::RemoteConfig>();
+  p.remoteInstance = Register(*p.remote);
   p.remote->getPrefInt = [this](const std::string& key, int32_t fallback) { return parts_->preferences->GetInt(key, fallback); };
   p.remote->setPrefInt = [this](const std::string& key, int32_t value) { parts_->preferences->SetInt(key, value); };
   p.remote->Start(p.app->Delays(), *p.remoteService);
@@ -370,7 +389,8 @@ void SpiderGame::BootThemes() {
   // The selected theme's pictures one kind at a time: from the content server when one is
   // configured, else from the packaged copies; a package that cannot be had leaves the
   // built-in theme (and the board draws plain cards for what is missing).
-  p.bundles = std::make_unique<content::LoadAssetBundles>();
+  p.bundles = std::make_unique<content::LoadAssetBundles>(p.resources.get());
+  p.bundlesInstance = Register(*p.bundles);
   p.bundles->currentFontCard = [this] { return parts_->model->idFontCardSelected; };
   p.bundles->currentBackCard = [this] { return parts_->model->idBackCardSelected; };
 }

@@ -1,16 +1,14 @@
 #include "content/config_manager.h"
 
 #include "base/log.h"
-#include "content/r2_media.h"
 #include "content/resource_archive.h"
 #include "engine/data_folders.h"
 #include "engine/http_client.h"
 
 namespace spider::content {
 
-std::optional<std::string> CSVExtensions::ReadText(const std::string& dataPath) {
+std::optional<std::string> CSVExtensions::ReadText(const std::string& dataPath, const ResourceArchive* archive) {
   if (auto bytes = engine::DataFolders::ReadFile(dataPath)) return std::string(bytes->begin(), bytes->end());
-  const auto& archive = R2_Services::Current().resources;
   if (!archive) return std::nullopt;
   std::string path = dataPath;
   const auto slash = path.rfind('/');
@@ -19,22 +17,12 @@ std::optional<std::string> CSVExtensions::ReadText(const std::string& dataPath) 
   return archive->Read(path);
 }
 
-ConfigManager*& ConfigManager::Instance() {
-  static ConfigManager* instance = nullptr;
-  return instance;
-}
+ConfigManager::ConfigManager(std::shared_ptr<const ResourceArchive> archive) : archive_(std::move(archive)) {}
 
-ConfigManager::ConfigManager() {
-  if (!Instance()) Instance() = this;
-}
-
-ConfigManager::~ConfigManager() {
-  if (Instance() == this) Instance() = nullptr;
-}
+ConfigManager::~ConfigManager() = default;
 
 std::optional<std::string> ConfigManager::TableText(const std::string& path) const {
-  const auto& archive = R2_Services::Current().resources;
-  return archive ? archive->Read(path) : std::nullopt;
+  return archive_ ? archive_->Read(path) : std::nullopt;
 }
 
 std::shared_ptr<engine::HttpTransfer> ConfigManager::Download(engine::HttpClient& http, const std::string& url, const std::string& dataPath,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/single_instance.h"
 #include "content/csv_reader.h"
 
 namespace spider::engine {
@@ -25,10 +26,11 @@ class ResourceArchive;
 // Reads a CSV file (or a packaged table) and converts each row.
 struct CSVExtensions {
   // A file on disk first; else the packaged resource of the same path without extension.
-  static std::optional<std::string> ReadText(const std::string& dataPath);
+  static std::optional<std::string> ReadText(const std::string& dataPath, const ResourceArchive* archive);
   template <class T>
-  static std::optional<std::vector<T>> ReadCSV(const std::string& dataPath, const std::function<T(const CSVRow&)>& convertFunc) {
-    const auto text = ReadText(dataPath);
+  static std::optional<std::vector<T>> ReadCSV(const std::string& dataPath, const std::function<T(const CSVRow&)>& convertFunc,
+                                               const ResourceArchive* archive = nullptr) {
+    const auto text = ReadText(dataPath, archive);
     if (!text) return std::nullopt;
     std::vector<T> out;
     for (const CSVRow& row : CSVReader::Read(*text)) out.push_back(convertFunc(row));
@@ -37,12 +39,14 @@ struct CSVExtensions {
 };
 
 // Holds the game's configuration tables for every other part. The tables' own types live in
-// the layers above; they are kept here by type and set by the composition root.
+// the layers above; they are kept here by type and set by the composition root, which also
+// registers the instance for the few callers at the edges.
 class ConfigManager {
  public:
-  static ConfigManager*& Instance();
+  static ConfigManager& Instance() { return SingleInstance<ConfigManager>::Instance(); }
 
-  ConfigManager();
+  // archive: the packaged tables (may be absent: only files on disk are read).
+  explicit ConfigManager(std::shared_ptr<const ResourceArchive> archive = nullptr);
   ~ConfigManager();
   ConfigManager(const ConfigManager&) = delete;
   ConfigManager& operator=(const ConfigManager&) = delete;
@@ -62,7 +66,7 @@ class ConfigManager {
 
   template <class T>
   void InitData(std::vector<T>& listData, const std::string& filePath, const std::function<T(const CSVRow&)>& convertFunc) {
-    auto rows = CSVExtensions::ReadCSV<T>(filePath, convertFunc);
+    auto rows = CSVExtensions::ReadCSV<T>(filePath, convertFunc, archive_.get());
     if (!rows) {
       LogError("Data config is null, Please download before Init Data");
       return;
@@ -79,6 +83,7 @@ class ConfigManager {
   void DownloadConfig(engine::HttpClient& http);
 
  private:
+  std::shared_ptr<const ResourceArchive> archive_;
   std::map<std::type_index, std::shared_ptr<void>> tables_;
 };
 

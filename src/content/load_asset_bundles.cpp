@@ -25,11 +25,6 @@ std::shared_ptr<engine::SpriteSheet> DecodeSheet(const PackageEntry& entry, engi
 
 }  // namespace
 
-LoadAssetBundles*& LoadAssetBundles::Instance() {
-  static LoadAssetBundles* instance = nullptr;
-  return instance;
-}
-
 std::optional<LoadAssetBundles::Settings> LoadAssetBundles::PackagedFrom(const ResourceArchive& archive,
                                                                         engine::TextureCache& textures, std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<Settings> {
@@ -62,11 +57,10 @@ std::optional<LoadAssetBundles::Settings> LoadAssetBundles::PackagedFrom(const R
   return settings;
 }
 
-LoadAssetBundles::LoadAssetBundles() : LoadAssetBundles(Settings{}) {}
+LoadAssetBundles::LoadAssetBundles(Resources2* resources) : LoadAssetBundles(Settings{}) { resources_ = resources; }
 
 LoadAssetBundles::LoadAssetBundles(Settings settings)
     : loadLocalAssetBundle(settings.loadLocalAssetBundle), packaged(std::move(settings)) {
-  if (!Instance()) Instance() = this;
   if (!loadLocalAssetBundle) return;
   for (size_t i = 0; i < packaged.backgroundSprites.size(); ++i) DictBg[static_cast<int32_t>(i)] = packaged.backgroundSprites[i];
   for (size_t i = 0; i < packaged.fontCardAtlas.size(); ++i) {
@@ -85,9 +79,7 @@ LoadAssetBundles::LoadAssetBundles(Settings settings)
   bgDoneLoading = cardDoneLoading = backCardDoneLoading = true;
 }
 
-LoadAssetBundles::~LoadAssetBundles() {
-  if (Instance() == this) Instance() = nullptr;
-}
+LoadAssetBundles::~LoadAssetBundles() = default;
 
 // ---- backgrounds ----
 
@@ -110,7 +102,7 @@ void LoadAssetBundles::RequestBg(int32_t id) {
 
 void LoadAssetBundles::StartBgLoad(int32_t id) {
   loadingBgId = id;
-  Resources2* api = Resources2::Api();
+  Resources2* api = resources_;
   if (!api || loadLocalAssetBundle) {
     EndBgLoad(id, nullptr, loadLocalAssetBundle ? "no packaged background " + std::to_string(id) : "no content system");
     return;
@@ -182,7 +174,7 @@ void LoadAssetBundles::RequestCard(int32_t id) {
 
 void LoadAssetBundles::StartCardLoad(int32_t id) {
   loadingCardId = id;
-  Resources2* api = Resources2::Api();
+  Resources2* api = resources_;
   if (!api || loadLocalAssetBundle) {
     EndCardLoad(id, nullptr, loadLocalAssetBundle ? "no packaged face set " + std::to_string(id) : "no content system");
     return;
@@ -266,7 +258,7 @@ void LoadAssetBundles::PrepareAllBackCard() {
 }
 
 void LoadAssetBundles::StartBackCardLoad() {
-  Resources2* api = Resources2::Api();
+  Resources2* api = resources_;
   if (!api || loadLocalAssetBundle) {
     EndBackCardLoad(nullptr, "no content system");
     return;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/single_instance.h"
 #include "content/r2_asset.h"
 #include "engine/sprite_sheet.h"
 #include "engine/texture.h"
@@ -21,6 +22,7 @@ class TextureCache;
 namespace spider::content {
 
 class ResourceArchive;
+class Resources2;
 
 // Hands out the pictures of the player's look: a theme's background, the faces of a face
 // set, the card backs and the pile marker. Packaged mode has everything at once; otherwise
@@ -39,13 +41,14 @@ class LoadAssetBundles {
     SheetPtr pileAtlas;
   };
 
-  static LoadAssetBundles*& Instance();
+  static LoadAssetBundles& Instance() { return SingleInstance<LoadAssetBundles>::Instance(); }
   // The packaged pictures of the theme archive; nullopt (with the reason) when an expected
   // picture is missing or does not decode.
   static std::optional<Settings> PackagedFrom(const ResourceArchive& archive, engine::TextureCache& textures,
                                               std::string* error = nullptr);
 
-  LoadAssetBundles();  // content-package mode
+  // Content-package mode, loading through this content system (none: every load fails).
+  explicit LoadAssetBundles(Resources2* resources);
   explicit LoadAssetBundles(Settings settings);
   ~LoadAssetBundles();
   LoadAssetBundles(const LoadAssetBundles&) = delete;
@@ -100,6 +103,7 @@ class LoadAssetBundles {
   void EndBackCardLoad(const SheetPtr& sheet, const std::string& error);
   void AnswerFace(int32_t id, int32_t numId, const PictureFn& onComplete);
 
+  Resources2* resources_ = nullptr;
   std::shared_ptr<R2_AssetT<engine::Sprite>> bgLoad_;
   std::shared_ptr<R2_AssetT<SheetPtr>> cardLoad_;
   std::shared_ptr<R2_AssetT<SheetPtr>> backCardLoad_;

@@ -6,22 +6,8 @@ namespace spider::content {
 
 const char* LanguageColumn(Language language) { return language == Language::Vietnamese ? "VN" : "EN"; }
 
-LocalizationManager*& LocalizationManager::Instance() {
-  static LocalizationManager* instance = nullptr;
-  return instance;
-}
-
 LocalizationManager::LocalizationManager(std::string tableText) : dataAsset(std::move(tableText)) {
-  if (Instance()) {
-    destroyed_ = true;
-    return;
-  }
-  Instance() = this;
   LoadLocalizedText(Language::English);
-}
-
-LocalizationManager::~LocalizationManager() {
-  if (Instance() == this) Instance() = nullptr;
 }
 
 void LocalizationManager::LoadLocalizedText(Language language) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/signal.h"
+#include "base/single_instance.h"
 
 namespace spider::content {
 
@@ -16,11 +17,11 @@ const char* LanguageColumn(Language language);  // "EN", "VN"
 class LocalizationManager {
  public:
   static constexpr const char* kTablePath = "Localization/Localization";
-  static LocalizationManager*& Instance();
+  // The one the composition root registered; a second registration is refused, so the first
+  // stays the one the edges see.
+  static LocalizationManager& Instance() { return SingleInstance<LocalizationManager>::Instance(); }
 
-  // A second manager while one exists stays inert (Instance keeps the first).
   explicit LocalizationManager(std::string tableText);
-  ~LocalizationManager();
   LocalizationManager(const LocalizationManager&) = delete;
   LocalizationManager& operator=(const LocalizationManager&) = delete;
 
@@ -35,11 +36,9 @@ class LocalizationManager {
   std::string GetLocalizedValueFormat(const std::string& key, const std::vector<std::string>& paramaters) const;
   bool ContainsKeyLocalized(const std::string& key) const { return localizedText.count(key) > 0; }
   Language CurrentLanguage() const { return language_; }
-  bool Destroyed() const { return destroyed_; }
 
  private:
   Language language_ = Language::English;
-  bool destroyed_ = false;
 };
 
 }  // namespace spider::content

@@ -111,19 +111,6 @@ std::string RemoteConfigService::GetValue(const std::string& key) const {
   return "";
 }
 
-RemoteConfig*& RemoteConfig::Instance() {
-  static RemoteConfig* instance = nullptr;
-  return instance;
-}
-
-RemoteConfig::RemoteConfig() {
-  if (!Instance()) Instance() = this;
-}
-
-RemoteConfig::~RemoteConfig() {
-  if (Instance() == this) Instance() = nullptr;
-}
-
 const std::map<std::string, std::string>& RemoteConfig::Defaults() {
   static const std::map<std::string, std::string> defaults{
       {"minimum_app_version", "1.0.0"},

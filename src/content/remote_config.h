@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "base/single_instance.h"
+
 namespace spider::engine {
 class DelayCalls;
 class HttpClient;
@@ -57,12 +59,11 @@ class RemoteConfigService {
 // Fetches the remote values at start-up and tells the boot when they are ready (or 5 s passed).
 class RemoteConfig {
  public:
-  static RemoteConfig*& Instance();
+  static RemoteConfig& Instance() { return SingleInstance<RemoteConfig>::Instance(); }
   static const std::map<std::string, std::string>& Defaults();
   static constexpr double kFallbackSeconds = 5.0;
 
-  RemoteConfig();
-  ~RemoteConfig();
+  RemoteConfig() = default;
   RemoteConfig(const RemoteConfig&) = delete;
   RemoteConfig& operator=(const RemoteConfig&) = delete;
 

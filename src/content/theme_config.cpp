@@ -1,6 +1,5 @@
 #include "content/theme_config.h"
 
-#include "content/r2_media.h"
 #include "content/resource_archive.h"
 
 namespace spider::content {
@@ -56,9 +55,8 @@ std::optional<ThemeConfig> ThemeConfig::Parse(const std::string& text, std::stri
   return config;
 }
 
-std::optional<ThemeConfig> ThemeConfig::LoadPackaged(std::string* error) {
-  const auto& archive = R2_Services::Current().resources;
-  const auto text = archive ? archive->Read(kTablePath) : std::nullopt;
+std::optional<ThemeConfig> ThemeConfig::LoadPackaged(const ResourceArchive& archive, std::string* error) {
+  const auto text = archive.Read(kTablePath);
   if (!text) {
     if (error) *error = std::string("no packaged ") + kTablePath;
     return std::nullopt;

@@ -11,6 +11,8 @@
 
 namespace spider::content {
 
+class ResourceArchive;
+
 // One table theme: its name, preview pictures and where its background sits.
 struct ThemeItemConfig {
   std::string Name;
@@ -35,7 +37,7 @@ struct ThemeConfig {
   // fields, or a theme count that disagrees with its price list.
   static std::optional<ThemeConfig> Parse(const std::string& text, std::string* error = nullptr);
   // The packaged table of the content system's archive.
-  static std::optional<ThemeConfig> LoadPackaged(std::string* error = nullptr);
+  static std::optional<ThemeConfig> LoadPackaged(const ResourceArchive& archive, std::string* error = nullptr);
 };
 
 void from_json(const nlohmann::json& j, ThemeItemConfig& item);

@@ -49,7 +49,6 @@ TEST(ConfigManager, InitDataFillsFromAFileOrTheArchiveAndKeepsTheListWhenMissing
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "Level.csv") << "Level,Exp\n1,100\n2,250\n";
   ConfigManager config;
-  EXPECT_EQ(ConfigManager::Instance(), &config);
   std::vector<int> exp{42};
   auto convert = std::function<int(const CSVRow&)>([](const CSVRow& row) { return std::get<int32_t>(row.at("Exp")); });
   config.InitData(exp, (dir / "Missing.csv").string(), convert);
@@ -58,16 +57,33 @@ TEST(ConfigManager, InitDataFillsFromAFileOrTheArchiveAndKeepsTheListWhenMissing
   config.InitData(exp, (dir / "Level.csv").string(), convert);
   EXPECT_EQ(exp, (std::vector<int>{100, 250}));
 
-  ContentPackage package;
-  package.Add({"Config/Titles", PackageAssetKind::Text, test::Bytes("Id,Exp\n1,5\n"), ""});
-  R2_Services::Current().resources = ResourceArchive::FromPackage(std::move(package));
-  EXPECT_EQ(CSVExtensions::ReadCSV<int>("Config/Titles.csv", convert), std::vector<int>{5});
-  EXPECT_TRUE(config.TableText("Config/Titles"));
-  R2_Services::Current().resources.reset();
+  EXPECT_FALSE(config.TableText("Config/Titles"));  // no archive: files only
   config.SetTable(std::make_shared<std::string>("table"));
   EXPECT_EQ(*config.GetTable<std::string>(), "table");
   EXPECT_EQ(config.GetTable<int>(), nullptr);
   std::filesystem::remove_all(dir);
+}
+
+std::shared_ptr<ResourceArchive> TitlesArchive(const std::string& csv) {
+  ContentPackage package;
+  package.Add({"Config/Titles", PackageAssetKind::Text, test::Bytes(csv), ""});
+  return ResourceArchive::FromPackage(std::move(package));
+}
+
+TEST(ConfigManager, TwoManagersSideBySideReadTheirOwnArchivesAndTables) {
+  ConfigManager first(TitlesArchive("Id,Exp\n1,5\n")), second(TitlesArchive("Id,Exp\n1,9\n2,10\n"));
+  auto convert = std::function<int(const CSVRow&)>([](const CSVRow& row) { return std::get<int32_t>(row.at("Exp")); });
+  std::vector<int> a, b;
+  first.InitData(a, "Config/Titles.csv", convert);
+  second.InitData(b, "Config/Titles.csv", convert);
+  EXPECT_EQ(a, std::vector<int>{5});
+  EXPECT_EQ(b, (std::vector<int>{9, 10}));
+  first.SetTable(std::make_shared<std::string>("first's"));
+  EXPECT_EQ(second.GetTable<std::string>(), nullptr);
+  // Neither is the instance of the edges until its owner registers it.
+  EXPECT_EQ(SingleInstance<ConfigManager>::TryInstance(), nullptr);
+  SingleInstance<ConfigManager>::Registration registration(second);
+  EXPECT_EQ(&ConfigManager::Instance(), &second);
 }
 
 TEST(ConfigManager, DownloadWritesTheTextAndNeverAnErrorPage) {
@@ -117,9 +133,22 @@ TEST(LocalizationManager, FirstRowOfAKeyWinsCommasAreRestoredAndUnknownKeysAreMa
   EXPECT_EQ(manager.GetLocalizedValue("hi"), "Xin chào");
   EXPECT_EQ(manager.GetLocalizedValueFormat("fmt", {"3", "10"}), "10 / 3");
   EXPECT_EQ(manager.GetLocalizedValue("only"), "English");
-  LocalizationManager second("Key,EN\n");
-  EXPECT_TRUE(second.Destroyed());
-  EXPECT_EQ(LocalizationManager::Instance(), &manager);
+}
+
+TEST(LocalizationManager, TwoManagersKeepTheirOwnTablesAndLanguagesAndTheFirstRegisteredStays) {
+  LogCapture logs;
+  LocalizationManager game("Key,EN,VN\nhi,Hello,Xin chào\n"), preview("Key,EN,VN\nhi,Hi there,Chào\n");
+  int gameChanges = 0;
+  game.ChangeLanguageAction.Connect([&] { ++gameChanges; });
+  preview.LoadLocalizedText(Language::Vietnamese);
+  EXPECT_EQ(game.GetLocalizedValue("hi"), "Hello");
+  EXPECT_EQ(preview.GetLocalizedValue("hi"), "Chào");
+  EXPECT_EQ(game.CurrentLanguage(), Language::English);
+  EXPECT_EQ(gameChanges, 0);
+  SingleInstance<LocalizationManager>::Registration first(game);
+  SingleInstance<LocalizationManager>::Registration refused(preview);
+  EXPECT_FALSE(refused.Held());
+  EXPECT_EQ(&LocalizationManager::Instance(), &game);
 }
 
 TEST(LocalizationManager, TheShippedTableHasEveryKeyInBothLanguages) {

@@ -111,7 +111,7 @@ TEST_F(ThemePackagesTest, EveryPictureTheThemeTableNamesIsInItsPackageWithItsFra
 
 TEST_F(ThemePackagesTest, EveryThemeDownloadsDecompressesAndOpensFromALocalServer) {
   StartContent();  // no packaged copies: everything comes over HTTP
-  bundles = std::make_unique<LoadAssetBundles>();
+  bundles = std::make_unique<LoadAssetBundles>(resources.get());
   const auto got = AskForEverything(*bundles);
   ASSERT_EQ(got.size(), static_cast<size_t>(Themes() + 2 * FaceSets() + Backs()));
   for (const auto& [name, sprite] : got) EXPECT_FALSE(sprite.Empty()) << name;
@@ -140,8 +140,8 @@ TEST_F(ThemePackagesTest, PackagedModeLoadsEveryPictureWithoutAnyServer) {
 
 TEST_F(ThemePackagesTest, BuiltInThemeComesFromThePackagedCopiesWhenNoServerAnswers) {
   StartContent(store, "http://127.0.0.1:1/");
-  EXPECT_TRUE(ThemeConfig::LoadPackaged());  // the joined store still has the tables
-  bundles = std::make_unique<LoadAssetBundles>();
+  EXPECT_TRUE(ThemeConfig::LoadPackaged(*store));  // the joined store still has the tables
+  bundles = std::make_unique<LoadAssetBundles>(resources.get());
   std::vector<std::string> got;
   auto note = [&](std::string tag) { return [&got, tag](const Sprite& s) { got.push_back(tag + (s.Empty() ? " empty" : "")); }; };
   bundles->GetBackground(0, note("bg0"));
@@ -159,7 +159,7 @@ TEST_F(ThemePackagesTest, MissingOrBrokenPackagesLeaveTheBuiltInThemeInPlace) {
   damaged = {ServerFile("bg/bg3"), ServerFile("card/2")};
   missing = {ServerFile("bg/bg4")};
   StartContent(store);
-  bundles = std::make_unique<LoadAssetBundles>();
+  bundles = std::make_unique<LoadAssetBundles>(resources.get());
   std::vector<std::string> got;
   auto note = [&](std::string tag) { return [&got, tag](const Sprite&) { got.push_back(tag); }; };
   for (int id : {3, 0, 4}) bundles->GetBackground(id, note("bg" + std::to_string(id)));

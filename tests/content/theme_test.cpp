@@ -44,7 +44,7 @@ class LoadAssetBundlesTest : public ThemeTest {
     ASSERT_EQ(error, "");
   }
   LoadAssetBundles& Bundles() {
-    bundles = std::make_unique<LoadAssetBundles>();
+    bundles = std::make_unique<LoadAssetBundles>(resources.get());
     return *bundles;
   }
   // A callback that records which call answered and the picture's size.
@@ -188,7 +188,6 @@ TEST_F(LoadAssetBundlesTest, PackagedModeIsDoneAtOnceAndNeedsNoContentSystem) {
   bundles = std::make_unique<LoadAssetBundles>(settings);
   auto& b = *bundles;
   EXPECT_TRUE(b.DoneLoading());
-  EXPECT_EQ(LoadAssetBundles::Instance(), &b);
   b.currentFontCard = [] { return 1; };
   b.GetFontCard(1, 51, Note("face"));
   b.GetBackCard(3, Note("back"));

@@ -50,7 +50,7 @@ Screen::Screen(int width, int height, SettingConfigManager settings) {
   auto packaged = content::LoadAssetBundles::PackagedFrom(*store, app.Textures(), &error);
   EXPECT_TRUE(packaged) << error;
   bundles = packaged ? std::make_unique<content::LoadAssetBundles>(std::move(*packaged))
-                     : std::make_unique<content::LoadAssetBundles>();
+                     : std::make_unique<content::LoadAssetBundles>(nullptr);
   const auto table = store ? store->Read(content::LocalizationManager::kTablePath) : std::nullopt;
   localization = std::make_unique<content::LocalizationManager>(table ? *table : std::string("Key,EN,VN\n"));
   localization->LoadLocalizedText(content::Language::English);
