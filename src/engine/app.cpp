@@ -34,13 +34,16 @@ bool FrameImage::SavePng(const std::string& path) const {
 }
 
 App::App(AppConfig config) : config_(std::move(config)) {
-  if (config_.headless) {
-    // Keep a driver the caller chose (offscreen); never reach for a display.
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  }
+  // Hints at normal priority: a driver named in the environment keeps precedence.
+  const std::string video = !config_.videoDriver.empty() ? config_.videoDriver : config_.headless ? "dummy" : "";
+  std::string audio = !config_.audioDriver.empty() ? config_.audioDriver : config_.headless ? "dummy" : "";
+  if (!config_.audio) audio = "dummy";  // a silent player keeps the interface the same
+  if (!video.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, video.c_str());
+  if (!audio.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, audio.c_str());
+  const std::optional<bool> acceleration =
+      config_.framebufferAcceleration ? config_.framebufferAcceleration : config_.headless ? std::optional<bool>(false) : std::nullopt;
+  if (acceleration) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, *acceleration ? "1" : "0");
+  if (config_.headless) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     LogError("app: SDL could not start: {}", SDL_GetError());
@@ -77,14 +80,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
   rendererAlive_ = std::make_shared<int>(0);
   fonts_ = std::make_unique<FontCache>();
   textures_ = std::make_unique<TextureCache>(renderer_);
-  if (config_.audio) {
-    audio_ = std::make_unique<Audio>();
-  } else {
-    // A silent player keeps the interface the same.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    audio_ = std::make_unique<Audio>();
-    audio_->SetMuted(true);
-  }
+  audio_ = std::make_unique<Audio>();
+  if (!config_.audio) audio_->SetMuted(true);
   RefreshScreenSize();
   lastCounter_ = SDL_GetPerformanceCounter();
   wakeEvent_ = SDL_RegisterEvents(1);

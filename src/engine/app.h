@@ -48,9 +48,15 @@ struct AppConfig {
   int minWidth = 320;
   int minHeight = 320;
   bool resizable = true;
-  // No display: the dummy video driver (unless SDL_VIDEODRIVER names another), the software
-  // renderer, dummy audio, a hidden window.
+  // No display: the software renderer and a hidden window, with the drivers below.
   bool headless = false;
+  // SDL's drivers, given to SDL as hints before it starts; the process environment is never
+  // changed, and SDL_VIDEODRIVER / SDL_AUDIODRIVER set there still win (tests choose
+  // offscreen that way). Empty: "dummy" when headless, else SDL's own choice.
+  std::string videoDriver;
+  std::string audioDriver;
+  // Headless runs default to an unaccelerated framebuffer.
+  std::optional<bool> framebufferAcceleration;
   // Seconds a frame when above 0 (tests and benchmarks); else measured time, capped.
   double fixedDeltaTime = 0.0;
   int targetFps = 60;
