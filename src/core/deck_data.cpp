@@ -1,7 +1,6 @@
 #include "core/deck_data.h"
 
 #include <algorithm>
-#include <set>
 
 namespace spider {
 
@@ -35,8 +34,18 @@ void StockData::RemoveCard(const CardData* card) {
 
 DeckData::DeckData() : ListFoundation(kFoundationSlots) {}
 
-DeckData::DeckData(const DeckData& other)
-    : CardStock(other.CardStock), ListPile(other.ListPile), ListFoundation(kFoundationSlots) {}
+DeckData::DeckData(const DeckData& other) : CardStock(other.CardStock), ListPile(other.ListPile) {
+  ListFoundation.resize(other.ListFoundation.size());
+  for (size_t i = 0; i < other.ListFoundation.size(); ++i)
+    for (const auto& card : other.ListFoundation[i].ListCard) ListFoundation[i].ListCard.push_back(MakeCard(*card));
+}
+
+DeckData DeckData::CopyWithoutFoundation() const {
+  DeckData copy;
+  copy.CardStock = CardStock;
+  copy.ListPile = ListPile;
+  return copy;
+}
 
 DeckData& DeckData::operator=(const DeckData& other) {
   if (this != &other) *this = DeckData(other);
@@ -63,14 +72,6 @@ void DeckData::AddCardPackToFoundation(const std::vector<CardRef>& listCardPack)
   }
 }
 
-DeckData DeckData::DeepCopy() const {
-  DeckData copy(*this);
-  copy.ListFoundation.resize(ListFoundation.size());
-  for (size_t i = 0; i < ListFoundation.size(); ++i)
-    for (const auto& card : ListFoundation[i].ListCard) copy.ListFoundation[i].ListCard.push_back(MakeCard(*card));
-  return copy;
-}
-
 namespace {
 bool SameCards(const std::vector<CardRef>& a, const std::vector<CardRef>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -90,45 +91,6 @@ bool SameBoard(const DeckData& a, const DeckData& b) {
   for (size_t i = 0; i < a.ListFoundation.size(); ++i)
     if (!SameCards(a.ListFoundation[i].ListCard, b.ListFoundation[i].ListCard)) return false;
   return true;
-}
-
-std::string CheckDeckData(const DeckData& deck, int32_t totalPile) {
-  std::set<int32_t> ids;
-  auto seen = [&](const CardRef& c, CardLocation where) -> std::string {
-    if (!c) return "an empty card entry";
-    if (!ids.insert(c->ID).second) return "card id " + std::to_string(c->ID) + " appears twice";
-    if (c->NumberID < 0 || c->NumberID > 51) return "card " + std::to_string(c->ID) + " has no face";
-    if (c->Location != where) return "card " + std::to_string(c->ID) + " has the wrong Location";
-    return {};
-  };
-  if (static_cast<int32_t>(deck.ListPile.size()) != totalPile) return "the board needs " + std::to_string(totalPile) + " piles";
-  for (const auto& c : deck.CardStock.ListCardInStock)
-    if (auto e = seen(c, CardLocation::InStock); !e.empty()) return e;
-  for (size_t p = 0; p < deck.ListPile.size(); ++p) {
-    const auto& pile = deck.ListPile[p];
-    if (pile.Id != static_cast<int32_t>(p)) return "pile " + std::to_string(p) + " has the id " + std::to_string(pile.Id);
-    bool faceUpSeen = false;
-    for (const auto& c : pile.ListCardInPile) {
-      if (auto e = seen(c, CardLocation::InPile); !e.empty()) return e;
-      if (c->CurrentPileStay != pile.Id) return "card " + std::to_string(c->ID) + " names the wrong pile";
-      if (faceUpSeen && !c->IsOpen()) return "face-down card above a face-up one on pile " + std::to_string(pile.Id);
-      faceUpSeen |= c->IsOpen();
-    }
-  }
-  bool freeSlotSeen = false;
-  for (const auto& slot : deck.ListFoundation) {
-    if (slot.ListCard.empty()) {
-      freeSlotSeen = true;
-      continue;
-    }
-    if (freeSlotSeen) return "foundation slot used after a free one";
-    if (slot.ListCard.size() != kRankCount) return "foundation slot without 13 cards";
-    for (const auto& c : slot.ListCard)
-      if (auto e = seen(c, CardLocation::InFoundation); !e.empty()) return e;
-  }
-  if (deck.ListFoundation.size() > static_cast<size_t>(kFoundationSlots)) return "more than 8 foundation slots";
-  if (ids.size() > 104) return "more than 104 cards";
-  return {};
 }
 
 }  // namespace spider

@@ -38,7 +38,7 @@ struct DeckData {
   std::vector<Foundation> ListFoundation;
 
   DeckData();
-  // Copies the stock and the piles card by card; the foundation starts empty again.
+  // A whole copy, foundation included, with new card records.
   DeckData(const DeckData& other);
   DeckData& operator=(const DeckData& other);
   DeckData(DeckData&&) = default;
@@ -50,16 +50,15 @@ struct DeckData {
   int32_t GetTotalCardOnStock() const { return CardStock.Count(); }
   void AddCardPackToFoundation(const std::vector<CardRef>& listCardPack);
 
-  // A full copy, foundation included, with new card records (for snapshots and tests).
-  DeckData DeepCopy() const;
+  // The same as the copy constructor, spelled out where a snapshot is the point.
+  DeckData DeepCopy() const { return DeckData(*this); }
+  // The stock and the piles card by card and 8 empty foundation slots: the design's board copy,
+  // which forgets completed runs, so it is only ever asked for by name.
+  DeckData CopyWithoutFoundation() const;
 };
 
 // Compares where every card lies, its face and its state; not record identity, and not
 // the pile-history fields, which differ after a move and its undo.
 bool SameBoard(const DeckData& a, const DeckData& b);
-// Why a board read from outside cannot be played (empty when it can): unique ids, faces 0 to
-// 51, at most 104 cards, every Location and pile id matching where the card lies, no face-down
-// card above a face-up one, and completed runs of 13 in the leading foundation slots.
-std::string CheckDeckData(const DeckData& deck, int32_t totalPile);
 
 }  // namespace spider

@@ -73,6 +73,10 @@ void GameModel::InitDictCard(const DeckData& deck) {
   for (const auto& card : deck.CardStock.ListCardInStock) dicCard[card->ID] = card;
   for (const auto& pile : deck.ListPile)
     for (const auto& card : pile.ListCardInPile) dicCard[card->ID] = card;
+  // Completed runs too: in play they stay in the dictionary, and undoing one of a loaded board
+  // puts its cards back on a pile, where moves and undo look them up.
+  for (const auto& slot : deck.ListFoundation)
+    for (const auto& card : slot.ListCard) dicCard[card->ID] = card;
 }
 
 PileData* GameModel::GetPileDataOnDeck(int32_t index) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "base/log.h"
+#include "core/board_check.h"
 #include "core/hint_search.h"
 #include "core/json_input.h"
 #include "core/record_json.h"
@@ -138,6 +139,8 @@ bool ToolsGameplay::CheatOnlyOneMoreStep() {
     auto parsed = ParseJsonInput<Json>(*text, &error);
     if (!parsed) throw std::runtime_error(error);
     DeckData deck = parsed->get<DeckData>();
+    if (auto broken = CheckDeckData(deck, controller_.Model().Settings().TotalPile); !broken.empty())
+      throw std::runtime_error(broken);
     controller_.Model().ReplaceDeckData(std::move(deck), true);
   } catch (const std::exception& e) {
     LogError(std::string("EndData is not a board: ") + e.what());

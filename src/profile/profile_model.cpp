@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "core/board_check.h"
 
 namespace spider {
 
@@ -109,6 +110,10 @@ void ProfileModel::ParseProfileDataToModel() {
   bool boardUsable = !hasBoard;
   if (hasBoard && ReadEmbedded(data.DeskDataJson, "board", deck)) {
     boardUsable = IsPlayableSavedBoard(deck, model_.Settings().TotalPile);
+    if (auto broken = CheckSavedBoard(deck, model_.Settings().TotalPile); boardUsable && !broken.empty()) {
+      LogError("Profile: the saved board is refused (" + broken + ")");
+      boardUsable = false;
+    }
     if (boardUsable)
       model_.ReplaceDeckData(std::move(deck), false);
     else
@@ -117,6 +122,13 @@ void ProfileModel::ParseProfileDataToModel() {
   if (boardUsable) {
     ReadEmbedded(data.MyResultJson, "result", model_.MyResult);
     ReadEmbedded(data.GamestateJson, "game state", model_.gameState);
+    // The undo history is outside input too: one that does not belong to the board is dropped
+    // before play, so that an undo can never take the board apart.
+    auto& history = model_.gameState.moveHistory;
+    if (auto broken = CheckMoveHistory(model_.deskData, history, model_.Settings().TotalPile); !broken.empty()) {
+      LogError("Profile: the saved undo history is refused (" + broken + "), the game goes on without it");
+      history.clear();
+    }
   }
   if (levelUser > MaxLevel()) levelUser = MaxLevel();
   LoadDataDailyChallenge();

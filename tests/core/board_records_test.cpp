@@ -74,15 +74,24 @@ TEST(DeckData, FoundationFillsFromTheLowestFreeSlotAndIgnoresOverflow) {
   for (int i = 0; i < 7; ++i) EXPECT_EQ(deck.ListFoundation[i].ListCard.front()->GetTypeCard(), 0);
 }
 
-TEST(DeckData, CopyMakesNewRecordsAndEmptiesTheFoundation) {
-  DeckData deck = BoardFromText("0: 5s 4s\nS: 9h\nF: s");
+TEST(DeckData, CopyIsWholeWithNewRecordsAndOnlyTheNamedCopyForgetsTheFoundation) {
+  DeckData deck = BoardFromText("0: 5s 4s\nS: 9h\nF: s h");
   DeckData copy(deck);
-  EXPECT_TRUE(std::all_of(copy.ListFoundation.begin(), copy.ListFoundation.end(),
-                          [](const Foundation& f) { return f.ListCard.empty(); }));
-  EXPECT_EQ(copy.ListFoundation.size(), 8u);
+  EXPECT_TRUE(SameBoard(copy, deck));
+  EXPECT_EQ(copy.ListFoundation[1].ListCard.size(), 13u);
+  EXPECT_NE(copy.ListFoundation[0].ListCard[0].get(), deck.ListFoundation[0].ListCard[0].get());
   EXPECT_NE(copy.ListPile[0].ListCardInPile[0].get(), deck.ListPile[0].ListCardInPile[0].get());
   EXPECT_EQ(*copy.ListPile[0].ListCardInPile[0], *deck.ListPile[0].ListCardInPile[0]);
   EXPECT_NE(copy.CardStock.ListCardInStock[0].get(), deck.CardStock.ListCardInStock[0].get());
+  DeckData assigned;
+  assigned = deck;
+  EXPECT_TRUE(SameBoard(assigned, deck));
+
+  const DeckData lossy = deck.CopyWithoutFoundation();
+  EXPECT_EQ(lossy.ListFoundation.size(), 8u);
+  EXPECT_TRUE(std::all_of(lossy.ListFoundation.begin(), lossy.ListFoundation.end(),
+                          [](const Foundation& f) { return f.ListCard.empty(); }));
+  EXPECT_EQ(test::BoardToText(lossy), test::BoardToText(BoardFromText("0: 5s 4s\nS: 9h")));
 }
 
 TEST(StockData, InsertPutsTheCardFirstFaceUp) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/board_check.h"
 #include "core/random_source.h"
 #include "deals/stage_mode_utilities.h"
 #include "support/game_fixture.h"
@@ -100,6 +101,12 @@ struct Soak {
   }
 
   void UndoEverything(const DeckData& dealt) {
+    // The history check takes the same way back as the undo.
+    DeckData rewound;
+    const std::string refused =
+        CheckMoveHistory(h.model.deskData, h.model.gameState.moveHistory, h.model.GetTotalPile(), &rewound);
+    ASSERT_EQ(refused, "") << h.Board();
+    ASSERT_TRUE(SameBoard(rewound, dealt)) << "the history check rewound to\n" << test::BoardToText(rewound);
     while (!h.model.gameState.moveHistory.empty()) {
       const size_t before = h.model.gameState.moveHistory.size();
       h.controller.SetCanUseItem(true);  // a won board keeps the buttons locked

@@ -87,9 +87,13 @@ TEST(ProfileModelTest, GameInProgressSurvivesARestart) {
   auto run = world.Start();
   const GameModel& m = run->model;
   EXPECT_FALSE(run->profile.IsNewUser);
-  EXPECT_EQ(m.gameState.moveHistory.size(), 2000u);
-  EXPECT_EQ(m.gameState.moveHistory[333].magicStickData.size(), 2u);
-  EXPECT_EQ(m.gameState.moveHistory[50].DealtCount, 10);
+  // Every record is saved and read back; made up, they do not belong to the board, so the game
+  // goes on without them.
+  const auto saved = JsonService::ToObject<GameState>(*run->profile.Service()->Profile().GamestateJson);
+  EXPECT_EQ(saved.moveHistory.size(), 2000u);
+  EXPECT_EQ(saved.moveHistory[333].magicStickData.size(), 2u);
+  EXPECT_EQ(saved.moveHistory[50].DealtCount, 10);
+  EXPECT_TRUE(m.gameState.moveHistory.empty());
   EXPECT_EQ(m.gameState.stage, 6);
   EXPECT_EQ(m.gameState.stageModel, (StageModel{2, 6}));
   EXPECT_EQ(m.gameState.maxTime, 0.1f);
@@ -250,6 +254,31 @@ TEST(ProfileModelTest, PreferencesOfTheProfile) {
   EXPECT_EQ(world.Start()->profile.userName, "Lan");
 }
 
+// A saved undo history is checked against the saved board before play: one that belongs to it
+// stays; a crafted one is dropped and the board is left whole.
+TEST(ProfileModelTest, SavedUndoHistoryIsKeptOnlyWhenItBelongsToTheBoard) {
+  StepUserMove deal(kDealMarker, -1, false, CardStatus::Open);
+  deal.DealtCount = 10;
+  StepUserMove stockCard(100, 0, false, CardStatus::Open);  // card 100 lies in the stock
+  StepUserMove pastTheStock = deal;
+  pastTheStock.DealtCount = 4;  // a short row while the stock still holds cards
+  for (const auto& [history, kept] : std::vector<std::pair<std::vector<StepUserMove>, bool>>{
+           {{deal}, true}, {{deal, stockCard}, false}, {{pastTheStock}, false}, {{deal, deal, deal, deal, deal, deal}, false}}) {
+    ProfileWorld world;
+    std::string board;
+    {
+      auto run = world.Start();
+      run->model.SetDeskData(run->controller.CreateDeckDataFromListCard(ListCard()));
+      run->model.gameState.moveHistory = history;
+      board = JsonService::ToJson(run->model.deskData, false);
+      ASSERT_TRUE(run->profile.SaveProfileUser(true));
+    }
+    auto run = world.Start();
+    EXPECT_EQ(run->model.gameState.moveHistory.size(), kept ? history.size() : 0u) << history.size();
+    EXPECT_EQ(JsonService::ToJson(run->model.deskData, false), board);
+  }
+}
+
 TEST(ProfileGoldenTest, FilesOfAnEarlierBuildStillLoad) {
   ProfileWorld world;
   world.preferences.SetInt("KEY_FIRST_INIT", 1);
@@ -269,9 +298,12 @@ TEST(ProfileGoldenTest, FilesOfAnEarlierBuildStillLoad) {
   EXPECT_EQ(m.highestResult, (ResultData{1840, 301.5, 96, 0, 0}));
   EXPECT_EQ(m.MyResult, (ResultData{520, 123.25, 17, 2, 1}));
   EXPECT_EQ(m.gameState.NameMap, "Map_1_4");
-  ASSERT_EQ(m.gameState.moveHistory.size(), 3u);
-  EXPECT_TRUE(m.gameState.moveHistory[1].IsDeal());
-  EXPECT_EQ(m.gameState.moveHistory[2].magicStickData[0], (StickMagicData{3, 13, 0, true}));
+  // The golden undo records read, but do not belong to the golden board: left out of play.
+  const auto saved = JsonService::ToObject<GameState>(*run->profile.Service()->Profile().GamestateJson);
+  ASSERT_EQ(saved.moveHistory.size(), 3u);
+  EXPECT_TRUE(saved.moveHistory[1].IsDeal());
+  EXPECT_EQ(saved.moveHistory[2].magicStickData[0], (StickMagicData{3, 13, 0, true}));
+  EXPECT_TRUE(m.gameState.moveHistory.empty());
   EXPECT_EQ(m.deskData.ListPile.size(), 10u);
   EXPECT_EQ(m.deskData.CardStock.Count(), 10);
   EXPECT_EQ(m.stageBestScore, (std::vector<Stage>{{95, 3}, {-1, 0}}));

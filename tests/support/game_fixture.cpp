@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "core/board_check.h"
+
 namespace spider::test {
 
 GameHarness::GameHarness(SettingConfigManager settings)

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/board_check.h"
 #include "core/json_input.h"
 #include "base/log.h"
 
@@ -161,12 +162,18 @@ void EngineSession::Load(const Json& command, Json& answer) {
     controller_.LoadMapWithPath(path.get<std::string>());
     loaded = notices_.size() == before;
   } else if (command.contains("deskData")) {
-    // A board in the saved-game form, as "state" answers it: checked before it replaces the board.
+    // A board in the saved-game form, as "state" answers it, and its undo history when given:
+    // both checked before they replace the game.
     DeckData deck = command["deskData"].get<DeckData>();
-    if (auto broken = CheckDeckData(deck, model_.Settings().TotalPile); !broken.empty())
-      throw CommandError("board refused: " + broken);
+    std::vector<StepUserMove> history;
+    if (command.contains("moveHistory")) history = command["moveHistory"].get<std::vector<StepUserMove>>();
+    const int32_t totalPile = model_.Settings().TotalPile;
+    if (auto broken = CheckDeckData(deck, totalPile); !broken.empty()) throw CommandError("board refused: " + broken);
+    if (auto broken = CheckMoveHistory(deck, history, totalPile); !broken.empty())
+      throw CommandError("undo history refused: " + broken);
     model_.gameState.ChangeToClassic();
     model_.SetDeskData(deck);
+    model_.gameState.moveHistory = std::move(history);
     loaded = true;
   } else {
     throw CommandError("load needs \"ListCard\", \"path\" or \"deskData\"");

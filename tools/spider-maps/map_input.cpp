@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/board_check.h"
 #include "core/json_input.h"
 #include "core/record_json.h"
 #include "deals/handle_text_file.h"
@@ -34,6 +35,10 @@ DealInput ParseDealText(const std::string& text, GameSandbox& sandbox) {
       return input;
     }
     DeckData deck = json.get<DeckData>();
+    if (auto broken = CheckDeckData(deck, sandbox.Model().Settings().TotalPile); !broken.empty()) {
+      input.error = "board refused: " + broken;
+      return input;
+    }
     input.board = std::move(deck);
   } catch (const std::exception& e) {
     input.error = "unreadable: " + ValidUtf8(e.what());

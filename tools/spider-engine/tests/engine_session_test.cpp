@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "engine_session.h"
@@ -240,6 +241,75 @@ TEST_F(SessionTest, HintsShufflesAutoCompleteAndResults) {
   for (const char* member : {"bonusScore", "finalScore", "TotalWinningStreak", "TotalLosingStreak", "totalDealWin",
                              "stageBestScore"})
     EXPECT_TRUE(result.contains(member)) << member;
+}
+
+// K♠ to 2♠ on pile 0 and A♠ on pile 1 (ids 0-11 and 12), a 3♥ on pile 2 (id 13).
+Json BoardWithARunToComplete() {
+  std::vector<std::vector<int32_t>> piles(10);
+  for (int32_t rank = 12; rank >= 1; --rank) piles[0].push_back(rank * 4);
+  piles[1] = {0};
+  piles[2] = {2 * 4 + 2};
+  for (int p = 3; p < 10; ++p) piles[p] = {12 * 4 + 3};
+  return SavedBoard(piles);
+}
+
+TEST_F(SessionTest, ABoardAsStateAnswersItLoadsBackWholeWithItsHistory) {
+  ASSERT_TRUE(Run({{"cmd", "load"}, {"deskData", BoardWithARunToComplete()}})["ok"]);
+  ASSERT_TRUE(Run({{"cmd", "move"}, {"card", 12}, {"pile", 0}})["accepted"]);  // A♠ completes the run
+  ASSERT_TRUE(Run({{"cmd", "move"}, {"card", 13}, {"pile", 1}})["accepted"]);
+  const Json state = Run({{"cmd", "state"}});
+  ASSERT_EQ(state["deskData"]["ListFoundation"][0]["ListCard"].size(), 13u);
+
+  EngineSession again(SPIDER_CONTENT_DIR);
+  auto run = [&again](const Json& command) { return Json::parse(again.HandleLine(command.dump())); };
+  const Json loaded =
+      run({{"cmd", "load"}, {"deskData", state["deskData"]}, {"moveHistory", state["moveHistory"]}});
+  ASSERT_TRUE(loaded["ok"]) << loaded.dump();
+  const Json back = run({{"cmd", "state"}});
+  EXPECT_EQ(back["deskData"], state["deskData"]);
+  EXPECT_EQ(back["moveHistory"], state["moveHistory"]);
+  // And the history plays back: undoing everything in both sessions gives one board.
+  for (int i = 0; i < 3; ++i) {
+    Run({{"cmd", "undo"}});
+    run({{"cmd", "undo"}});
+  }
+  EXPECT_EQ(run({{"cmd", "state"}})["deskData"], Run({{"cmd", "state"}})["deskData"]);
+  EXPECT_EQ(Run({{"cmd", "state"}})["deskData"]["ListPile"][1]["ListCardInPile"].size(), 1u);
+}
+
+TEST_F(SessionTest, LoadRefusesBoardsAndHistoriesTheRulesCannotPlay) {
+  const Json good = BoardWithARunToComplete();
+  auto pile = [](Json& board, int p) -> Json& { return board["ListPile"][p]["ListCardInPile"]; };
+  const std::vector<std::pair<const char*, std::function<void(Json&, Json&)>>> cases = {
+      {"the deal marker as a card id", [&](Json& b, Json&) { pile(b, 1)[0]["ID"] = -99; }},
+      {"a face-down stock card",
+       [&](Json& b, Json&) {
+         b["CardStock"]["ListCardInStock"] = Json::array({{{"ID", 50}, {"NumberID", 3}, {"Status", 1}, {"Location", 0}}});
+       }},
+      {"a foundation slot of random faces",
+       [&](Json& b, Json&) {
+         Json slot = Json::array();
+         for (int i = 0; i < 13; ++i) slot.push_back({{"ID", 60 + i}, {"NumberID", (i * 7) % 52}, {"Status", 0}, {"Location", 2}});
+         b["ListFoundation"] = Json::array({{{"ListCard", slot}}});
+       }},
+      {"a card id that wraps", [&](Json& b, Json&) { pile(b, 1)[0]["ID"] = 4294967296LL; }},
+      {"a move record of a card not in a pile",
+       [&](Json&, Json& h) { h = Json::array({Json(StepUserMove(77, 1, false, CardStatus::Open))}); }},
+      {"deal records past the stock: the second finds empty piles",
+       [&](Json&, Json& h) {
+         const Json deal = StepUserMove(kDealMarker, -1, false, CardStatus::Open);
+         h = Json::array({deal, deal});
+       }},
+  };
+  ASSERT_TRUE(Run({{"cmd", "load"}, {"deskData", good}, {"moveHistory", Json::array()}})["ok"]);
+  const std::string before = Everything();
+  for (const auto& [name, breakIt] : cases) {
+    Json board = good, history = Json::array();
+    breakIt(board, history);
+    const Json answer = Run({{"cmd", "load"}, {"deskData", board}, {"moveHistory", history}});
+    EXPECT_EQ(answer["ok"], false) << name;
+    EXPECT_EQ(Everything(), before) << name;
+  }
 }
 
 TEST(SessionMaps, LoadsAMapByPathInsideTheContentOnly) {

@@ -100,6 +100,22 @@ TEST_F(MapsTool, RateGivesEachDealItsWinRateInTenthsOfAPercent) {
   EXPECT_EQ(lines[0]["WinRate"], lines[0]["wins"].get<int>() * 500);
 }
 
+// Ten piles and a foundation slot of random faces (a board that would count as won), or one
+// card whose id is the undo history's deal marker.
+std::string SavedBoard(bool dealMarker) {
+  nlohmann::json piles = nlohmann::json::array(), slot = nlohmann::json::array();
+  for (int p = 0; p < 10; ++p) piles.push_back({{"Id", p}, {"ListCardInPile", nlohmann::json::array()}});
+  if (dealMarker) {
+    piles[0]["ListCardInPile"].push_back({{"ID", -99}, {"NumberID", 4}, {"Status", 0}, {"Location", 1}, {"CurrentPileStay", 0}});
+  } else {
+    for (int i = 0; i < 13; ++i) slot.push_back({{"ID", i}, {"NumberID", (i * 11) % 52}, {"Status", 0}, {"Location", 2}});
+  }
+  return nlohmann::json{{"CardStock", {{"ListCardInStock", nlohmann::json::array()}}},
+                        {"ListPile", piles},
+                        {"ListFoundation", {{{"ListCard", slot}}}}}
+      .dump();
+}
+
 // Hostile files among good ones: each gets its own line, and the batch goes on.
 TEST_F(MapsTool, SolveAndRateAnswerEveryHostileFileAndFinishTheBatch) {
   ASSERT_EQ(Generate({1, 1, 0, 9, "", (dir_ / "in").string()}, log_), 0);
@@ -109,6 +125,8 @@ TEST_F(MapsTool, SolveAndRateAnswerEveryHostileFileAndFinishTheBatch) {
       {"latin1", "{\"ListCard\":[1,2],\"name\":\"caf\xe9\"}"},
       {"nul", std::string("{\"ListCard\":[1]}") + '\0' + "tail"},
       {"wrapped", R"({"ListCard":[18446744073709551615,1,2]})"},
+      {"wonlooking", SavedBoard(false)},
+      {"dealmarker", SavedBoard(true)},
   };
   for (const auto& [name, text] : hostile) std::ofstream(dir_ / "in" / (name + ".json"), std::ios::binary) << text;
   const size_t files = hostile.size() + 1;
