@@ -23,6 +23,7 @@ BoardTextInfo::BoardTextInfo(engine::Node& parent, engine::TweenManager& tweens)
   text.Stretch();
   txtInfo_ = &text.AddComponent<engine::Text>();
   txtInfo_->color = engine::Color::White();
+  txtInfo_->wrap = true;
   node_->SetActive(false);
 }
 
@@ -34,8 +35,7 @@ void BoardTextInfo::ShowInfo(const std::string& info, float duration) {
   txtInfo_->SetText(info);
   node_->SetActive(true);
   // Width follows the text, within the room it has.
-  const float chars = static_cast<float>(info.size());
-  node_->SetSizeDelta({std::min(maxWidth_, font_ * (0.56f * chars + 2.0f)), font_ * 2.0f});
+  Resize();
   tweenFade_ = tweens_.Fade(*group_, 1.0f, 0.3f);
   tweenFade2_ = tweens_.Sequence();
   tweenFade2_.AppendInterval(duration - 0.6f)
@@ -60,10 +60,16 @@ void BoardTextInfo::Place(float centerX, float centerY, float maxWidth, float fo
   node_->SetPivot({0.5f, 0.5f});
   node_->SetAnchoredPosition({centerX, -centerY});
   txtInfo_->SetFontSize(font);
-  if (!text_.empty()) {
-    const float chars = static_cast<float>(text_.size());
-    node_->SetSizeDelta({std::min(maxWidth_, font_ * (0.56f * chars + 2.0f)), font_ * 2.0f});
-  }
+  if (!text_.empty()) Resize();
+}
+
+void BoardTextInfo::Resize() {
+  // As wide as the text wants within the room; a second line when it does not fit.
+  const float chars = static_cast<float>(text_.size());
+  const float want = font_ * (0.56f * chars + 1.6f);
+  const float w = std::min(maxWidth_, want);
+  const float lines = want > maxWidth_ ? 2.0f : 1.0f;
+  node_->SetSizeDelta({w, font_ * (0.8f + 1.25f * lines)});
 }
 
 }  // namespace spider::presentation

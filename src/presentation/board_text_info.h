@@ -28,6 +28,8 @@ class BoardTextInfo {
   void Place(float centerX, float centerY, float maxWidth, float font);
 
  private:
+  void Resize();
+
   engine::TweenManager& tweens_;
   engine::Node* node_ = nullptr;
   engine::Group* group_ = nullptr;

@@ -392,9 +392,7 @@ void GamePlayUI::ApplyLayout() {
   for (int i = 0; i < kFoundationSlots; ++i)
     PlaceCentered(slotImages_[i]->GetNode(), layout_.foundation[i], static_cast<float>(layout_.cardW), static_cast<float>(layout_.cardH));
   PlaceHud();
-  boardTextInfo_->Place(layout_.portrait ? layout_.width * 0.5f : layout_.hud.x + layout_.hud.w * 0.5f,
-                        layout_.tableauTop + layout_.cardH * 1.6f, layout_.width * 0.9f,
-                        std::max(14.0f, layout_.cardW * 0.26f));
+  PlaceBanner();
   if (changed) {
     // A new shape: every card takes its new place at once, nothing flies across the window.
     for (CardView* v : pool_->ListCardView()) v->padT = 1;
@@ -407,6 +405,35 @@ void GamePlayUI::ApplyLayout() {
     PlaceStacks();
   }
   redraw_ = true;
+}
+
+void GamePlayUI::PlaceBanner() {
+  const float font = std::max(13.0f, layout_.cardW * 0.24f);
+  if (!layout_.portrait) {
+    // Over the HUD line: the piles below stay in view.
+    boardTextInfo_->Place(layout_.hud.x + layout_.hud.w * 0.5f, layout_.hud.y + layout_.hud.h * 0.5f, layout_.hud.w * 0.8f,
+                          std::min(font, layout_.hud.h * 0.42f));
+    return;
+  }
+  // Portrait: in the top row, between the foundation and the stock.
+  const float half = layout_.cardW * 0.5f;
+  float fLeft = layout_.foundation[0].x, fRight = fLeft;
+  for (const PointF& f : layout_.foundation) {
+    fLeft = std::min(fLeft, f.x);
+    fRight = std::max(fRight, f.x);
+  }
+  const PointF deepest = layout_.StackCenter(4);
+  const float sLeft = std::min(layout_.stockTop.x, deepest.x) - half;
+  const float sRight = std::max(layout_.stockTop.x, deepest.x) + half;
+  float left, right;
+  if (layout_.leftHanded) {
+    left = sRight + layout_.gap;
+    right = fLeft - half - layout_.gap;
+  } else {
+    left = fRight + half + layout_.gap;
+    right = sLeft - layout_.gap;
+  }
+  boardTextInfo_->Place((left + right) * 0.5f, layout_.foundation[0].y, std::max(layout_.cardW * 2.0f, right - left), font);
 }
 
 void GamePlayUI::PrepareCardArt() {
@@ -571,7 +598,7 @@ void GamePlayUI::Update(double dt) {
 }
 
 bool GamePlayUI::IsAnimating() const {
-  if (FlightCount() > 0 || dragging_ || isHint_) return true;
+  if (FlightCount() > 0 || dragging_ || isHint_ || gliding_) return true;
   for (CardView* v : pool_->ListCardView())
     if (v->Animating()) return true;
   return !pool_->ListCardViewFake().empty();

@@ -191,6 +191,7 @@ class GamePlayUI : public IBoardView {
   void PrepareCardArt();
   void RefreshBackground();
   void PlaceHud();
+  void PlaceBanner();
   void WriteHud();
   void WriteTime();
   std::string Localized(const std::string& key) const;
@@ -314,6 +315,7 @@ class GamePlayUI : public IBoardView {
   int stackLimit_ = 1 << 20;  // stacks shown while they arrive at a new deal
   float lastRunArc_ = 0;
   bool dirty_ = true;
+  bool gliding_ = false;  // a resting card still on its way to a new place
   bool gamePlayed_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   bool redraw_ = true;

@@ -90,7 +90,8 @@ void GamePlayUI::BuildBoardViews(bool opening) {
   for (int p = 0; p < ctx_.model.GetTotalPile(); ++p) ctx_.model.ListPileUsing.push_back({p, false});
   for (CardView* v : pool_->ListCardView()) {
     CardRef card = ctx_.model.FindCard(v->Id);
-    v->motion = CardMotion::Rest;
+    // Stock cards are drawn as the stacks until their deal flies them out.
+    v->motion = card && card->Location == CardLocation::InStock ? CardMotion::Hidden : CardMotion::Rest;
     v->forceBack = opening;
     v->shownFace = card && card->IsOpen() && !opening;
   }
@@ -222,6 +223,7 @@ void GamePlayUI::UpdateCards(float dt) {
   const float follow = dt > 0 ? 1.0f - std::exp(-kFollow * dt) : 1.0f;
   const DeckData& deck = ctx_.model.deskData;
   bool moved = false;
+  gliding_ = false;
   auto step = [&](CardView& v, PointF rest, bool shown) {
     if (v.padT < 1) {
       v.padT = std::min(1.0f, v.padT + dt / kPadSeconds);
@@ -238,6 +240,7 @@ void GamePlayUI::UpdateCards(float dt) {
       if (std::abs(dx) > 0.5f || std::abs(dy) > 0.5f) {
         v.pos = {v.pos.x + dx * follow, v.pos.y + dy * follow};
         moved = true;
+        gliding_ = true;
       } else {
         v.pos = rest;
       }
@@ -398,7 +401,7 @@ int GamePlayUI::StartFlight(Flight flight) {
   }
   for (int32_t id : flights_[index].cards)
     if (CardView* v = ViewOf(id)) v->flight = index;
-  redraw_ = true;
+  MarkDirty();
   return index;
 }
 
@@ -431,7 +434,20 @@ void GamePlayUI::UpdateFlights(float dt) {
       all = false;
       const float e = engine::Evaluate(f.ease, local);
       v->pos = {engine::Lerp(v->flightFrom.x, target.x, e), engine::Lerp(v->flightFrom.y, target.y, e)};
-      if (f.arc > 0) v->pos.y -= f.arc * std::sin(local * 3.14159265f);
+      if (f.arc > 0) {
+        // A sweep to the side of the straight line, toward the top of the window, and never
+        // past its edges.
+        const float dx = target.x - v->flightFrom.x, dy = target.y - v->flightFrom.y;
+        const float len = std::max(1.0f, std::sqrt(dx * dx + dy * dy));
+        float nx = -dy / len, ny = dx / len;
+        if (ny > 0 || (ny == 0 && nx > 0)) {
+          nx = -nx;
+          ny = -ny;
+        }
+        const float hop = std::min(f.arc, 0.35f * len) * std::sin(local * 3.14159265f);
+        v->pos.x = std::clamp(v->pos.x + nx * hop, layout_.cardW * 0.5f, layout_.width - layout_.cardW * 0.5f);
+        v->pos.y = std::max(v->pos.y + ny * hop, layout_.cardH * 0.5f);
+      }
     }
     if (all) finished_.push_back(static_cast<int>(fi));
   }

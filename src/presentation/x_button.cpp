@@ -12,11 +12,12 @@ XButton::XButton(engine::Node& parent, const std::string& name) {
   plate_ = &node_->AddComponent<engine::Image>();
   plate_->color = engine::Color::Hex(0x000000, 0.28f);
   button_ = &node_->AddComponent<engine::Button>();
-  button_->SetTargetGraphic(plate_);
   button_->onClick.Connect([this] { Press(); });
   engine::Node& icon = node_->AddChild("Icon");
   icon_ = &icon.AddComponent<engine::Image>();
   icon_->raycastTarget = false;
+  // The icon shows the pressed and disabled states; the plate keeps its colour.
+  button_->SetTargetGraphic(icon_);
   engine::Node& label = node_->AddChild("Label");
   label_ = &label.AddComponent<engine::Text>();
   label_->color = engine::Color::Hex(0xFFFFFF, 0.9f);
@@ -34,7 +35,6 @@ void XButton::SetInteractable(bool interactable) {
   interactable_ = interactable;
   soundEnable_ = interactable;
   button_->SetInteractable(interactable);
-  icon_->color = engine::Color::White().WithAlpha(interactable ? 1.0f : 0.4f);
 }
 
 void XButton::SetText(const std::string& text) {

@@ -2,6 +2,8 @@
 // frames a player would see.
 #include "screen_fixture.h"
 
+#include <cmath>
+
 #include "engine/app.h"
 #include "presentation/pool_manager.h"
 #include "presentation/x_button.h"
@@ -29,6 +31,197 @@ TEST(Screen, DrawsTheBoardFromTheModel) {
   s.Save("board-portrait");
   EXPECT_EQ(s.ui->StackCount(), 1);
   EXPECT_EQ(s.ui->Pool().ListCardView().size(), 44u);
+}
+
+// Drags a card from its touch point to a pile, stopping before the release so the frame in
+// between can be looked at.
+void HoldOver(Screen& s, int32_t card, int32_t pile) {
+  const engine::Vec2 from = s.ui->CardTouchPoint(card);
+  const engine::Vec2 to = s.ui->PileDropPoint(pile);
+  s.harness->MouseDown(from);
+  s.Frames(1);
+  for (int i = 1; i <= 8; ++i) {
+    s.harness->MouseMove(engine::Lerp(from, to, i / 8.0f));
+    s.Frames(1);
+  }
+}
+
+TEST(Screen, DraggedRunLandsOnALegalPileAndARefusedOneSlidesHome) {
+  Screen s(1080, 1920);
+  s.Load(kMidGame);
+  ASSERT_TRUE(s.Settle());
+  // 5s 4s onto the 6s of pile 1.
+  const int32_t five = s.CardOn(0, "5s");
+  HoldOver(s, five, 1);
+  EXPECT_EQ(s.ui->ViewOf(five)->motion, CardMotion::Held);
+  EXPECT_EQ(s.ui->ViewOf(s.CardOn(0, "4s"))->motion, CardMotion::Held);
+  s.Save("drag-run-held");
+  s.harness->MouseUp(s.ui->PileDropPoint(1));
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.Pile(1).Count(), 4);
+  EXPECT_EQ(s.Pile(0).Count(), 2);
+  EXPECT_EQ(s.model->MyResult.Moves, 1);
+  EXPECT_TRUE(s.Pile(0).ListCardInPile.back()->IsOpen()) << "the uncovered card turns up";
+  s.Save("drag-run-landed");
+
+  // 8h onto the 3d of pile 7: refused, it goes home and nothing changes.
+  const std::string before = s.Board();
+  const int32_t eight = s.CardOn(4, "8h");
+  s.DragCard(eight, 7);
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.Board(), before);
+  EXPECT_EQ(s.ui->ViewOf(eight)->motion, CardMotion::Rest);
+  const engine::Vec2 home = s.ui->CardTouchPoint(eight);
+  EXPECT_NEAR(s.ui->ViewOf(eight)->pos.x, s.ui->Layout().pileX[4], 0.5f);
+  (void)home;
+  EXPECT_FALSE(s.ui->IsInputDisabled());
+  EXPECT_TRUE(s.controller->IsCanHint());
+}
+
+TEST(Screen, AClickSendsACardToItsBestPileOrShakesIt) {
+  Screen s(1080, 1920);
+  s.Load(kMidGame);
+  ASSERT_TRUE(s.Settle());
+  const int32_t two = s.CardOn(8, "2c");
+  s.ClickCard(two);
+  EXPECT_GT(s.ui->FlightCount() + s.harness->GetApp().Delays().Pending(), 0) << "the card flies";
+  ASSERT_TRUE(s.Settle());
+  EXPECT_NE(s.model->FindCard(two)->CurrentPileStay, 8);
+  EXPECT_EQ(s.model->MyResult.Moves, 1);
+  EXPECT_EQ(s.sound->PlayCount(TypeSound::tap_card), 1);
+
+  // The 9s under the 8h cannot be lifted; the Qs has no King to go to but the empty pile.
+  const int32_t blocked = s.CardOn(4, "9s");
+  const std::string before = s.Board();
+  s.ClickCard(blocked);
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.Board(), before) << "a card that cannot move stays";
+}
+
+TEST(Screen, DealingFliesARowFromTheStockAndItsUndoFliesItBack) {
+  Screen s(1080, 1920);
+  s.Load(kMidGame);
+  ASSERT_TRUE(s.Settle());
+  const std::string before = s.Board();
+  s.Click(s.ui->StockTouchPoint());
+  s.Frames(3);
+  EXPECT_GT(s.ui->FlightCount(), 0);
+  s.Save("deal-in-flight");
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.model->deskData.GetTotalCardOnStock(), 0);
+  EXPECT_EQ(s.ui->StackCount(), 0);
+  for (int p = 0; p < 10; ++p) EXPECT_TRUE(s.Pile(p).ListCardInPile.back()->IsOpen()) << p;
+  EXPECT_EQ(s.ui->ViewOf(s.Pile(5).ListCardInPile.back()->ID)->shownFace, true);
+  s.Save("deal-landed");
+
+  s.Key(SDLK_z, true);
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.Board(), before);
+  EXPECT_EQ(s.ui->StackCount(), 1);
+  for (const auto& c : s.model->deskData.CardStock.ListCardInStock)
+    EXPECT_FALSE(s.ui->ViewOf(c->ID)->visible) << "stock cards are drawn as the stack";
+}
+
+TEST(Screen, UndoTakesBackAMoveAndACompletedRunWithTheMoveThatMadeIt) {
+  Screen s(1080, 1920);
+  s.Load(kMidGame);
+  ASSERT_TRUE(s.Settle());
+  const std::string start = s.Board();
+  s.DragCard(s.CardOn(0, "5s"), 1);
+  ASSERT_TRUE(s.Settle());
+  s.Click(s.ui->ButtonPoint("btnUndo"));
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.Board(), start);
+
+  // The Ah completes the hearts of pile 3: the run sweeps to the first slot in an arc.
+  const int32_t ace = s.CardOn(9, "Ah");
+  const int32_t king = s.CardOn(3, "Kh");
+  s.DragCard(ace, 3);
+  bool sawArc = false;
+  for (int i = 0; i < 90 && s.model->deskData.ListFoundation[0].ListCard.empty(); ++i) {
+    s.Frames(1);
+    const CardView* a = s.ui->ViewOf(ace);
+    // A flying card sweeps well off the straight line from the pile to the slot.
+    if (a->motion == CardMotion::Flying && a->departed) {
+      const PointF from = a->flightFrom, to = s.ui->Layout().foundation[0];
+      const float cross = (to.x - from.x) * (a->pos.y - from.y) - (to.y - from.y) * (a->pos.x - from.x);
+      const float len = std::hypot(to.x - from.x, to.y - from.y);
+      if (std::abs(cross) / len > s.ui->Layout().cardW * 0.4f) sawArc = true;
+    }
+    if (i == 24) s.Save("run-to-foundation");
+  }
+  EXPECT_TRUE(sawArc);
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.model->deskData.ListFoundation[0].ListCard.size(), 13u);
+  EXPECT_TRUE(s.ui->ViewOf(king)->visible);
+  EXPECT_FALSE(s.ui->ViewOf(ace)->visible) << "a completed run shows its King only";
+  EXPECT_NEAR(s.ui->ViewOf(king)->pos.x, s.ui->Layout().foundation[0].x, 0.5f);
+  EXPECT_EQ(s.model->MyResult.PlayScore, 110);  // the run, and the 8c turned up
+  s.Save("run-in-foundation");
+
+  s.Key(SDLK_z, true);
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.Board(), start);
+  EXPECT_EQ(s.model->MyResult.PlayScore, 0);
+  EXPECT_TRUE(s.ui->ViewOf(ace)->visible);
+}
+
+TEST(Screen, AShuffleAndItsUndoFlyEachCardAndKeepTheBoardWhole) {
+  Screen s(1080, 1920);
+  s.Load(kMidGame);
+  ASSERT_TRUE(s.Settle());
+  const std::string start = s.Board();
+  s.controller->RequestShuffling(false);
+  s.Frames(2);
+  EXPECT_GT(s.ui->FlightCount(), 0);
+  ASSERT_TRUE(s.Settle());
+  EXPECT_NE(s.Board(), start);
+  s.Key(SDLK_z, true);
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.Board(), start);
+  // Every card rests where the model has it.
+  for (const auto& pile : s.model->deskData.ListPile)
+    for (const auto& c : pile.ListCardInPile) EXPECT_NEAR(s.ui->ViewOf(c->ID)->pos.x, s.ui->Layout().pileX[pile.Id], 0.5f);
+}
+
+TEST(Screen, AHintGlidesACopyOfTheCardAndATouchStopsIt) {
+  Screen s(1080, 1920);
+  s.Load(kMidGame);
+  ASSERT_TRUE(s.Settle());
+  const std::string before = s.Board();
+  s.Key(SDLK_h);
+  s.Frames(20);
+  EXPECT_TRUE(s.ui->IsHintPlaying());
+  ASSERT_FALSE(s.ui->Pool().ListCardViewFake().empty());
+  const CardView* copy = s.ui->Pool().ListCardViewFake().front();
+  const CardView* real = s.ui->ViewOf(copy->Id);
+  EXPECT_GT(engine::Distance({copy->pos.x, copy->pos.y}, {real->pos.x, real->pos.y}), 5.0f) << "the copy moved off";
+  EXPECT_TRUE(s.ui->BannerVisible());
+  s.Save("hint-gliding");
+  EXPECT_EQ(s.model->MyResult.Hint, 1);
+  s.Click(s.ui->PileDropPoint(5));
+  EXPECT_FALSE(s.ui->IsHintPlaying());
+  EXPECT_TRUE(s.ui->Pool().ListCardViewFake().empty());
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.Board(), before) << "a hint moves nothing";
+}
+
+TEST(Screen, ClickingACardThatCannotMoveClosesUpALongPileAndOpensItAgain) {
+  Screen s(1080, 1920);
+  s.Load("0: #Kc #Qc #Jc #Tc Kh Qs Jh Ts 9h 8s 7h 6s 5h 4s 3h 2s\n1: Ad\nS: 3c 4c 5c 6c 7c 8c 9c Tc Jc Qc\n");
+  ASSERT_TRUE(s.Settle());
+  const int32_t top = s.Pile(0).ListCardInPile.back()->ID;
+  const float open = s.ui->ViewOf(top)->pos.y;
+  s.ClickCard(s.CardOn(0, "Qs"));
+  ASSERT_TRUE(s.Settle());
+  EXPECT_TRUE(s.ui->IsPileCompressed(0));
+  const float closed = s.ui->ViewOf(top)->pos.y;
+  EXPECT_LT(closed, open - 50) << open << " " << closed;
+  s.Save("pile-compressed");
+  s.ClickCard(s.CardOn(0, "Qs"));
+  ASSERT_TRUE(s.Settle());
+  EXPECT_FALSE(s.ui->IsPileCompressed(0));
+  EXPECT_NEAR(s.ui->ViewOf(top)->pos.y, open, 0.5f);
 }
 
 }  // namespace
