@@ -60,7 +60,8 @@ BoardLayout ComputeBoardLayout(float width, float height, bool leftHanded) {
     const float barW = std::max(44.0f, std::round(124.0f * s));
     // Ten piles, two gaps a pile, the side column and the bar across.
     const float byWidth = (l.width - barW) / (11.0f + 13.0f * 0.08f);
-    l.cardW = std::max(8, static_cast<int>(std::floor(std::min(96.0f * s, byWidth))));
+    // As wide as the piles may be across, as long as a card stays under a fifth of the height.
+    l.cardW = std::max(8, static_cast<int>(std::floor(std::min(l.height * 0.2f, byWidth))));
     l.cardH = static_cast<int>(std::lround(l.cardW * 1.4f));
     l.gap = std::max(2.0f, std::round(0.08f * l.cardW));
     const float sideW = l.cardW + 2 * l.gap;

@@ -399,6 +399,7 @@ void GamePlayUI::ApplyLayout() {
     MarkDirty();
     RecomputeSpacing();
     for (CardView* v : pool_->ListCardView()) {
+      v->GetNode().SetSizeDelta({static_cast<float>(layout_.cardW), static_cast<float>(layout_.cardH)});
       v->padNow = v->padTo;
       if (v->motion == CardMotion::Rest || v->motion == CardMotion::Hidden) v->pos = RestPosition(*v);
     }

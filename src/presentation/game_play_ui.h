@@ -156,6 +156,7 @@ class GamePlayUI : public IBoardView {
   int StackCount() const;
   int FocusPile() const { return focusPile_; }
   int FocusCard() const { return focusCard_; }
+  int KeyTargetPile() const { return keyTargetPile_; }
   bool KeyboardLifted() const { return liftedCard_ >= 0 && liftedByKeyboard_; }
   const std::string& BannerText() const;
   bool BannerVisible() const;

@@ -638,7 +638,8 @@ engine::Routine GamePlayUI::OpeningDeal() {
   for (size_t k = 0; k < cards.size(); ++k)
     if (CardView* v = ViewOf(cards[k]))
       v->flightDelay = kOpeningGroup * static_cast<float>(k / 10) + kOpeningCard * static_cast<float>(k % 10);
-  co_await engine::WaitUntil{[dealt] { return *dealt; }};
+  // A plain loop: a lambda built inside co_await is destroyed twice by this compiler.
+  while (!*dealt) co_await engine::NextFrame{};
   ctx_.sound.StopEffects();
   // Face-up cards turn one after another, pile by pile.
   std::vector<int32_t> flips;

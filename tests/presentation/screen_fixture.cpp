@@ -103,7 +103,9 @@ void Screen::Deal(const std::vector<int32_t>& listCard) {
 bool Screen::Settle(int maxFrames) {
   engine::App& app = harness->GetApp();
   return harness->StepUntil([&] {
-    return !ui->IsAnimating() && app.Delays().Pending() == 0 && !ui->IsInputDisabled() && app.Tweens().ActiveCount() == 0;
+    // A won board stays locked for the win sequence.
+    return !ui->IsAnimating() && app.Delays().Pending() == 0 && (!ui->IsInputDisabled() || model->IsWinGame()) &&
+           app.Tweens().ActiveCount() == 0;
   }, maxFrames);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/headless_harness.h"
 #include "presentation/game_play_ui.h"
 #include "presentation/sound_manager.h"
+#include "support/game_fixture.h"
 
 namespace spider::presentation::test {
 

@@ -1,0 +1,160 @@
+// Whole deals played through the screen: a prepared deal's solver line by mouse and by the
+// keyboard alone, to the win; and the window turned between its shapes mid-game.
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "screen_fixture.h"
+
+namespace spider::presentation::test {
+namespace {
+
+struct Line {
+  std::vector<int32_t> cards;
+  std::vector<std::string> moves;
+};
+
+Line ReadLine(const std::string& folder, const std::string& map) {
+  Line line;
+  std::ifstream mapFile(std::string(SPIDER_CONTENT_SOURCE) + "/Data/" + folder + "/" + map + ".json");
+  const auto json = nlohmann::json::parse(mapFile);
+  line.cards = json.at("ListCard").get<std::vector<int32_t>>();
+  std::ifstream solutions(std::string(SPIDER_CONTENT_SOURCE) + "/solutions/" + folder + ".jsonl");
+  for (std::string text; std::getline(solutions, text);) {
+    const auto entry = nlohmann::json::parse(text);
+    if (entry.at("map") != map) continue;
+    std::istringstream moves(entry.at("moves").get<std::string>());
+    for (std::string m; moves >> m;) line.moves.push_back(m);
+  }
+  return line;
+}
+
+std::pair<int32_t, int32_t> Move(const std::string& m) {
+  const auto at = m.find('>');
+  return {std::stoi(m.substr(0, at)), std::stoi(m.substr(at + 1))};
+}
+
+TEST(Play, APreparedDealWonByDraggingItsSolverLine) {
+  Screen s(540, 960);
+  const Line line = ReadLine("Type1", "Map_1_39");
+  ASSERT_FALSE(line.moves.empty());
+  s.Deal(line.cards);
+  s.Frames(20);
+  s.Save("opening-deal");
+  ASSERT_TRUE(s.Settle());
+  s.Save("opening-dealt");
+  int step = 0;
+  for (const std::string& m : line.moves) {
+    ++step;
+    if (m == "D") {
+      s.Click(s.ui->StockTouchPoint());
+    } else {
+      const auto [card, pile] = Move(m);
+      ASSERT_EQ(s.model->FindCard(card)->Location, CardLocation::InPile) << "step " << step;
+      s.DragCard(card, pile, 4);
+      ASSERT_TRUE(s.Settle()) << "step " << step;
+      ASSERT_EQ(s.model->FindCard(card)->CurrentPileStay, pile) << "step " << step << " " << m;
+    }
+    ASSERT_TRUE(s.Settle()) << "step " << step;
+    ASSERT_EQ(spider::test::CheckBoardInvariants(*s.model, 104), "") << "step " << step;
+    if (step == static_cast<int>(line.moves.size()) / 2) s.Save("solver-line-midway");
+  }
+  EXPECT_TRUE(s.model->IsWinGame());
+  ASSERT_EQ(s.popups.results.size(), 1u) << "the win sequence reaches the result screen";
+  s.Save("solver-line-won");
+}
+
+// Brings the keyboard focus to a pile and down its run to a card.
+void FocusCard(Screen& s, int32_t card) {
+  CardRef data = s.model->FindCard(card);
+  const int pile = data->CurrentPileStay;
+  for (int i = 0; i < 12 && s.ui->FocusPile() != pile; ++i) s.Key(SDLK_RIGHT);
+  ASSERT_EQ(s.ui->FocusPile(), pile);
+  const int index = s.Pile(pile).IndexOf(card);
+  const int top = s.Pile(pile).Count() - 1;
+  for (int i = 0; i < 13 && (s.ui->FocusCard() < 0 ? top : s.ui->FocusCard()) != index; ++i) s.Key(SDLK_UP);
+  ASSERT_EQ(s.ui->FocusCard() < 0 ? top : s.ui->FocusCard(), index);
+}
+
+TEST(Play, AWholeDealPlayedWithTheKeyboardAlone) {
+  Screen s(540, 960);
+  const Line line = ReadLine("DailyChallenge", "Day_21_07");
+  ASSERT_FALSE(line.moves.empty());
+  s.Deal(line.cards);
+  ASSERT_TRUE(s.Settle());
+  s.Key(SDLK_RIGHT);  // the first arrow shows the focus
+  int step = 0;
+  for (const std::string& m : line.moves) {
+    ++step;
+    if (m == "D") {
+      s.Key(SDLK_d);
+    } else {
+      const auto [card, pile] = Move(m);
+      FocusCard(s, card);
+      s.Key(SDLK_RETURN);
+      ASSERT_TRUE(s.ui->KeyboardLifted()) << "step " << step;
+      for (int i = 0; i < 12 && s.ui->KeyTargetPile() != pile; ++i) s.Key(SDLK_RIGHT);
+      if (step == 3) s.Save("keyboard-lifted");
+      s.Key(SDLK_SPACE);
+      ASSERT_TRUE(s.Settle()) << "step " << step;
+      ASSERT_EQ(s.model->FindCard(card)->CurrentPileStay, pile) << "step " << step << " " << m;
+    }
+    ASSERT_TRUE(s.Settle()) << "step " << step;
+  }
+  EXPECT_TRUE(s.model->IsWinGame());
+  EXPECT_EQ(s.popups.results.size(), 1u);
+}
+
+TEST(Play, TheBoardLaysItselfOutAgainForEveryShapeAndHand) {
+  Screen s(540, 960);
+  const Line line = ReadLine("Type1", "Map_1_39");
+  s.Deal(line.cards);
+  ASSERT_TRUE(s.Settle());
+  auto play = [&s](const std::string& m) {
+    if (m == "D") {
+      s.Key(SDLK_d);
+    } else {
+      const auto [card, pile] = Move(m);
+      s.DragCard(card, pile, 3);
+    }
+    ASSERT_TRUE(s.Settle());
+  };
+  int next = 0;
+  for (; next < 20; ++next) play(line.moves[next]);
+  struct Shape {
+    int w, h;
+    bool left;
+    int code;
+    const char* name;
+  };
+  const Shape shapes[] = {{960, 540, false, 3, "landscape-right"}, {960, 540, true, 2, "landscape-left"},
+                          {540, 960, true, 0, "portrait-left"},    {540, 960, false, 1, "portrait-right"},
+                          {360, 480, false, 1, "small-portrait"},  {480, 360, false, 3, "small-landscape"}};
+  for (const Shape& shape : shapes) {
+    if (s.model->isLeftHandedOn != shape.left) s.controller->RequestChangeLeftHand(nullptr);
+    s.Resize(shape.w, shape.h);
+    ASSERT_TRUE(s.Settle());
+    const BoardLayout& l = s.ui->Layout();
+    EXPECT_EQ(l.code, shape.code) << shape.name;
+    // Every card lies inside the window, and the piles stay clear of the bar.
+    for (const auto& pile : s.model->deskData.ListPile)
+      for (const auto& c : pile.ListCardInPile) {
+        const CardView* v = s.ui->ViewOf(c->ID);
+        const RectF r = l.CardRectAt(v->pos);
+        EXPECT_GE(r.x, -0.5f) << shape.name;
+        EXPECT_LE(r.x + r.w, l.width + 0.5f) << shape.name;
+        EXPECT_GE(r.y, l.hud.h - 0.5f) << shape.name;
+        EXPECT_LE(r.y + r.h, l.tableauBottom + 0.5f) << shape.name;
+      }
+    s.Save(std::string("resize-") + shape.name);
+  }
+  // Still playable after the turns.
+  if (line.moves[next] == "D") play(line.moves[next++]);
+  const auto [card, pile] = Move(line.moves[next]);
+  play(line.moves[next]);
+  EXPECT_EQ(s.model->FindCard(card)->CurrentPileStay, pile);
+}
+
+}  // namespace
+}  // namespace spider::presentation::test
