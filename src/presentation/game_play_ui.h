@@ -51,6 +51,9 @@ ArtReader ArtFolderReader(engine::TextureCache& textures, const std::filesystem:
 
 // What the gameplay screen is built with. Everything is borrowed and must outlive it.
 struct GamePlayContext {
+  GamePlayContext(engine::App& a, GameModel& m, content::LoadAssetBundles& b, SoundManager& s)
+      : app(a), model(m), bundles(b), sound(s) {}
+
   engine::App& app;
   GameModel& model;
   content::LoadAssetBundles& bundles;
