@@ -12,12 +12,6 @@ namespace spider {
 namespace {
 constexpr int64_t kTicksPerDay = int64_t{864000000000};
 
-template <typename T>
-void Read(const Json& j, const char* name, T& field) {
-  auto it = j.find(name);
-  if (it != j.end() && !it->is_null()) it->get_to(field);
-}
-
 LocalDateTime PreviousMonthOf(const LocalDateTime& date) {
   return date.month == 1 ? LocalDateTime{date.year - 1, 12, 1} : LocalDateTime{date.year, date.month - 1, 1};
 }
@@ -76,48 +70,12 @@ std::optional<LocalDateTime> DateFromIso(const std::string& text) {
   return d;
 }
 
-void to_json(Json& j, const DataChallenge& v) {
-  j = Json{{"CurrentDateTime", DateToIso(v.CurrentDateTime)}, {"IsUnlocked", v.IsUnlocked}};
-}
-
-void from_json(const Json& j, DataChallenge& v) {
-  std::string date;
-  Read(j, "CurrentDateTime", date);
-  if (!date.empty()) {
-    auto parsed = DateFromIso(date);
-    if (!parsed) throw Json::other_error::create(501, "bad date " + date, &j);
-    v.CurrentDateTime = *parsed;
-  }
-  Read(j, "IsUnlocked", v.IsUnlocked);
-}
-
-void to_json(Json& j, const DataChallengeMonth& v) {
-  j = Json{{"IndexMonth", v.IndexMonth},
-           {"ListDayChallengeData", v.ListDayChallengeData},
-           {"IsCompleted", v.IsCompleted},
-           {"IsRewarded", v.IsRewarded},
-           {"TotalUnlocked", v.TotalUnlocked}};
-}
-
-void from_json(const Json& j, DataChallengeMonth& v) {
-  Read(j, "IndexMonth", v.IndexMonth);
-  Read(j, "ListDayChallengeData", v.ListDayChallengeData);
-  Read(j, "IsCompleted", v.IsCompleted);
-  Read(j, "IsRewarded", v.IsRewarded);
-  Read(j, "TotalUnlocked", v.TotalUnlocked);
-}
-
-void to_json(Json& j, const DataChallengeYear& v) {
-  j = Json{{"Year", v.Year}, {"ListDataChallengeMonth", v.ListDataChallengeMonth}};
-  if (v.PreviousDecember) j["PreviousDecember"] = *v.PreviousDecember;
-}
-
-void from_json(const Json& j, DataChallengeYear& v) {
-  Read(j, "Year", v.Year);
-  Read(j, "ListDataChallengeMonth", v.ListDataChallengeMonth);
-  auto it = j.find("PreviousDecember");
-  if (it != j.end() && it->is_object()) v.PreviousDecember = it->get<DataChallengeMonth>();
-}
+void to_json(Json& j, const DataChallenge& v) { j = record_json::Write(v); }
+void from_json(const Json& j, DataChallenge& v) { RecordFromJson(j, v, "a calendar day"); }
+void to_json(Json& j, const DataChallengeMonth& v) { j = record_json::Write(v); }
+void from_json(const Json& j, DataChallengeMonth& v) { RecordFromJson(j, v, "a calendar month"); }
+void to_json(Json& j, const DataChallengeYear& v) { j = record_json::Write(v); }
+void from_json(const Json& j, DataChallengeYear& v) { RecordFromJson(j, v, "a calendar"); }
 
 DataChallengeMonth DataChallengeMonth::Create(int32_t year, int32_t month) {
   DataChallengeMonth result;

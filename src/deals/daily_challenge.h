@@ -43,17 +43,40 @@ struct DataChallengeYear {
   bool operator==(const DataChallengeYear&) const = default;
 };
 
+// Dates as the calendar file writes them: "2024-03-01T00:00:00" (a fraction or a zone
+// suffix is accepted on reading and dropped).
+std::string DateToIso(const LocalDateTime& date);
+std::optional<LocalDateTime> DateFromIso(const std::string& text);
+
+// The calendar records' members, in file order (see core/record_fields.h).
+template <RecordOf<DataChallenge> R, typename V>
+void VisitFields(R& d, V& v) {
+  v.AsText("CurrentDateTime", d.CurrentDateTime, DateToIso, DateFromIso);
+  v.Field("IsUnlocked", d.IsUnlocked);
+}
+
+template <RecordOf<DataChallengeMonth> R, typename V>
+void VisitFields(R& m, V& v) {
+  v.Field("IndexMonth", m.IndexMonth);
+  v.Field("ListDayChallengeData", m.ListDayChallengeData);
+  v.Field("IsCompleted", m.IsCompleted);
+  v.Field("IsRewarded", m.IsRewarded);
+  v.Field("TotalUnlocked", m.TotalUnlocked);
+}
+
+template <RecordOf<DataChallengeYear> R, typename V>
+void VisitFields(R& y, V& v) {
+  v.Field("Year", y.Year);
+  v.Field("ListDataChallengeMonth", y.ListDataChallengeMonth);
+  v.FieldIf("PreviousDecember", y.PreviousDecember, y.PreviousDecember.has_value());
+}
+
 void to_json(Json& j, const DataChallenge& v);
 void from_json(const Json& j, DataChallenge& v);
 void to_json(Json& j, const DataChallengeMonth& v);
 void from_json(const Json& j, DataChallengeMonth& v);
 void to_json(Json& j, const DataChallengeYear& v);
 void from_json(const Json& j, DataChallengeYear& v);
-
-// Dates as the calendar file writes them: "2024-03-01T00:00:00" (a fraction or a zone
-// suffix is accepted on reading and dropped).
-std::string DateToIso(const LocalDateTime& date);
-std::optional<LocalDateTime> DateFromIso(const std::string& text);
 
 int32_t DaysInMonth(int32_t year, int32_t month);
 LocalDateTime DateOnly(const LocalDateTime& date);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
+#include "core/json_input.h"
 #include "core/record_json.h"
 #include "profile/profile_codec.h"
 
@@ -16,8 +18,11 @@ struct RecordCodec {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
   static T Read(const std::string& text) {
+    std::string error;
+    auto json = ParseJsonInput<Json>(text, &error);
+    if (!json) throw std::runtime_error(error);
     T obj{};
-    from_json(Json::parse(text), obj);
+    from_json(*json, obj);
     return obj;
   }
 };

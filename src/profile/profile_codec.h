@@ -1,7 +1,8 @@
 #pragma once
 
-// The save records' JSON through the streaming writer and reader: the same text as the
-// by-field-name form of record_json, member for member, without a document tree.
+// The save records' JSON through the streaming writer and reader, walking the same field
+// lists as record_json (core/record_fields.h), so the text is the same as the nlohmann form,
+// byte for byte, without a document tree.
 
 #include <string>
 #include <string_view>

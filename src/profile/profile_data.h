@@ -55,10 +55,46 @@ struct RuleNumberOfSuit {
   bool operator==(const RuleNumberOfSuit&) const = default;
 };
 
+// The members, in file order (see core/record_fields.h).
+template <RecordOf<Item> R, typename V>
+void VisitFields(R& i, V& v) {
+  v.Field("itemid", i.itemid);
+  v.Field("number", i.number);
+}
+
+template <RecordOf<ProfileData> R, typename V>
+void VisitFields(R& p, V& v) {
+  v.Field("TotalTrophy", p.TotalTrophy);
+  v.Field("ScoreLeaderboard", p.ScoreLeaderboard);
+  v.Field("Level", p.Level);
+  v.Field("Exp", p.Exp);
+  v.Field("IdThemeSelected", p.IdThemeSelected);
+  v.Field("IdBackcardSelected", p.IdBackcardSelected);
+  v.Field("IdFontCardSelected", p.IdFontCardSelected);
+  v.Field("IdTitleSelected", p.IdTitleSelected);
+  v.Field("IdAvatarSelected", p.IdAvatarSelected);
+  v.Field("IsNewNotiTitle", p.IsNewNotiTitle);
+  v.Field("ListThemeSeen", p.ListThemeSeen);
+  v.Field("HighestResult", p.HighestResult);
+  v.Field("DeskDataJson", p.DeskDataJson);
+  v.Field("MyResultJson", p.MyResultJson);
+  v.Field("GamestateJson", p.GamestateJson);
+  v.Field("IdThemes", p.IdThemes);
+  v.Field("IdFCards", p.IdFCards);
+  v.Field("IdBCards", p.IdBCards);
+  v.Field("Items", p.Items);
+  v.Field("StageData", p.StageData);
+  v.Field("StarUsed", p.StarUsed);
+}
+
+template <RecordOf<RuleNumberOfSuit> R, typename V>
+void VisitFields(R& r, V& v) {
+  v.Field("IsUsed", r.IsUsed);
+  v.Field("ListNumberSuit", r.ListNumberSuit);
+}
+
 void to_json(Json& j, const Item& v);
 void from_json(const Json& j, Item& v);
-void to_json(Json& j, const Stage& v);
-void from_json(const Json& j, Stage& v);
 void to_json(Json& j, const ProfileData& v);
 void from_json(const Json& j, ProfileData& v);
 void to_json(Json& j, const RuleNumberOfSuit& v);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "core/record_json.h"
@@ -71,6 +74,64 @@ TEST(ProfileCodecTest, WritesTheSameTextAsTheFieldNameForm) {
   year.PreviousDecember = DataChallengeMonth::Create(2025, 12);
   EXPECT_EQ(DataChallengeYearToJson(year), NlohmannText(year));
   EXPECT_EQ(DataChallengeYearFromJson(NlohmannText(year)), year);
+}
+
+std::string GoldenText(const char* name) {
+  std::ifstream in(std::filesystem::path(SPIDER_GOLDEN_DIR) / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Records written by an earlier build read back and write again byte for byte, through the
+// streaming codec and through nlohmann, the embedded board and game state too.
+TEST(ProfileCodecTest, GoldenRecordsWriteBackByteForByte) {
+  const std::string profileText = GoldenText("profile_v1.json");
+  const ProfileData profile = ProfileDataFromJson(profileText);
+  EXPECT_EQ(ProfileDataToJson(profile), profileText);
+  EXPECT_EQ(NlohmannText(Json::parse(profileText).get<ProfileData>()), profileText);
+  ASSERT_TRUE(profile.DeskDataJson && profile.GamestateJson && profile.MyResultJson);
+  EXPECT_EQ(DeckDataToJson(DeckDataFromJson(*profile.DeskDataJson)), *profile.DeskDataJson);
+  EXPECT_EQ(NlohmannText(Json::parse(*profile.DeskDataJson).get<DeckData>()), *profile.DeskDataJson);
+  EXPECT_EQ(GameStateToJson(GameStateFromJson(*profile.GamestateJson)), *profile.GamestateJson);
+  EXPECT_EQ(NlohmannText(Json::parse(*profile.GamestateJson).get<GameState>()), *profile.GamestateJson);
+  EXPECT_EQ(ResultDataToJson(ResultDataFromJson(*profile.MyResultJson)), *profile.MyResultJson);
+  const std::string dailyText = GoldenText("daily_v1.json");
+  EXPECT_EQ(DataChallengeYearToJson(DataChallengeYearFromJson(dailyText)), dailyText);
+  EXPECT_EQ(NlohmannText(Json::parse(dailyText).get<DataChallengeYear>()), dailyText);
+}
+
+// Both readers refuse the same wrong members.
+TEST(ProfileCodecTest, BothReadersRefuseWrongMembers) {
+  const char* profiles[] = {
+      R"({"Level":true})",        R"({"Level":2.5})",           R"({"Exp":"3"})",
+      R"({"IsNewNotiTitle":0})",  R"({"ListThemeSeen":{}})",    R"({"Items":[{"number":"x"}]})",
+      R"({"HighestResult":[]})",  R"({"DeskDataJson":{}})",     R"({"StageData":[{"star":4294967296}]})",
+  };
+  for (const char* text : profiles) {
+    EXPECT_THROW(ProfileDataFromJson(text), JsonReadError) << text;
+    EXPECT_THROW(Json::parse(text).get<ProfileData>(), Json::exception) << text;
+  }
+  const char* states[] = {
+      R"({"moveHistory":[{"ParentStatus":2}]})",
+      R"({"moveHistory":[{"DealtCount":1.5}]})",
+      R"({"maxTime":"soon"})",
+      R"({"_DateTimeSelected":1e30})",
+  };
+  for (const char* text : states) {
+    EXPECT_THROW(GameStateFromJson(text), JsonReadError) << text;
+    EXPECT_THROW(Json::parse(text).get<GameState>(), Json::exception) << text;
+  }
+  const char* boards[] = {R"({"ListPile":[{"ListCardInPile":[{"Location":3}]}]})",
+                          R"({"CardStock":{"ListCardInStock":[{"Status":-1}]}})"};
+  for (const char* text : boards) {
+    EXPECT_THROW(DeckDataFromJson(text), JsonReadError) << text;
+    EXPECT_THROW(Json::parse(text).get<DeckData>(), Json::exception) << text;
+  }
+  const char* calendars[] = {R"({"PreviousDecember":[]})",
+                             R"({"ListDataChallengeMonth":[{"ListDayChallengeData":[{"CurrentDateTime":""}]}]})"};
+  for (const char* text : calendars) {
+    EXPECT_THROW(DataChallengeYearFromJson(text), JsonReadError) << text;
+    EXPECT_THROW(Json::parse(text).get<DataChallengeYear>(), Json::exception) << text;
+  }
 }
 
 TEST(ProfileCodecTest, ReadsWhatTheFieldNameFormReads) {
