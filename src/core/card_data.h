@@ -38,6 +38,7 @@ struct CardData {
   int32_t GetTypeCard() const { return SuitOf(NumberID); }
   int32_t Rank() const { return RankOf(NumberID); }
   bool IsOpen() const { return Status == CardStatus::Open; }
+  bool IsKing() const { return Rank() == kKingRank; }
   void ChangeStatusCard(CardStatus status) { Status = status; }
   void SetInStock() { Location = CardLocation::InStock; }
   void SetInPile() { Location = CardLocation::InPile; }

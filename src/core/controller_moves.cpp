@@ -80,13 +80,13 @@ void GameController::RequestCheckPackCard(int32_t idPile, const Action& onFail) 
 void GameController::RequestMoveCardKToFoundation(int32_t idPile) {
   PileData* pile = model_.GetPileDataOnDeck(idPile);
   if (!pile || !pile->IsPackList()) return;
-  SetBoardInput(false);
+  auto hold = LockInput("completed run");
   model_.isCanRedo = false;
 
   const auto& slots = model_.deskData.ListFoundation;
   const auto freeSlot = std::find_if(slots.begin(), slots.end(), [](const Foundation& f) { return f.ListCard.empty(); });
   const int32_t slot = static_cast<int32_t>(freeSlot - slots.begin());
-  ports_.board->FlyRunToFoundation(pile->GetCardKData()->ID, slot, ForThisBoard([this, idPile] {
+  ports_.board->FlyRunToFoundation(pile->GetCardKData()->ID, slot, ForThisBoard([this, idPile, hold] {
     model_.AddPlayScore(Settings().AmountScorePack);
     OnUpdateResultUser.Raise(model_.MyResult);
     RequestRemovePackCardOnBoard(idPile);
@@ -95,12 +95,9 @@ void GameController::RequestMoveCardKToFoundation(int32_t idPile) {
     RequestReloadPaddingPile(idPile);
     RecheckStuck(false);
     RequestCheckCompletedGame();
-    if (model_.UsingAutoComplete) {
-      RequestAutoComplete();
-    } else if (!model_.IsWinGame()) {  // a won board stays locked for the win sequence
-      SetBoardInput(true);
-      SetCanUseItem(true);
-    }
+    // A won board stays locked by the win's own hold.
+    if (model_.UsingAutoComplete) RequestAutoComplete();
+    hold->Release();
   }));
 }
 
@@ -126,8 +123,6 @@ void GameController::ContinueAfterMove() {
   }
   RecheckActiveAutoComplete();
   RecheckStuck(false);
-  SetBoardInput(true);
-  SetCanUseItem(true);
 }
 
 void GameController::RaiseScaleForPile(const PileData& pile, bool isScaled) {

@@ -12,6 +12,9 @@ void GameController::DoComplete(bool isComplete) {
     return;
   }
   OnEndGame.Raise();
+  // The board stays locked until the next one; auto-complete, if it ran, ends here.
+  if (!winHold_) winHold_ = LockInput("win");
+  ReleaseHold(autoCompleteHold_);
   model_.ResetAutoCompleteFeature();
   ++model_.totalDealWinSession;
   model_.SetTotalDealWin(model_.totalDealWin() + 1);

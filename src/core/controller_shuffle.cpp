@@ -87,24 +87,28 @@ void GameController::RequestShuffling(bool isReshufflng) {
   lastShufflePlan_ = plan;
   if (plan.empty()) return;
 
-  SetBoardInput(false);
-  SetCanUseItem(false);
+  auto hold = LockInput("shuffle");
   StepUserMove step;
   step.IsMagicStick = true;
   step.IsReshuffling = isReshufflng;
   const float flight = 2 * Settings().TimeMoveCard;
+  // The shuffle ends when its time is up and every card has landed, whichever comes last.
+  Action arrived = CountDown(plan.size() + 1, [this, hold] { FinishShuffle(hold); });
   for (const auto& move : plan) {
     RequestMoveCardToNewPileFromShuffling(
         move.CardId, move.TargetPile, [&](CardStatus before, int32_t from, int32_t to) {
           step.magicStickData.push_back({move.CardId, move.OldChild, move.Index, before == CardStatus::Close});
-          ports_.board->FlyShuffledCard(move.CardId, to, flight, ForThisBoard([this, from, to] {
+          ports_.board->FlyShuffledCard(move.CardId, to, flight, ForThisBoard([this, from, to, arrived] {
             RequestReloadPaddingPile(from);
             RequestReloadPaddingPile(to);
+            arrived();
           }));
         });
   }
+  // A card the model refused to move has no flight to wait for.
+  for (size_t i = step.magicStickData.size(); i < plan.size(); ++i) arrived();
   model_.AddStepMove(step);
-  RequestDelayAction(flight, [this] { FinishShuffle(); });
+  RequestDelayAction(flight, arrived);
 }
 
 void GameController::RequestMoveCardToNewPileFromShuffling(
@@ -128,18 +132,18 @@ void GameController::RequestMoveCardToNewPileFromShuffling(
   if (onComplete) onComplete(before, from, target->Id);
 }
 
-void GameController::FinishShuffle() {
+void GameController::FinishShuffle(const InputLock::Token& hold) {
   for (const auto& pile : model_.deskData.ListPile) {
     if (pile.IsPackList()) {
       RequestMoveCardKToFoundation(pile.Id);
+      hold->Release();
       return;
     }
   }
   RecheckActiveAutoComplete();
   Log("DisableInput = false");
-  SetBoardInput(true);
-  SetCanUseItem(true);
   RecheckStuck(true);
+  hold->Release();
 }
 
 }  // namespace spider

@@ -7,16 +7,12 @@ void GameController::RequestClickOnStockCard(const std::function<void(const std:
                                              const Action& onFail, bool isCheckEmpty) {
   if (isCheckEmpty && model_.IsHasPileEmpty()) {
     ShowBanner("TEXT_FILL_ALL_EMPTY_CARD");
-    SetCanUseItem(true);
-    SetBoardInput(true);
     if (onFail) onFail();
     return;
   }
-  SetBoardInput(false);
-  SetCanUseItem(false);
+  const auto hold = LockInput("deal from the stock");
   if (!model_.ReduceTotalStock(1)) {
-    SetCanUseItem(true);
-    SetBoardInput(true);
+    hold->Release();
     return;
   }
   model_.isCanHint = false;
@@ -35,6 +31,7 @@ void GameController::RequestClickOnStockCard(const std::function<void(const std:
   model_.AddStepMove(step);
   RequestUpdateStepMove();
   if (onCompleted) onCompleted(dealt);
+  hold->Release();
 }
 
 }  // namespace spider

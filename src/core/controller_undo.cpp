@@ -9,49 +9,54 @@ void GameController::RequestUndo() {
   ports_.board->SetGamePlayed();
   ResetTimeInteractGame();
   if (!IsCanRedo() || !IsCanHint()) return;
-  SetCanUseItem(false);
+  UndoNewest();
+}
+
+void GameController::UndoNewest() {
+  auto hold = LockInput("undo");
   ports_.board->StopHintAnimations();
   ports_.sound->PlaySoundFx(TypeSound::undo);
 
   auto& history = model_.gameState.moveHistory;
   if (history.empty()) {
     ShowBanner("TEXT_NO_MORE_MOVE");
-    SetCanUseItem(true);
+    hold->Release();
     return;
   }
   const StepUserMove step = history.back();
   if ((step.IsPack || step.IdCard == kDealMarker) && !step.IsMagicStick && !model_.isUnrestrictedUndo) {
     ShowBanner("TEXT_UNDO_RESTRCITED");
-    SetCanUseItem(true);
+    hold->Release();
     return;
   }
   history.pop_back();
   if (step.IsMagicStick)
-    UndoShuffle(step);
+    UndoShuffle(step, std::move(hold));
   else if (step.IsPack)
-    UndoPack(step);
+    UndoPack(step, std::move(hold));
   else if (step.IdCard == kDealMarker)
-    UndoDeal(step);
+    UndoDeal(step, std::move(hold));
   else
-    UndoMove(step);
+    UndoMove(step, std::move(hold));
 }
 
-void GameController::UndoMove(const StepUserMove& step) {
+void GameController::UndoMove(const StepUserMove& step, InputLock::Token hold) {
   OnUpdateResultUser.Raise(model_.MyResult);
   CardRef card = model_.FindCard(step.IdCard);
   if (!card || !model_.GetPileDataOnDeck(step.OldPile)) {
     LogError("Undo record names a missing card or pile: " + std::to_string(step.IdCard));
-    SetCanUseItem(true);
+    hold->Release();
     return;
   }
-  SetBoardInput(false);
   RequestMoveCardToNewPileNoCondition(step.IdCard, step.OldPile, false, step.ParentStatus, nullptr);
   const int32_t leftPile = card->LastPileStay;
   const int32_t oldPile = step.OldPile;
-  ports_.board->FlyCardsToPile(step.IdCard, oldPile, Settings().TimeMoveCard, ForThisBoard([this, leftPile, oldPile] {
-    RecheckToOpenLastCardInPile(leftPile, true);
-    RequestCheckPackCard(oldPile, [this] { ContinueAfterMove(); });
-  }));
+  ports_.board->FlyCardsToPile(step.IdCard, oldPile, Settings().TimeMoveCard,
+                               ForThisBoard([this, leftPile, oldPile, hold] {
+                                 RecheckToOpenLastCardInPile(leftPile, true);
+                                 RequestCheckPackCard(oldPile, [this] { ContinueAfterMove(); });
+                                 hold->Release();
+                               }));
 }
 
 bool GameController::RequestMoveCardToNewPileNoCondition(int32_t id, int32_t nextPile, bool, CardStatus parentStatus,
@@ -77,7 +82,7 @@ bool GameController::RequestMoveCardToNewPileNoCondition(int32_t id, int32_t nex
   return true;
 }
 
-void GameController::UndoDeal(const StepUserMove& step) {
+void GameController::UndoDeal(const StepUserMove& step, InputLock::Token hold) {
   Log("back to stock");
   model_.IncreaseTotalCardStock();
   auto& piles = model_.GetListPile();
@@ -85,7 +90,6 @@ void GameController::UndoDeal(const StepUserMove& step) {
   // Older records carry no count: a full row was meant.
   const int32_t dealt = step.DealtCount < 0 ? pileCount : std::min(step.DealtCount, pileCount);
   std::vector<int32_t> returned;
-  SetBoardInput(false);
   for (int32_t p = dealt - 1; p >= 0; --p) {
     CardRef top = piles[p].GetLastCardRealTime();
     if (!top) continue;
@@ -94,18 +98,15 @@ void GameController::UndoDeal(const StepUserMove& step) {
     returned.push_back(top->ID);
     RequestReloadPaddingPile(piles[p].Id);
   }
-  ports_.board->FlyCardsToStock(returned, ForThisBoard([this] {
-    SetBoardInput(true);
-    SetCanUseItem(true);
-  }));
+  ports_.board->FlyCardsToStock(returned, ForThisBoard([hold] { hold->Release(); }));
 }
 
-void GameController::UndoPack(const StepUserMove& step) {
+void GameController::UndoPack(const StepUserMove& step, InputLock::Token hold) {
   PileData* pile = model_.GetPileDataOnDeck(step.OldPile);
   Foundation* slot = model_.GetFoundationHavePack();
   if (!pile || !slot) {
     LogError("Undo of a completed run without its pile or run");
-    SetCanUseItem(true);
+    hold->Release();
     return;
   }
   if (step.ParentStatus == CardStatus::Close) model_.AddPlayScore(-Settings().AmountAddScorePlay);
@@ -114,45 +115,48 @@ void GameController::UndoPack(const StepUserMove& step) {
   for (auto it = slot->ListCard.rbegin(); it != slot->ListCard.rend(); ++it) pile->AddCard(*it);
   slot->ListCard.clear();
 
-  SetBoardInput(false);
   const int32_t beneathId = beneath ? beneath->ID : -1;
-  ports_.board->FlyRunToPile(step.IdCard, step.OldPile, ForThisBoard([this, beneathId, pileId = step.OldPile] {
+  ports_.board->FlyRunToPile(step.IdCard, step.OldPile, ForThisBoard([this, beneathId, pileId = step.OldPile, hold] {
     model_.AddPlayScore(-Settings().AmountScorePack);
     OnUpdateResultUser.Raise(model_.MyResult);
     if (beneathId >= 0) OnReloadCardData.Raise(beneathId);
     RequestReloadPaddingPile(pileId);
-    SetBoardInput(true);
-    SetCanUseItem(true);
-    // The move or deal that completed the run goes back with it.
-    RequestUndo();
+    // The move or deal that completed the run goes back with it, under its own hold.
+    UndoNewest();
+    hold->Release();
   }));
 }
 
-void GameController::UndoShuffle(const StepUserMove& step) {
-  SetBoardInput(false);
+void GameController::UndoShuffle(const StepUserMove& step, InputLock::Token hold) {
   if (!step.IsReshuffling) RequestAddItem(ItemName::MAGIC_STICK, 1);
   const float flight = 2 * Settings().TimeMoveCard;
-  for (const auto& moved : step.magicStickData) {
-    RequestUndoCardToOldPileFromShuffling(moved.CardId, moved.ChildCardId, moved.Index, moved.Flip,
-                                          [this, flight, id = moved.CardId](int32_t from, int32_t to) {
-                                            ports_.board->FlyShuffledCard(id, to, flight, ForThisBoard([this, from, to] {
-                                              RequestReloadPaddingPile(from);
-                                              RequestReloadPaddingPile(to);
-                                            }));
-                                          });
-  }
   const bool automatic = step.IsReshuffling;
-  RequestDelayAction(flight, [this, automatic] {
-    if (automatic) {
-      RequestDelayAction(0.5f * Settings().TimeMoveCard, [this] {
-        SetCanUseItem(true);
-        RequestUndo();
-      });
+  // Done when the time is up and every card is back, whichever comes last.
+  Action arrived = CountDown(step.magicStickData.size() + 1, [this, automatic, hold] {
+    if (!automatic) {
+      hold->Release();
       return;
     }
-    SetBoardInput(true);
-    SetCanUseItem(true);
+    // An automatic re-shuffle goes back together with the shuffle before it.
+    RequestDelayAction(0.5f * Settings().TimeMoveCard, [this, hold] {
+      UndoNewest();
+      hold->Release();
+    });
   });
+  for (const auto& moved : step.magicStickData) {
+    bool flying = false;
+    RequestUndoCardToOldPileFromShuffling(moved.CardId, moved.ChildCardId, moved.Index, moved.Flip,
+                                          [&, id = moved.CardId](int32_t from, int32_t to) {
+                                            flying = true;
+                                            ports_.board->FlyShuffledCard(id, to, flight, ForThisBoard([this, from, to, arrived] {
+                                              RequestReloadPaddingPile(from);
+                                              RequestReloadPaddingPile(to);
+                                              arrived();
+                                            }));
+                                          });
+    if (!flying) arrived();
+  }
+  RequestDelayAction(flight, arrived);
 }
 
 void GameController::RequestUndoCardToOldPileFromShuffling(int32_t id, int32_t oldChild, int32_t index, bool flip,

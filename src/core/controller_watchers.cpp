@@ -41,9 +41,12 @@ void GameController::RecheckStuck(bool isRecheck) {
   // A board no shuffle can help would re-shuffle for ever: after a few tries, ask the player.
   if (isRecheck && automaticReshuffles_ < kMaxAutomaticReshuffles) {
     ++automaticReshuffles_;
-    SetBoardInput(true);
-    SetCanUseItem(true);
-    RequestDelayAction(0.5f * Settings().TimeMoveCard, [this] { RequestShuffling(true); });
+    // Input stays off through the wait: a move or an undo in it would race the re-shuffle.
+    auto hold = LockInput("automatic re-shuffle");
+    RequestDelayAction(0.5f * Settings().TimeMoveCard, [this, hold] {
+      RequestShuffling(true);
+      hold->Release();
+    });
     return;
   }
   automaticReshuffles_ = 0;
@@ -51,13 +54,14 @@ void GameController::RecheckStuck(bool isRecheck) {
 }
 
 void GameController::RequestActiveAutoComplete() {
+  if (!autoCompleteHold_) autoCompleteHold_ = LockInput("auto-complete");
   ports_.sound->PlaySoundFx(TypeSound::sfx_button_click);
   OnAutoComplete.Raise();
 }
 
 void GameController::RequestAutoComplete() {
   for (const auto& card : GetAllFirstCardInAllPile(false)) {
-    if (card->NumberID < 48) {  // not a King
+    if (!card->IsKing()) {
       OnNextAutoComplete.Raise(card->ID);
       return;
     }
@@ -67,11 +71,10 @@ void GameController::RequestAutoComplete() {
 }
 
 void GameController::StopAutoComplete() {
-  if (!model_.UsingAutoComplete && !model_.ActiveAutoComplete) return;
+  if (!model_.UsingAutoComplete && !model_.ActiveAutoComplete && !autoCompleteHold_) return;
   Log("Auto complete stops");
   model_.ResetAutoCompleteFeature();
-  SetBoardInput(true);
-  SetCanUseItem(true);
+  ReleaseHold(autoCompleteHold_);
 }
 
 std::vector<CardRef> GameController::GetAllFirstCardInAllPile(bool IncludeEmptyPile) const {

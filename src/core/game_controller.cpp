@@ -34,7 +34,7 @@ const ControllerPorts& CheckedPorts(const ControllerPorts& ports) {
 }  // namespace
 
 GameController::GameController(GameModel& model, ControllerPorts ports)
-    : model_(model), ports_(CheckedPorts(ports)) {
+    : model_(model), ports_(CheckedPorts(ports)), input_([this](bool locked) { OnInputLockChange(locked); }) {
   if (ports_.clock) CurrentTime = ports_.clock->Now();
   boardReplaced_ = model_.OnBoardReplaced.Connect([this] { OnBoardReplaced(); });
 }
@@ -47,11 +47,31 @@ void GameController::OnBoardReplaced() {
   // Whatever was still to come for the old board must not land on the new one.
   ++boardGeneration_;
   ports_.scheduler->CancelOwner(this);
+  input_.Reset();
+  autoCompleteHold_.reset();
+  winHold_.reset();
+}
+
+void GameController::OnInputLockChange(bool locked) {
+  ports_.board->SetBoardInputEnabled(!locked);
+  SetCanUseItem(!locked);
 }
 
 Action GameController::ForThisBoard(Action action) {
   return [this, generation = boardGeneration_, action = std::move(action)] {
     if (generation == boardGeneration_ && action) action();
+  };
+}
+
+Action GameController::CountDown(size_t count, Action then) {
+  struct Join {
+    size_t left;
+    Action then;
+  };
+  auto join = std::make_shared<Join>(Join{count, std::move(then)});
+  return [join] {
+    if (join->left == 0 || --join->left > 0) return;
+    if (join->then) join->then();
   };
 }
 
@@ -67,7 +87,6 @@ void GameController::RequestCloseBoardTextInfo() { ports_.board->CloseBoardText(
 
 void GameController::ShowBanner(const std::string& key) { RequestShowBoardTextInfo(key, kBannerSeconds); }
 
-void GameController::SetBoardInput(bool enabled) { ports_.board->SetBoardInputEnabled(enabled); }
 
 void GameController::RequestChangeSoundOption(const std::function<void(bool)>& onCompleted) {
   model_.ChangeSound(!model_.isSoundOn);

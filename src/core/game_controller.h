@@ -8,6 +8,7 @@
 
 #include "base/signal.h"
 #include "core/game_model.h"
+#include "core/input_lock.h"
 #include "core/ports.h"
 #include "core/random_source.h"
 
@@ -101,10 +102,17 @@ class GameController {
   Signal<> OnRenewNotifyTheme;
   Signal<LocalDateTime> OnUnlockDailyChallenge;
 
-  // Interaction flags: hint and undo work only while both are set.
-  bool IsCanHint() const { return model_.isCanHint; }
-  bool IsCanRedo() const { return model_.isCanRedo; }
+  // Interaction flags: hint and undo work only while both are set, and never while an
+  // action holds the input lock.
+  bool IsCanHint() const { return model_.isCanHint && !input_.IsLocked(); }
+  bool IsCanRedo() const { return model_.isCanRedo && !input_.IsLocked(); }
   void SetCanUseItem(bool canUse) { model_.isCanHint = model_.isCanRedo = canUse; }
+
+  // Board input and the item buttons are off while any hold is taken (input_lock.h). The
+  // player's actions take one for their whole flight; the screen may take one for its own
+  // animations (the opening deal).
+  InputLock::Token LockInput(const char* what) { return input_.Take(what); }
+  bool IsInputLocked() const { return input_.IsLocked(); }
 
   // Wraps a continuation so that it does nothing once the board has been replaced (a new
   // deal or a load): flights of the old board may still land after it.
@@ -166,7 +174,8 @@ class GameController {
   void RequestGetLastCardInPile(int32_t id, const std::function<void(const CardRef&)>& onCompleted);
   void RequestGetLastCardInPileFromStock(int32_t id, const std::function<void(const CardRef&)>& onCompleted);
 
-  // Moves and their follow-ups.
+  // Moves and their follow-ups. A caller that animates the move holds the input lock until
+  // its follow-ups have run; a completed run and the win take their own.
   bool RequestMoveCardToNewPile(int32_t id, int32_t nextPile, bool isFromStock, const Action& onCompleted,
                                 const Action& onFail);
   void RecheckToOpenLastCardInPile(int32_t indexPile, bool isNotify);
@@ -177,7 +186,8 @@ class GameController {
   void DoComplete(bool isComplete);
   void RequestTrackingLoseGame();
   void RequestUpdateStepMove();
-  // The last step of a move chain: carry on auto-complete, or give input back.
+  // The last step of a move chain: carry on auto-complete, or the watchers; the caller's
+  // lock then gives input back.
   void ContinueAfterMove();
 
   // Pile spacing.
@@ -185,7 +195,8 @@ class GameController {
   void RequestReloadPaddingPile(int32_t idPile);
   void RequestAutoChangeNormalPadding(int32_t idPile);
 
-  // Dealing from the stock.
+  // Dealing from the stock. Input is locked only while this runs: a caller that flies the
+  // cards holds its own lock until they have landed.
   void RequestClickOnStockCard(const std::function<void(const std::vector<CardRef>&)>& onCompleted,
                                const Action& onFail, bool isCheckEmpty);
 
@@ -221,6 +232,7 @@ class GameController {
   static constexpr int kMaxAutomaticReshuffles = 3;
 
   // Auto-complete.
+  // Auto-complete locks input from here until the chain stops or the deal is won.
   void RequestActiveAutoComplete();
   void RequestAutoComplete();
   // Ends a chain that cannot go on: both flags cleared, input and items back.
@@ -233,17 +245,25 @@ class GameController {
   void RequestShowPopupResultStage();
 
  private:
-  void SetBoardInput(bool enabled);
+  void OnInputLockChange(bool locked);
+  // An action to be called `count` times (at least once); the last call runs `then`.
+  static Action CountDown(size_t count, Action then);
+  static void ReleaseHold(InputLock::Token& hold) {
+    if (hold) hold->Release();
+    hold.reset();
+  }
+  // Takes back the newest record as the undo button does, once its checks have passed.
+  void UndoNewest();
   void ShowBanner(const std::string& key);
   CardStatus StatusOfTop(const PileData& pile) const;
   void RaiseScaleForPile(const PileData& pile, bool isScaled);
   void StorePileUsing(int32_t idPile, bool isScaled);
-  void UndoMove(const StepUserMove& step);
-  void UndoDeal(const StepUserMove& step);
-  void UndoPack(const StepUserMove& step);
-  void UndoShuffle(const StepUserMove& step);
+  void UndoMove(const StepUserMove& step, InputLock::Token hold);
+  void UndoDeal(const StepUserMove& step, InputLock::Token hold);
+  void UndoPack(const StepUserMove& step, InputLock::Token hold);
+  void UndoShuffle(const StepUserMove& step, InputLock::Token hold);
   EventParams GameResultParams() const;
-  void FinishShuffle();
+  void FinishShuffle(const InputLock::Token& hold);
   void OnWinCelebrationEnded();
   void OnBoardReplaced();
   void BuyItem(const std::vector<int32_t>& priceList, int32_t id, std::vector<int32_t>& owned,
@@ -255,6 +275,8 @@ class GameController {
   RandomSource random_;
   std::vector<ShuffData> lastShufflePlan_;
   int automaticReshuffles_ = 0;
+  InputLock input_;
+  InputLock::Token autoCompleteHold_, winHold_;
   uint64_t boardGeneration_ = 0;
   ScopedConnection boardReplaced_;
 };

@@ -9,6 +9,7 @@ namespace spider {
 // What the card views, the stock and the HUD buttons do with the player's input, in the
 // controller's terms: the move protocol with its follow-up steps in their fixed order. The
 // presentation calls these after its own hit tests; tools and tests call them directly.
+// While an action's lock is held (GameController::IsInputLocked) every request is refused.
 class PlayerActions {
  public:
   PlayerActions(GameController& controller, IBoardView& board, ISoundPlayer& sound);
@@ -29,7 +30,8 @@ class PlayerActions {
   void PressAutoComplete();
 
  private:
-  bool MoveToPile(int32_t cardId, int32_t pile);
+  // On success the hold goes with the flight and is let go once its follow-ups have run.
+  bool MoveToPile(int32_t cardId, int32_t pile, const InputLock::Token& hold);
   void DealtCardLanded(int32_t pile, bool last);
   // One step of auto-complete: the card, with its whole pile, goes where a tap would send it.
   void AutoMoveCard(int32_t cardId);
