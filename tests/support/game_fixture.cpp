@@ -6,8 +6,16 @@
 
 namespace spider::test {
 
-GameHarness::GameHarness(SettingConfigManager settings)
-    : model(preferences, settings), controller(model, Ports()), actions(controller, board, sound) {
+GameHarness::GameHarness(SettingConfigManager settings, InstantBoardView& view, IWinCelebration& celebrating)
+    : model(preferences, settings),
+      controller(model,
+                 [&] {
+                   ControllerPorts ports = Ports();
+                   ports.board = &view;
+                   ports.celebration = &celebrating;
+                   return ports;
+                 }()),
+      actions(controller, view, sound) {
   controller.OnShowTextNotify.Connect([this](const std::string& text) { notices.push_back(text); });
 }
 
@@ -17,6 +25,15 @@ void GameHarness::Load(const std::string& text) {
   model.backupDeckData = DeckData(model.deskData);
   model.ResetScore();
   controller.SetCanUseItem(true);
+}
+
+void DeferredHarness::LandEverything() {
+  for (int i = 0; i < 10000; ++i) {
+    ASSERT_TRUE(scheduler.RunUntilIdle()) << "delayed calls never settle";
+    if (deferred.InFlight() == 0) return;
+    deferred.Land(0);
+  }
+  FAIL() << "flights never end";
 }
 
 void GameHarness::Settle() { ASSERT_TRUE(scheduler.RunUntilIdle()) << "delayed calls never settle"; }

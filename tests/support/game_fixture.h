@@ -9,12 +9,13 @@
 #include "core/instant_ports.h"
 #include "core/player_actions.h"
 #include "support/board_text.h"
+#include "support/deferred_board.h"
 
 namespace spider::test {
 
 // A model and controller with instant ports, and the player's actions on them.
 struct GameHarness : InstantPorts {
-  explicit GameHarness(SettingConfigManager settings = {});
+  explicit GameHarness(SettingConfigManager settings = {}) : GameHarness(settings, board, celebration) {}
 
   // Starts a board written in the test notation (history and score reset).
   void Load(const std::string& board);
@@ -36,6 +37,25 @@ struct GameHarness : InstantPorts {
   GameController controller;
   PlayerActions actions;
   std::vector<std::string> notices;
+
+ protected:
+  GameHarness(SettingConfigManager settings, InstantBoardView& view, IWinCelebration& celebrating);
+};
+
+struct DeferredBoardHolder {
+  DeferredBoardView deferred;
+};
+
+// The same over the deferred board: nothing lands until the test says, so every state a
+// player can meet between the steps of an action can be looked at.
+struct DeferredHarness : DeferredBoardHolder, GameHarness {
+  DeferredHarness() : GameHarness({}, deferred, deferred) {}
+
+  // What the player can use now.
+  bool InputOn() const { return deferred.inputEnabled; }
+  bool ItemsOn() const { return controller.IsCanHint() && controller.IsCanRedo(); }
+  // Delayed calls run, then flights land, until nothing is left of the action.
+  void LandEverything();
 };
 
 // Checks the invariants every board keeps; answers the first broken one, empty when sound.
