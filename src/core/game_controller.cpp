@@ -40,6 +40,8 @@ GameController::GameController(GameModel& model, ControllerPorts ports)
 }
 
 GameController::~GameController() {
+  // The ports may be going too: holds let go from here on reach nothing.
+  input_.Reset(false);
   ports_.scheduler->CancelOwner(this);
 }
 

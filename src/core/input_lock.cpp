@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/log.h"
+#include "base/log.h"
 
 namespace spider {
 
@@ -42,11 +42,11 @@ bool InputLock::IsLocked() const { return state_->holds > 0; }
 
 int InputLock::Holds() const { return state_->holds; }
 
-void InputLock::Reset() {
+void InputLock::Reset(bool notify) {
   ++state_->generation;
   if (state_->holds == 0) return;
   state_->holds = 0;
-  if (state_->onChange) state_->onChange(false);
+  if (notify && state_->onChange) state_->onChange(false);
 }
 
 }  // namespace spider

@@ -53,7 +53,8 @@ class InputLock {
   Token Take(const char* what);
   bool IsLocked() const;
   int Holds() const;
-  void Reset();
+  // notify false: onChange is not called, as when the owner is being destroyed.
+  void Reset(bool notify = true);
 
  private:
   std::shared_ptr<Hold::State> state_;
