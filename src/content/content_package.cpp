@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/json_input.h"
+
 namespace spider::content {
 namespace {
 
@@ -171,8 +173,8 @@ const PackageEntry* ContentPackage::Find(const std::string& name) const {
 }
 
 std::optional<PackageManifest> PackageManifest::FromJson(const std::string& text, std::string* error) {
-  const auto json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object() || !json.contains("packages") || !json["packages"].is_object()) {
+  const auto json = ParseJsonInput(text).value_or(nlohmann::json());
+  if (!json.is_object() || !json.contains("packages") || !json["packages"].is_object()) {
     Fail(error, "manifest is not a JSON object with \"packages\"");
     return std::nullopt;
   }

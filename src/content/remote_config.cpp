@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "base/json_input.h"
 #include "base/log.h"
 #include "engine/data_folders.h"
 #include "engine/delay_call.h"
@@ -30,8 +31,9 @@ RemoteConfigService::RemoteConfigService(engine::HttpClient& http, std::string u
 bool RemoteConfigService::LoadCache() {
   const auto bytes = engine::DataFolders::ReadFile(cacheFile_);
   if (!bytes) return false;
-  const auto json = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-  if (json.is_discarded() || !json.is_object() || !json.contains("fetchTime") || !json["fetchTime"].is_number_integer() ||
+  const auto json =
+      ParseJsonInput(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())).value_or(nlohmann::json());
+  if (!json.is_object() || !json.contains("fetchTime") || !json["fetchTime"].is_number_integer() ||
       !json.contains("values") || !json["values"].is_object()) {
     LogWarning("Remote values cache {} is unreadable; ignored", cacheFile_.string());
     return false;
@@ -79,8 +81,8 @@ void RemoteConfigService::FetchAsync(int64_t cacheExpirationSeconds, std::functi
   transfer_->onComplete = [this, done](const engine::HttpTransfer& tr) {
     bool ok = false;
     if (tr.Status() == engine::HttpStatus::Done && tr.ResponseCode() >= 200 && tr.ResponseCode() < 300) {
-      const auto json = nlohmann::json::parse(tr.Body(), nullptr, false);
-      if (!json.is_discarded() && json.is_object()) {
+      const auto json = ParseJsonInput(tr.Body()).value_or(nlohmann::json());
+      if (json.is_object()) {
         fetched_.clear();
         for (const auto& [key, value] : json.items()) {
           if (value.is_string()) fetched_[key] = value.get<std::string>();

@@ -1,5 +1,6 @@
 #include "content/theme_config.h"
 
+#include "base/json_input.h"
 #include "content/resource_archive.h"
 
 namespace spider::content {
@@ -39,11 +40,12 @@ std::optional<ThemeConfig> ThemeConfig::Parse(const std::string& text, std::stri
     if (error) *error = why;
     return std::nullopt;
   };
-  const auto json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_discarded()) return fail("ThemeConfig is not JSON");
+  std::string why;
+  const auto json = ParseJsonInput(text, &why);
+  if (!json) return fail("ThemeConfig is not JSON: " + why);
   ThemeConfig config;
   try {
-    config = json.get<ThemeConfig>();
+    config = json->get<ThemeConfig>();
   } catch (const nlohmann::json::exception& e) {
     return fail(std::string("ThemeConfig: ") + e.what());
   }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/json_input.h"
+#include "base/json_input.h"
 #include "base/log.h"
 #include "core/record_json.h"
 

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/json_input.h"
+#include "base/json_input.h"
 #include "core/record_fields.h"
 
 namespace spider {

@@ -1,6 +1,6 @@
 #include "core/setting_config.h"
 
-#include "core/json_input.h"
+#include "base/json_input.h"
 
 namespace spider {
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/json_input.h"
+#include "base/json_input.h"
 #include "base/log.h"
 
 namespace spider {

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/json_input.h"
+#include "base/json_input.h"
 #include "base/log.h"
 #include "deals/csv_table.h"
 #include "deals/handle_text_file.h"

@@ -8,7 +8,7 @@
 #include "base/log.h"
 #include "core/board_check.h"
 #include "core/hint_search.h"
-#include "core/json_input.h"
+#include "base/json_input.h"
 #include "core/record_json.h"
 #include "deals/deal_lists.h"
 

@@ -25,6 +25,15 @@ inline bool CheckCompressed(const std::vector<uint8_t>& bytes) {
   return out->size() == length;
 }
 
+// A manifest that reads must read back the same from its own text.
+inline bool CheckManifest(const std::vector<uint8_t>& bytes) {
+  std::string error;
+  const auto manifest = PackageManifest::FromJson(std::string(bytes.begin(), bytes.end()), &error);
+  if (!manifest) return !error.empty();
+  const auto again = PackageManifest::FromJson(manifest->ToJson());
+  return again && again->ToJson() == manifest->ToJson();
+}
+
 inline bool CheckCsv(const std::vector<uint8_t>& bytes) {
   const auto rows = CSVReader::Read(std::string(bytes.begin(), bytes.end()));
   for (const auto& row : rows) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz_checks.h"
+#include "support/hostile_text.h"
 
 using namespace spider::content;
 using namespace spider::content::fuzz;
@@ -62,16 +63,31 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> compressed = LzmaCodec::Compress(package);
   const std::string csvText = "Key,EN,VN\nhello,Hello,Xin\n,skip\nn,12,1.5\n\"q\",a\\b,<comma>\r\n";
   const std::vector<uint8_t> csv(csvText.begin(), csvText.end());
+  PackageManifest manifestSample;
+  manifestSample.Set("theme_blue", {Hash128{}, {"cards", "sounds"}});
+  manifestSample.Set("cards", {});
+  const std::string manifestText = manifestSample.ToJson();
+  const std::vector<uint8_t> manifest(manifestText.begin(), manifestText.end());
+  auto range = [&random](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(random() % static_cast<uint32_t>(hi - lo)); };
 
   for (long i = 0; i < iterations; ++i) {
-    const std::vector<uint8_t>* seeds[] = {&package, &compressed, &csv};
-    const int target = static_cast<int>(i % 3);
+    const std::vector<uint8_t>* seeds[] = {&package, &compressed, &csv, &manifest};
+    const int target = static_cast<int>(i % 4);
     std::vector<uint8_t> input = Mutate(*seeds[target], random);
+    if (target >= 2 && random() % 4 == 0) {
+      // Text readers also get nesting, bytes that are not UTF-8, NUL bytes and wild numbers.
+      std::string text(input.begin(), input.end());
+      spider::test::MakeHostile(text, range);
+      input.assign(text.begin(), text.end());
+    }
     if (random() % 16 == 0) {
       input.resize(random() % 64);
       for (auto& b : input) b = static_cast<uint8_t>(random());
     }
-    const bool ok = target == 0 ? CheckPackage(input) : target == 1 ? CheckCompressed(input) : CheckCsv(input);
+    const bool ok = target == 0   ? CheckPackage(input)
+                    : target == 1 ? CheckCompressed(input)
+                    : target == 2 ? CheckCsv(input)
+                                  : CheckManifest(input);
     if (!ok) {
       std::fprintf(stderr, "fuzz_content: inconsistent answer at iteration %ld (seed %u, target %d)\n", i, seed, target);
       return 1;

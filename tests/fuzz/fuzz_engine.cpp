@@ -8,6 +8,7 @@
 #include "core/random_source.h"
 #include "engine_session.h"
 #include "support/game_fixture.h"
+#include "support/hostile_text.h"
 
 namespace spider {
 namespace {
@@ -20,6 +21,7 @@ class Fuzzer {
   bool Step(std::string& fault) {
     std::string line = RandomCommand().dump();
     if (random_.Range(0, 4) == 0) Mutate(line);
+    if (random_.Range(0, 6) == 0) test::MakeHostile(line, [this](int32_t lo, int32_t hi) { return random_.Range(lo, hi); });
     const std::string answerText = session_.HandleLine(line);
     Json answer = Json::parse(answerText, nullptr, false);
     if (answer.is_discarded() || !answer.is_object() || !answer.contains("ok") || !answer["ok"].is_boolean() ||
@@ -93,7 +95,13 @@ class Fuzzer {
           if (!pile["ListCardInPile"].empty())
             pile["ListCardInPile"][0][random_.Range(0, 2) ? "NumberID" : "ID"] = random_.Range(-2, 60);
         }
-        return {{"cmd", "load"}, {"deskData", deck}};
+        Json history = state["moveHistory"];
+        if (random_.Range(0, 2) && !history.empty()) {
+          Json& record = history[random_.Range(0, static_cast<int32_t>(history.size()))];
+          static const char* kMembers[] = {"IdCard", "OldPile", "DealtCount", "ParentStatus"};
+          record[kMembers[random_.Range(0, 4)]] = random_.Range(-100, 110);
+        }
+        return {{"cmd", "load"}, {"deskData", deck}, {"moveHistory", history}};
       }
       default:
         return {{"cmd", "state"}};

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "core/board_check.h"
-#include "core/json_input.h"
+#include "base/json_input.h"
 #include "base/log.h"
 
 namespace spider {

@@ -11,7 +11,7 @@
 #include "base/log.h"
 #include "commands.h"
 #include "content_layout.h"
-#include "core/json_input.h"
+#include "base/json_input.h"
 #include "core/random_source.h"
 #include "deals/daily_challenge.h"
 #include "deals/game_sandbox.h"

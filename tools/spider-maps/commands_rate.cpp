@@ -1,6 +1,7 @@
 // rate.
 #include <nlohmann/json.hpp>
 
+#include "base/json_input.h"
 #include "batch.h"
 #include "commands.h"
 #include "deals/rater.h"
@@ -27,12 +28,17 @@ int RateFiles(const RateArgs& args, std::ostream& out, std::ostream& log) {
           line["error"] = input.error;
           return line;
         }
-        solver::PlayerOptions options;
-        options.rule = args.rule;
-        const auto rating = solver::RateDeal(*input.board, args.plays, args.seed, options);
-        line["wins"] = rating.wins;
-        line["plays"] = rating.plays;
-        line["WinRate"] = rating.WinRate;
+        try {
+          solver::PlayerOptions options;
+          options.rule = args.rule;
+          const auto rating = solver::RateDeal(*input.board, args.plays, args.seed, options);
+          line["wins"] = rating.wins;
+          line["plays"] = rating.plays;
+          line["WinRate"] = rating.WinRate;
+        } catch (const std::exception& e) {
+          // One deal that breaks the player must not end the batch.
+          line["error"] = ValidUtf8(e.what());
+        }
         return line;
       },
       [&](size_t, const nlohmann::ordered_json& line) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/json_input.h"
 #include "batch.h"
 #include "commands.h"
 #include "deals/deal_lists.h"
@@ -47,6 +48,35 @@ struct SolveLine {
   nlohmann::ordered_json json;
   bool won = false;
 };
+
+void SolveOne(const DealInput& input, GameSandbox& sandbox, const SolveArgs& args, SolveLine& line) {
+  if (!input.board) {
+    line.json["verdict"] = "invalid";
+    line.json["error"] = input.error;
+    return;
+  }
+  solver::SolveOptions options;
+  options.rule = args.rule;
+  options.timeLimit = args.timeLimit;
+  options.nodeLimit = args.nodeLimit;
+  const auto result = solver::Solve(*input.board, options);
+  bool verified = false;
+  std::string replayError;
+  if (result.status == solver::SolveStatus::Won) {
+    const auto replay = sandbox.Play(*input.board, result.moves, args.rule);
+    verified = replay.won;
+    replayError = replay.error;
+  }
+  line.won = verified;
+  line.json["verdict"] =
+      result.status == solver::SolveStatus::Won && !verified ? "error" : solver::StatusName(result.status);
+  line.json["rule"] = solver::RuleName(args.rule);
+  line.json["length"] = result.moves.size();
+  line.json["nodes"] = result.nodes;
+  line.json["seconds"] = std::round(result.seconds * 1000) / 1000;
+  if (!replayError.empty()) line.json["error"] = ValidUtf8(replayError);
+  if (args.withLine && verified) line.json["moves"] = solver::MovesToText(result.moves);
+}
 }  // namespace
 
 int SolveFiles(const SolveArgs& args, std::ostream& out, std::ostream& log) {
@@ -65,33 +95,14 @@ int SolveFiles(const SolveArgs& args, std::ostream& out, std::ostream& log) {
         DealInput input = ReadDealFile(files[i], sandbox);
         SolveLine line;
         line.json["name"] = input.name;
-        if (!input.board) {
-          line.json["verdict"] = "invalid";
-          line.json["error"] = input.error;
-          return line;
+        try {
+          SolveOne(input, sandbox, args, line);
+        } catch (const std::exception& e) {
+          // One deal that breaks the solver must not end the batch.
+          line.won = false;
+          line.json["verdict"] = "error";
+          line.json["error"] = ValidUtf8(e.what());
         }
-        solver::SolveOptions options;
-        options.rule = args.rule;
-        options.timeLimit = args.timeLimit;
-        options.nodeLimit = args.nodeLimit;
-        const auto result = solver::Solve(*input.board, options);
-        bool verified = false;
-        std::string replayError;
-        if (result.status == solver::SolveStatus::Won) {
-          const auto replay = sandbox.Play(*input.board, result.moves, args.rule);
-          verified = replay.won;
-          replayError = replay.error;
-        }
-        line.won = verified;
-        line.json["verdict"] = result.status == solver::SolveStatus::Won && !verified
-                                   ? "error"
-                                   : solver::StatusName(result.status);
-        line.json["rule"] = solver::RuleName(args.rule);
-        line.json["length"] = result.moves.size();
-        line.json["nodes"] = result.nodes;
-        line.json["seconds"] = std::round(result.seconds * 1000) / 1000;
-        if (!replayError.empty()) line.json["error"] = replayError;
-        if (args.withLine && verified) line.json["moves"] = solver::MovesToText(result.moves);
         return line;
       },
       [&](size_t, const SolveLine& line) {

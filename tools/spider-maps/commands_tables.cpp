@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
-#include "core/json_input.h"
+#include "base/json_input.h"
 #include "content_layout.h"
 #include "deals/handle_text_file.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "core/board_check.h"
-#include "core/json_input.h"
+#include "base/json_input.h"
 #include "core/record_json.h"
 #include "deals/handle_text_file.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/json_input.h"
+#include "base/json_input.h"
 
 namespace spider {
 namespace {
