@@ -26,9 +26,9 @@ test: build test-asan
 test-fast: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
-# The layers below the screens, their tools and tests under AddressSanitizer and
+# The layers, the composition root, their tools and tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
-SANITIZED_LAYERS ?= core;deals;engine;profile;content
+SANITIZED_LAYERS ?= core;deals;engine;profile;content;presentation;app
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSPIDER_SANITIZE=ON -DSPIDER_RULES_ONLY=OFF \
 		"-DSPIDER_ONLY_LAYERS=$(SANITIZED_LAYERS)" > /dev/null

@@ -10,7 +10,7 @@ packages=(
   libxxhash-dev libcli11-dev libfmt-dev libcairo2-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils libx11-dev
 )
 
 missing=()

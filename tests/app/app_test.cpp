@@ -1,0 +1,100 @@
+// The real composition root, headless: quitting and resuming, a damaged save, the result
+// panel's next deal.
+#include <fstream>
+
+#include "app/basic_popups.h"
+#include "app_fixture.h"
+#include "core/instant_ports.h"
+#include "core/player_actions.h"
+#include "core/record_json.h"
+#include "profile/file_paths.h"
+#include "profile/profile_model.h"
+#include "support/board_text.h"
+#include "support/game_fixture.h"
+
+namespace spider::app::test {
+namespace {
+
+std::string Position(SpiderGame& game) {
+  return spider::test::BoardToText(game.Model().deskData) + "moves " + std::to_string(game.Model().MyResult.Moves);
+}
+
+TEST_F(AppTest, ClosingTheWindowSavesAndTheNextStartResumesThePosition) {
+  SpiderGame& first = Start();
+  EXPECT_FALSE(first.Resumed());
+  ASSERT_TRUE(first.Model().isHaveMap());
+  ASSERT_EQ(actions->TapStock().size(), 10u);
+  Step(5);
+  const std::string position = Position(first);
+  const std::string map = first.Model().gameState.NameMap;
+  CloseWindow();
+
+  SpiderGame& second = Start(99);  // another seed would deal another map
+  EXPECT_TRUE(second.Resumed());
+  EXPECT_EQ(Position(second), position);
+  EXPECT_EQ(second.Model().gameState.NameMap, map);
+  EXPECT_EQ(second.Popups().OpenCount(), 0);
+}
+
+TEST_F(AppTest, ASettledMoveIsOnDiskWithinASecondWithoutAQuit) {
+  SpiderGame& first = Start();
+  ASSERT_EQ(actions->TapStock().size(), 10u);
+  for (int i = 0; i < 600 && !first.Controller().IsCanHint(); ++i) Step();
+  Step(60);  // a second after the deal settled, no pause or quit
+  const std::string position = Position(first);
+  actions.reset();
+  game.reset();  // gone without its quit handlers: as after a kill
+
+  EXPECT_EQ(Position(Start()), position);
+}
+
+TEST_F(AppTest, ADamagedSaveStartsAFreshDealWithTheNoticeAndKeepsTheFileAside) {
+  Start();
+  CloseWindow();
+  game.reset();
+  for (const char* name : {FilePaths::kProfile, FilePaths::kProfileBackup}) {
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out << "not a save file";
+  }
+
+  SpiderGame& second = Start();
+  EXPECT_TRUE(second.SaveWasDamaged());
+  EXPECT_FALSE(second.Resumed());
+  EXPECT_TRUE(second.Model().isHaveMap());
+  EXPECT_EQ(second.Popups().TopTitle(), "Saved Game Damaged");
+  int aside = 0;
+  for (const auto& f : std::filesystem::directory_iterator(folder))
+    aside += f.path().filename().string().find(".bad-") != std::string::npos;
+  EXPECT_GE(aside, 1);
+
+  // The notice's button closes it, and the board takes input again.
+  Step(15);
+  engine::Vec2 ok;
+  ASSERT_TRUE(second.Popups().FindButton("OK", ok));
+  Click(ok);
+  EXPECT_EQ(second.Popups().OpenCount(), 0);
+}
+
+TEST_F(AppTest, AWonDealShowsTheResultAndItsButtonDealsTheNext) {
+  SpiderGame& g = Start();
+  g.Model().SetDeskData(spider::test::BoardFromText(
+      "0: Ks Qs Js Ts 9s 8s 7s 6s 5s 4s 3s 2s\n1: As\nF: s s s s s s s\n"));
+  g.Controller().SetCanUseItem(true);
+  const int32_t dealsBefore = g.Model().totalDealPlayed();
+  const int32_t ace = g.Model().deskData.ListPile[1].ListCardInPile.back()->ID;
+  ASSERT_TRUE(actions->DropCard(ace, {0}));
+  Step(240);
+  ASSERT_EQ(g.Popups().TopTitle(), "You Win!");
+
+  engine::Vec2 button;
+  ASSERT_TRUE(g.Popups().FindButton("New deal", button));
+  Click(button);
+  Step(5);
+  EXPECT_EQ(g.Popups().OpenCount(), 0);
+  EXPECT_EQ(g.Model().totalDealPlayed(), dealsBefore + 1);
+  for (const auto& slot : g.Model().deskData.ListFoundation) EXPECT_TRUE(slot.ListCard.empty());
+  EXPECT_EQ(spider::test::CheckBoardInvariants(g.Model(), 104), "");
+}
+
+}  // namespace
+}  // namespace spider::app::test

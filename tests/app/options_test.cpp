@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "app/app_options.h"
+
+namespace spider::app {
+namespace {
+
+struct Case {
+  std::vector<const char*> args;
+  int status;  // -1: the game starts, 0: it stops at once, 1: it stops with an error
+};
+
+class OptionsTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OptionsTest, StopsOnlyWhereItShould) {
+  std::vector<const char*> argv{"spider"};
+  argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
+  AppOptions options;
+  std::ostringstream out, err;
+  const auto status = ParseAppOptions(static_cast<int>(argv.size()), argv.data(), options, out, err);
+  const int got = !status ? -1 : *status == 0 ? 0 : 1;
+  EXPECT_EQ(got, GetParam().status) << err.str();
+  if (got == 1) {
+    EXPECT_FALSE(err.str().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, OptionsTest,
+    ::testing::Values(Case{{}, -1}, Case{{"--help"}, 0}, Case{{"--size", "800x600"}, -1},
+                      Case{{"--size", "800"}, 1}, Case{{"--size", "0x600"}, 1}, Case{{"--size", "800x600x2"}, 1},
+                      Case{{"--size", "99999x600"}, 1}, Case{{"--size", "x600"}, 1}, Case{{"--fullscreen", "--windowed"}, 1},
+                      Case{{"--seed", "abc"}, 1}, Case{{"--no-such-option"}, 1}, Case{{"extra"}, 1}),
+    [](const ::testing::TestParamInfo<Case>& info) { return "Line" + std::to_string(info.index); });
+
+TEST(OptionsTest, ValuesReachTheOptions) {
+  const char* argv[] = {"spider", "--size", "720x1280", "--seed", "42", "--data-dir", "/tmp/x", "--screenshot", "a.png"};
+  AppOptions options;
+  std::ostringstream out, err;
+  ASSERT_FALSE(ParseAppOptions(9, argv, options, out, err));
+  EXPECT_EQ(options.width, 720);
+  EXPECT_EQ(options.height, 1280);
+  EXPECT_EQ(options.seed, 42u);
+  EXPECT_EQ(options.dataDir, "/tmp/x");
+  EXPECT_TRUE(options.headless);  // a screenshot needs no display
+}
+
+}  // namespace
+}  // namespace spider::app

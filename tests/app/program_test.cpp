@@ -1,0 +1,180 @@
+// The real program: its screenshot, its refusal without a display, and a whole session in a
+// real X server, driven by xdotool and closed with the window's close button.
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "app_fixture.h"
+
+namespace spider::app::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Child {
+  pid_t pid = -1;
+  std::filesystem::path out, err;
+};
+
+// Starts a program with extra environment (NAME=value, or NAME= to remove it).
+Child Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::filesystem::path& logs) {
+  Child c;
+  static int serial = 0;
+  ++serial;
+  c.out = logs / ("out" + std::to_string(serial));
+  c.err = logs / ("err" + std::to_string(serial));
+  c.pid = fork();
+  if (c.pid == 0) {
+    for (const auto& e : env) {
+      const auto eq = e.find('=');
+      const std::string name = e.substr(0, eq), value = e.substr(eq + 1);
+      if (value.empty())
+        unsetenv(name.c_str());
+      else
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    const int out = open(c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return c;
+}
+
+// The exit status, or -1 when it did not end in time (it is then killed).
+int Wait(const Child& c, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    if (waitpid(c.pid, &status, WNOHANG) == c.pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(10ms);
+  }
+  kill(c.pid, SIGKILL);
+  waitpid(c.pid, &status, 0);
+  return -1;
+}
+
+std::string Read(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs a command to its end and answers its standard output.
+std::string Output(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::filesystem::path& logs,
+                   int* status = nullptr, std::chrono::milliseconds limit = 10s) {
+  const Child c = Spawn(args, env, logs);
+  const int rc = Wait(c, limit);
+  if (status) *status = rc;
+  return Read(c.out);
+}
+
+bool OnPath(const std::string& program) {
+  return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+TEST_F(AppTest, ScreenshotWritesThePictureOfTheBoard) {
+  const auto png = folder / "board.png";
+  int status = -2;
+  Output({SPIDER_PROGRAM, "--data-dir", folder.string(), "--size", "540x960", "--screenshot", png.string()}, {}, folder,
+         &status, 60s);
+  ASSERT_EQ(status, 0) << Read(folder / "err1");
+  SDL_Surface* picture = IMG_Load(png.c_str());
+  ASSERT_TRUE(picture) << IMG_GetError();
+  EXPECT_EQ(picture->w, 540);
+  EXPECT_EQ(picture->h, 960);
+  SDL_FreeSurface(picture);
+}
+
+TEST_F(AppTest, WithoutADisplayItSaysSoInOneLineAndFails) {
+  const Child c = Spawn({SPIDER_PROGRAM, "--data-dir", folder.string()}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, folder);
+  EXPECT_EQ(Wait(c, 20s), 1);
+  const std::string err = Read(c.err);
+  EXPECT_NE(err.find("no display"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// An X server of its own on a free display number.
+class RealWindowTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing (make deps installs them)";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    server_ = fork();
+    if (server_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    char number[32] = {};
+    const ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    ASSERT_GT(n, 0) << "Xvfb did not start";
+    display_ = ":" + std::string(number, static_cast<size_t>(n)).substr(0, std::string(number).find('\n'));
+  }
+  void TearDown() override {
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+    }
+    AppTest::TearDown();
+  }
+  std::vector<std::string> Env() const { return {"DISPLAY=" + display_, "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"}; }
+  std::string X(const std::vector<std::string>& args, std::chrono::milliseconds limit = 10s) {
+    std::vector<std::string> all{"xdotool"};
+    all.insert(all.end(), args.begin(), args.end());
+    return Output(all, Env(), folder, nullptr, limit);
+  }
+  std::string WindowOf(const Child& game) {
+    for (int i = 0; i < 100; ++i) {
+      const std::string id = X({"search", "--onlyvisible", "--pid", std::to_string(game.pid)});
+      if (!id.empty()) return id.substr(0, id.find('\n'));
+      std::this_thread::sleep_for(100ms);
+    }
+    return {};
+  }
+  Child StartGame() {
+    return Spawn({SPIDER_PROGRAM, "--data-dir", folder.string(), "--windowed", "--size", "540x960", "--seed", "3"}, Env(), folder);
+  }
+
+  pid_t server_ = -1;
+  std::string display_;
+};
+
+TEST_F(RealWindowTest, ClickThroughADealCloseWithTheCloseButtonAndResume) {
+  const Child game = StartGame();
+  const std::string window = WindowOf(game);
+  ASSERT_FALSE(window.empty()) << Read(game.err);
+  // The window shows at the size asked for.
+  EXPECT_NE(X({"getwindowgeometry", window}).find("540x960"), std::string::npos);
+  std::this_thread::sleep_for(500ms);
+  // A click on the stock, bottom right in portrait, deals a row.
+  X({"mousemove", "--window", window, "480", "880", "click", "1"});
+  std::this_thread::sleep_for(800ms);
+  ASSERT_EQ(Output({SPIDER_X_CLOSE_WINDOW, window}, Env(), folder), "");
+  EXPECT_EQ(Wait(game, 10s), 0) << Read(game.err);
+
+  // The next start (in-process) resumes the position the window had.
+  SpiderGame& next = Start();
+  EXPECT_TRUE(next.Resumed());
+}
+
+}  // namespace
+}  // namespace spider::app::test
