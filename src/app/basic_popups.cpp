@@ -89,6 +89,13 @@ void BasicPopups::ShowNotice(const std::string& title, const std::string& text) 
   Show(art::Tr(title), art::Tr(text), {{art::Tr("Btn_ok"), true, nullptr}}, true, nullptr);
 }
 
+void BasicPopups::ShowChoice(const std::string& title, const std::string& text, std::vector<Choice> choices) {
+  std::vector<Button> buttons;
+  for (size_t i = 0; i < choices.size(); ++i)
+    buttons.push_back({art::Tr(choices[i].label), i + 1 == choices.size(), std::move(choices[i].onClick)});
+  Show(art::Tr(title), art::Tr(text), std::move(buttons), true, nullptr);
+}
+
 void BasicPopups::ShowPopupResult(const ResultData& current, const ResultData& best, bool isDailyChallenge) {
   std::vector<std::pair<std::string, std::string>> rows = {
       {art::Tr("Gameplay_score"), engine::FormatGrouped(static_cast<int64_t>(current.PlayScore))},
@@ -141,7 +148,10 @@ void BasicPopups::Close(engine::Node* which) {
   open_.erase(it);
   app_.Tweens().KillTarget(*node);
   if (engine::Node* panel = node->FindChild("Panel")) app_.Tweens().KillTarget(*panel);
-  node->SetParent(nullptr);
+  // Hidden now, taken out of the tree next frame: the close often comes from a button of the
+  // popup itself, whose click is still being handled.
+  node->SetActive(false);
+  app_.Post([node] { node->SetParent(nullptr); });
 }
 
 void BasicPopups::Show(const std::string& title, const std::string& text, std::vector<Button> buttons, bool closable,
@@ -187,19 +197,21 @@ void BasicPopups::Show(const std::string& title, const std::string& text, std::v
   std::weak_ptr<int> alive = alive_;
   engine::Node* popupNode = &popup;
   const float gap = 32.0f;
-  const float total = static_cast<float>(buttons.size()) * kButtonWidth + static_cast<float>(buttons.size() ? buttons.size() - 1 : 0) * gap;
-  float x = -total / 2 + kButtonWidth / 2;
+  const float count = static_cast<float>(buttons.size());
+  const float buttonWidth = buttons.empty() ? kButtonWidth : std::min(kButtonWidth, (kPanelWidth - 96.0f - (count - 1) * gap) / count);
+  const float total = count * buttonWidth + (buttons.empty() ? 0.0f : (count - 1) * gap);
+  float x = -total / 2 + buttonWidth / 2;
   const float buttonY = -height / 2 + 40.0f + kButtonHeight / 2;
   for (auto& b : buttons) {
     engine::Node& node = panel.AddChild("Button");
-    node.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, {kButtonWidth, kButtonHeight}, {x, buttonY});
+    node.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, {buttonWidth, kButtonHeight}, {x, buttonY});
     auto& plate = node.AddComponent<engine::Image>();
-    plate.SetTexture(art::RoundedRect(app_.Textures(), static_cast<int>(kButtonWidth), static_cast<int>(kButtonHeight), 52));
+    plate.SetTexture(art::RoundedRect(app_.Textures(), static_cast<int>(buttonWidth), static_cast<int>(kButtonHeight), 52));
     plate.color = b.primary ? art::kAccent : art::kSecondary;
     auto& button = node.AddComponent<engine::Button>();
     button.normalColor = plate.color;
     button.pressedColor = Lerp(plate.color, Color::Black(), 0.2f);
-    auto& label = art::AddText(node, "Label", b.label, art::kButtonSize, Color::White(), {kButtonWidth - 24, kButtonHeight}, {0, 0});
+    auto& label = art::AddText(node, "Label", b.label, art::kButtonSize, Color::White(), {buttonWidth - 24, kButtonHeight}, {0, 0});
     label.wrap = false;
     button.onClick.Connect([this, alive, popupNode, fn = b.onClick] {
       if (alive.expired()) return;
@@ -208,7 +220,7 @@ void BasicPopups::Show(const std::string& title, const std::string& text, std::v
       Close(popupNode);
       if (fn) fn();
     });
-    x += kButtonWidth + gap;
+    x += buttonWidth + gap;
   }
 
   if (closable) {

@@ -40,6 +40,12 @@ class BasicPopups : public IPopups {
 
   // A notice with one OK button, for the composition root's own messages (keys or texts).
   void ShowNotice(const std::string& title, const std::string& text);
+  // A panel of choices, the last one the primary; each closes the panel, then runs.
+  struct Choice {
+    std::string label;  // key or text
+    std::function<void()> onClick;
+  };
+  void ShowChoice(const std::string& title, const std::string& text, std::vector<Choice> choices);
 
   int OpenCount() const { return static_cast<int>(open_.size()); }
   // The title of the top popup as shown; empty when none is open.

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/basic_celebration.h"
 #include "app/basic_popups.h"
 #include "app/loop_ports.h"
 #include "app/window_memory.h"
@@ -31,6 +32,8 @@
 #include "profile/daily_challenge_controller.h"
 #include "profile/file_preferences.h"
 #include "profile/level_config.h"
+#include "presentation/game_play_ui.h"
+#include "presentation/sound_manager.h"
 #include "profile/profile_model.h"
 #include "profile/xdg_folders.h"
 
@@ -121,9 +124,11 @@ struct SpiderGame::Parts {
   NoRewardedAds ads;
   CallbackApplication application;
   DailyForward daily;
-  RecordingSound sound;  // until the screen's sound manager plays them
-  std::unique_ptr<InstantBoardView> board;
+  std::unique_ptr<presentation::SoundManager> sound;
+  std::unique_ptr<presentation::GamePlayUI> screen;
+  std::unique_ptr<BasicCelebration> celebration;
   std::unique_ptr<BasicPopups> popups;
+  std::unique_ptr<BasicTutorial> tutorial;
   std::unique_ptr<GameController> controller;
   std::unique_ptr<ProfileModel> profile;
   std::unique_ptr<DailyChallengeController> dailyController;
@@ -158,9 +163,12 @@ SpiderGame::~SpiderGame() {
   GameModel::SetInstance(nullptr);
   parts_->dailyController.reset();
   parts_->profile.reset();
+  // The screen and the celebration land what is still in flight, so the controller must
+  // still be there to take the completions.
+  parts_->screen.reset();
+  parts_->celebration.reset();
   parts_->controller.reset();
   parts_->popups.reset();
-  parts_->board.reset();
   parts_.reset();
   SetLogSink(nullptr);
 }
@@ -170,7 +178,8 @@ GameModel& SpiderGame::Model() { return *parts_->model; }
 GameController& SpiderGame::Controller() { return *parts_->controller; }
 ProfileModel& SpiderGame::Profile() { return *parts_->profile; }
 BasicPopups& SpiderGame::Popups() { return *parts_->popups; }
-IBoardView& SpiderGame::Board() { return *parts_->board; }
+IBoardView& SpiderGame::Board() { return *parts_->screen; }
+presentation::GamePlayUI& SpiderGame::Screen() { return *parts_->screen; }
 
 bool SpiderGame::Boot() {
   // Plain lines only when asked for: a player's terminal shows warnings and errors.
@@ -192,8 +201,8 @@ bool SpiderGame::Boot() {
       options_.dataDir.empty() ? FilePreferences::DefaultPath() : dataFolder_ / FilePreferences::kFileName);
   parts_->window = std::make_unique<WindowMemory>(*parts_->preferences);
   if (!BootWindow() || !BootContent()) return false;
-  BootRules();
   BootThemes();
+  BootRules();
   StartBoard();
   Hook();
   booted_ = true;
@@ -324,12 +333,11 @@ void SpiderGame::BootRules() {
   p.deals->LoadTables(*p.rulesStore);
   p.scheduler = std::make_unique<LoopScheduler>(p.app->Delays());
 
-  p.board = std::make_unique<InstantBoardView>();
-  p.popups = std::make_unique<BasicPopups>(*p.app);
+  BuildScreen();
 
   ControllerPorts ports;
-  ports.board = p.board.get();
-  ports.sound = &p.sound;
+  ports.board = p.screen.get();
+  ports.sound = p.sound.get();
   ports.scheduler = p.scheduler.get();
   ports.events = &p.events;
   ports.clock = &p.clock;
@@ -339,8 +347,12 @@ void SpiderGame::BootRules() {
   ports.popups = p.popups.get();
   ports.daily = &p.daily;
   ports.ads = &p.ads;
+  ports.tutorial = p.tutorial.get();
+  ports.celebration = p.celebration.get();
   p.controller = std::make_unique<GameController>(*p.model, ports);
   GameController::SetInstance(p.controller.get());
+  p.screen->Attach(*p.controller);
+  p.sound->Attach(*p.controller);
   if (auto themes = p.config->GetTable<content::ThemeConfig>())
     p.controller->prices = {themes->PriceThemeConfig, themes->PriceFCardConfig, themes->PriceBCardConfig};
 
@@ -353,7 +365,7 @@ void SpiderGame::BootRules() {
   p.profile = std::make_unique<ProfileModel>(*p.model, *p.levels, *p.titles, profileOptions, p.clock.Now());
   p.dailyController = std::make_unique<DailyChallengeController>(
       *p.controller, *p.profile, *p.dailyConfig,
-      DailyChallengePorts{p.board.get(), p.maps.get(), &p.events, p.popups.get(), &p.clock});
+      DailyChallengePorts{p.screen.get(), p.maps.get(), &p.events, p.popups.get(), &p.clock});
   p.daily.target = p.dailyController.get();
 
   p.application.save = [this](bool withCalendar) {
@@ -366,7 +378,7 @@ void SpiderGame::BootRules() {
   };
   p.application.quit = [this] { parts_->app->RequestQuit(); };
   p.popups->onNewDeal = [this] { parts_->controller->RequestLoadNewDealPopupResult(); };
-  p.popups->onButtonSound = [this] { parts_->sound.PlaySoundFx(TypeSound::sfx_button_click); };
+  p.popups->onButtonSound = [this] { parts_->sound->PlaySoundFx(TypeSound::sfx_button_click); };
 
   // Remote values: the defaults now, the fetch in the background; nothing waits on it.
   p.remoteService = std::make_unique<content::RemoteConfigService>(p.app->Http(), "",
@@ -391,8 +403,84 @@ void SpiderGame::BootThemes() {
   // built-in theme (and the board draws plain cards for what is missing).
   p.bundles = std::make_unique<content::LoadAssetBundles>(p.resources.get());
   p.bundlesInstance = Register(*p.bundles);
-  p.bundles->currentFontCard = [this] { return parts_->model->idFontCardSelected; };
-  p.bundles->currentBackCard = [this] { return parts_->model->idBackCardSelected; };
+  p.bundles->currentFontCard = [this] { return parts_->model ? parts_->model->idFontCardSelected : 0; };
+  p.bundles->currentBackCard = [this] { return parts_->model ? parts_->model->idBackCardSelected : 0; };
+}
+
+// Where the build put the drawn art and the sounds: beside the packaged data when installed,
+// else the build tree's generated folder.
+static fs::path GeneratedFolder(const std::string& name) {
+  const fs::path packaged = engine::DataFolders::PackagedDataFolder();
+  std::error_code ec;
+  if (fs::is_directory(packaged / name, ec)) return packaged / name;
+  return packaged.parent_path() / "generated" / name;
+}
+
+void SpiderGame::BuildScreen() {
+  auto& p = *parts_;
+  p.sound = std::make_unique<presentation::SoundManager>(p.app->GetAudio());
+  p.sound->LoadClipsFromFolder(GeneratedFolder("sound"));
+  presentation::GamePlayContext ctx(*p.app, *p.model, *p.bundles, *p.sound);
+  ctx.localization = p.localization.get();
+  ctx.events = &p.events;
+  ctx.art = presentation::ArtFolderReader(p.app->Textures(), GeneratedFolder("art"));
+  ctx.isPopupOpen = [this] { return parts_->popups && parts_->popups->OpenCount() > 0; };
+  ctx.onMenu = [this] { ShowMenu(); };
+  ctx.onSettings = [this] { ShowSettings(); };
+  ctx.onThemes = [this] { ShowThemes(); };
+  ctx.onToggleFullScreen = [this] {
+    if (!options_.headless) parts_->window->ToggleFullscreen(parts_->app->Window());
+  };
+  // Scenes draw in the order they are made: the board, the celebration, the popups.
+  p.screen = std::make_unique<presentation::GamePlayUI>(ctx, p.app->CreateScene("GamePlay"));
+  p.celebration = std::make_unique<BasicCelebration>(*p.app, [this](Action next) {
+    parts_->screen->PlayCinematicWin(std::move(next));
+  });
+  p.popups = std::make_unique<BasicPopups>(*p.app);
+  p.tutorial = std::make_unique<BasicTutorial>(*p.preferences, [this] { parts_->popups->ShowNotice("How_to_play", "Guide_Tuto0"); });
+}
+
+// The pause button: a new deal or back to the game.
+void SpiderGame::ShowMenu() {
+  parts_->popups->ShowChoice("Popup_Menu_title", "", {{"Btn_new_deal", [this] { parts_->controller->RequestLoadNewDeal(); }},
+                                                     {"Btn_continue", nullptr}});
+}
+
+// The number of suits, from the next deal on.
+void SpiderGame::ShowSettings() {
+  std::vector<BasicPopups::Choice> choices;
+  for (int32_t suits : {1, 2, 4})
+    choices.push_back({"Popup_Setting_suit_" + std::to_string(suits),
+                       [this, suits] { parts_->controller->RequestChangeTypeCard(suits, nullptr); }});
+  parts_->popups->ShowChoice("Popup_Setting_title", "Popup_Setting_suits", std::move(choices));
+}
+
+// The card backs that come with the game, one after the other.
+void SpiderGame::ShowThemes() {
+  parts_->popups->ShowChoice("Popup_Theme_title", "Popup_Theme_tab_BackCard",
+                             {{"Btn_close", nullptr}, {"Btn_next", [this] {
+                                 auto themes = parts_->config->GetTable<content::ThemeConfig>();
+                                 const int32_t backs = themes ? static_cast<int32_t>(themes->PriceBCardConfig.size()) : 1;
+                                 const int32_t next = (parts_->model->idBackCardSelected + 1) % std::max(backs, 1);
+                                 parts_->controller->RequestSelectBackCard(next);
+                                 ShowThemes();
+                               }}});
+}
+
+// Escape: the top popup closes; on the bare board it asks whether to quit.
+void SpiderGame::OnBack() {
+  auto& p = *parts_;
+  if (p.popups->OpenCount() > 0) {
+    p.popups->HidePopup(true);
+    return;
+  }
+  NotificationPopupData quit;
+  quit.title = "Popup_QuitGame_title";
+  quit.text = "Popup_QuitGame_key";
+  quit.noButton = "Popup_QuitGame_no_text";
+  quit.yesButton = "Popup_QuitGame_yes_text";
+  quit.onYes = [this] { parts_->controller->quitGame(); };
+  p.popups->RequestShowPopupNotificaiton(quit);
 }
 
 void SpiderGame::StartBoard() {
@@ -400,7 +488,7 @@ void SpiderGame::StartBoard() {
   if (saveDamaged_) p.popups->ShowNotice(kDamagedTitle, kDamagedText);
   if (p.model->isHaveMap()) {
     resumed_ = true;
-    p.board->LoadUIGamePlay();
+    p.screen->ResumeGame();
     p.controller->SetCanUseItem(true);
     return;
   }
@@ -414,13 +502,14 @@ void SpiderGame::Hook() {
   app.onUpdate.Connect([this](double dt) {
     if (ProfileService* service = parts_->profile->Service()) service->Saver().Update(dt);
     AutoSave(dt);
+    // The screen knows of motion the loop cannot see (its own flights).
+    if (parts_->screen->NeedsRedraw()) parts_->app->StayAwake(0.05);
   });
   app.onPause.Connect([this] { SaveNow(); });
   app.onQuit.Connect([this] { SaveNow(); });
-  app.onEvent.Connect([this](const SDL_Event& e) {
-    parts_->window->OnEvent(e, parts_->app->Window());
-    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11 && !options_.headless)
-      parts_->window->ToggleFullscreen(parts_->app->Window());
+  app.onEvent.Connect([this](const SDL_Event& e) { parts_->window->OnEvent(e, parts_->app->Window()); });
+  app.onBack.Connect([this] {
+    if (!parts_->screen->OnBackKey()) OnBack();
   });
 }
 

@@ -16,6 +16,9 @@ class ProfileModel;
 namespace spider::engine {
 class App;
 }
+namespace spider::presentation {
+class GamePlayUI;
+}
 
 namespace spider::app {
 
@@ -59,6 +62,7 @@ class SpiderGame {
   ProfileModel& Profile();
   BasicPopups& Popups();
   IBoardView& Board();
+  presentation::GamePlayUI& Screen();
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
 
  private:
@@ -67,7 +71,12 @@ class SpiderGame {
   bool BootContent();
   void BootRules();
   void BootThemes();
+  void BuildScreen();
   void StartBoard();
+  void ShowMenu();
+  void ShowSettings();
+  void ShowThemes();
+  void OnBack();
   void Hook();
   void AutoSave(double dt);
 

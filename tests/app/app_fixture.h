@@ -10,9 +10,9 @@
 #include <random>
 #include <string>
 
+#include "app/basic_popups.h"
 #include "app/spider_game.h"
-#include "core/instant_ports.h"
-#include "core/player_actions.h"
+#include "presentation/game_play_ui.h"
 #include "engine/app.h"
 
 namespace spider::app::test {
@@ -27,7 +27,6 @@ class AppTest : public ::testing::Test {
     std::filesystem::create_directories(folder);
   }
   void TearDown() override {
-    actions.reset();
     game.reset();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
@@ -35,7 +34,6 @@ class AppTest : public ::testing::Test {
 
   // The real composition root, headless with a fixed frame time.
   SpiderGame& Start(uint64_t seed = 7) {
-    actions.reset();
     game.reset();
     AppOptions options;
     options.dataDir = folder.string();
@@ -43,8 +41,6 @@ class AppTest : public ::testing::Test {
     options.seed = seed;
     game = std::make_unique<SpiderGame>(options);
     EXPECT_TRUE(game->Boot()) << game->Error();
-    // The player's input as the screen turns it into the rules' terms.
-    actions = std::make_unique<PlayerActions>(game->Controller(), game->Board(), sound);
     return *game;
   }
   void Step(int frames = 1) {
@@ -57,6 +53,31 @@ class AppTest : public ::testing::Test {
     SDL_PushEvent(&e);
     for (int i = 0; i < 5 && game->Frame(); ++i) {
     }
+  }
+  // Steps until the board takes input (the opening deal, a flight) or the frames run out.
+  bool Settle(int maxFrames = 600) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (!game->Screen().IsInputDisabled() && !game->Screen().IsAnimating() && game->Controller().IsCanHint()) return true;
+      Step();
+    }
+    return false;
+  }
+  // Closes the popups a fresh player sees first (the how-to-play notice).
+  void CloseNotices() {
+    Step(15);
+    engine::Vec2 ok;
+    while (game->Popups().FindButton("OK", ok)) {
+      Click(ok);
+      Step(15);
+    }
+  }
+  // A click on the stock: a row is dealt.
+  void DealFromStock() {
+    ASSERT_TRUE(Settle());
+    const int stock = game->Model().GetTotalStock();
+    Click(game->Screen().StockTouchPoint());
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(game->Model().GetTotalStock(), stock - 1);
   }
   void Click(engine::Vec2 world) {
     engine::App& app = game->GetApp();
@@ -77,8 +98,6 @@ class AppTest : public ::testing::Test {
 
   std::filesystem::path folder;
   std::unique_ptr<SpiderGame> game;
-  RecordingSound sound;
-  std::unique_ptr<PlayerActions> actions;
 };
 
 }  // namespace spider::app::test

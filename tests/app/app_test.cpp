@@ -4,8 +4,6 @@
 
 #include "app/basic_popups.h"
 #include "app_fixture.h"
-#include "core/instant_ports.h"
-#include "core/player_actions.h"
 #include "core/record_json.h"
 #include "profile/file_paths.h"
 #include "profile/profile_model.h"
@@ -23,8 +21,8 @@ TEST_F(AppTest, ClosingTheWindowSavesAndTheNextStartResumesThePosition) {
   SpiderGame& first = Start();
   EXPECT_FALSE(first.Resumed());
   ASSERT_TRUE(first.Model().isHaveMap());
-  ASSERT_EQ(actions->TapStock().size(), 10u);
-  Step(5);
+  CloseNotices();
+  DealFromStock();
   const std::string position = Position(first);
   const std::string map = first.Model().gameState.NameMap;
   CloseWindow();
@@ -38,11 +36,10 @@ TEST_F(AppTest, ClosingTheWindowSavesAndTheNextStartResumesThePosition) {
 
 TEST_F(AppTest, ASettledMoveIsOnDiskWithinASecondWithoutAQuit) {
   SpiderGame& first = Start();
-  ASSERT_EQ(actions->TapStock().size(), 10u);
-  for (int i = 0; i < 600 && !first.Controller().IsCanHint(); ++i) Step();
+  CloseNotices();
+  DealFromStock();
   Step(60);  // a second after the deal settled, no pause or quit
   const std::string position = Position(first);
-  actions.reset();
   game.reset();  // gone without its quit handlers: as after a kill
 
   EXPECT_EQ(Position(Start()), position);
@@ -79,11 +76,14 @@ TEST_F(AppTest, AWonDealShowsTheResultAndItsButtonDealsTheNext) {
   SpiderGame& g = Start();
   g.Model().SetDeskData(spider::test::BoardFromText(
       "0: Ks Qs Js Ts 9s 8s 7s 6s 5s 4s 3s 2s\n1: As\nF: s s s s s s s\n"));
+  g.Screen().ResumeGame();
   g.Controller().SetCanUseItem(true);
+  CloseNotices();
+  ASSERT_TRUE(Settle());
   const int32_t dealsBefore = g.Model().totalDealPlayed();
   const int32_t ace = g.Model().deskData.ListPile[1].ListCardInPile.back()->ID;
-  ASSERT_TRUE(actions->DropCard(ace, {0}));
-  Step(240);
+  Click(g.Screen().CardTouchPoint(ace));  // the ace goes onto the two, the run completes
+  Step(400);
   ASSERT_EQ(g.Popups().TopTitle(), "You Win!");
 
   engine::Vec2 button;

@@ -164,16 +164,20 @@ TEST_F(RealWindowTest, ClickThroughADealCloseWithTheCloseButtonAndResume) {
   ASSERT_FALSE(window.empty()) << Read(game.err);
   // The window shows at the size asked for.
   EXPECT_NE(X({"getwindowgeometry", window}).find("540x960"), std::string::npos);
+  std::this_thread::sleep_for(2500ms);  // the opening deal
+  // The how-to-play notice of a new player: its OK button, then the stock (top right in
+  // portrait) deals a row.
+  X({"mousemove", "--window", window, "270", "557", "click", "1"});
   std::this_thread::sleep_for(500ms);
-  // A click on the stock, bottom right in portrait, deals a row.
-  X({"mousemove", "--window", window, "480", "880", "click", "1"});
-  std::this_thread::sleep_for(800ms);
+  X({"mousemove", "--window", window, "511", "67", "click", "1"});
+  std::this_thread::sleep_for(1500ms);
   ASSERT_EQ(Output({SPIDER_X_CLOSE_WINDOW, window}, Env(), folder), "");
   EXPECT_EQ(Wait(game, 10s), 0) << Read(game.err);
 
   // The next start (in-process) resumes the position the window had.
   SpiderGame& next = Start();
   EXPECT_TRUE(next.Resumed());
+  EXPECT_EQ(next.Model().GetTotalStock(), 4);  // one of the five rows was dealt
 }
 
 }  // namespace
