@@ -165,7 +165,7 @@ void R2_AssetBundle::Download() {
 void R2_AssetBundle::OnFrameStep() {
   if (decompressPending_) {
     const std::string cacheFile = GetBundleCachePath(hash);
-    if (!Resources2::DeCompress(cacheFile + ".temp", cacheFile)) return;  // next frame
+    if (!Resources2::DeCompressSlice(decompress_, cacheFile + ".temp", cacheFile)) return;  // next frame
     decompressPending_ = false;
     if (!DataFolders::Exists(cacheFile)) {
       LogWarning("----------> Something wrong: Decompressed file not found!\n{}", cacheFile);
@@ -309,7 +309,7 @@ void R2_AssetBundleManifest::UsePackagedCopy() {
 
 void R2_AssetBundleManifest::OnFrameStep() {
   if (!decompressPending_) return;
-  if (!Resources2::DeCompress(cacheFile_ + ".temp", cacheFile_)) return;
+  if (!Resources2::DeCompressSlice(decompress_, cacheFile_ + ".temp", cacheFile_)) return;
   decompressPending_ = false;
   DataFolders::Delete(cacheFile_ + ".temp");
   if (!DataFolders::Exists(cacheFile_)) {

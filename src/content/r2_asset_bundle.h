@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/content_package.h"
+#include "content/lzma_codec.h"
 #include "content/r2_loader.h"
 #include "content/r2_routine.h"
 
@@ -62,6 +63,7 @@ class R2_AssetBundle : public R2_LoaderT<std::shared_ptr<ContentPackage>, R2_Ass
   void Fail(const std::string& message);
   std::shared_ptr<R2_Routine> step_;  // the read or download under way
   bool decompressPending_ = false;
+  std::unique_ptr<LzmaCodec::Decoder> decompress_;
 };
 
 // The manifest of a group: every package's hash and dependencies.
@@ -99,6 +101,7 @@ class R2_AssetBundleManifest : public R2_LoaderT<std::shared_ptr<PackageManifest
   std::string cacheFile_;
   std::shared_ptr<R2_Routine> step_;
   bool decompressPending_ = false;
+  std::unique_ptr<LzmaCodec::Decoder> decompress_;
 };
 
 // Serves "[group:]package[|asset[|subAsset]]" from a content package.

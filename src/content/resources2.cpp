@@ -224,6 +224,33 @@ bool Resources2::DeCompress(const std::string& src, const std::string& output) {
   return true;
 }
 
+bool Resources2::DeCompressSlice(std::unique_ptr<LzmaCodec::Decoder>& job, const std::string& src, const std::string& output) {
+  if (!canDecompress) return false;
+  canDecompress = false;
+  auto fail = [&](const std::string& why) {
+    LogWarning("DeCompress {}: {}", src, why);
+    engine::DataFolders::Delete(output);
+    job.reset();
+    return true;
+  };
+  if (!job) {
+    auto bytes = engine::DataFolders::ReadFile(src);
+    if (!bytes) return fail("cannot read " + src);
+    std::string why;
+    job = LzmaCodec::Decoder::Start(std::move(*bytes), &why);
+    if (!job) return fail(why);
+  }
+  switch (job->Step()) {
+    case LzmaCodec::Decoder::Status::More: return false;
+    case LzmaCodec::Decoder::Status::Failed: return fail(job->Error());
+    case LzmaCodec::Decoder::Status::Done: break;
+  }
+  const auto plain = job->Take();
+  job.reset();
+  if (!engine::DataFolders::WriteFile(output, plain.data(), plain.size())) LogWarning("DeCompress: cannot write {}", output);
+  return true;
+}
+
 bool Resources2::Compress(const std::string& src, const std::string& output) {
   auto bytes = engine::DataFolders::ReadFile(src);
   if (!bytes) return false;

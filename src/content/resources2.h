@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/lzma_codec.h"
 #include "content/r2_asset.h"
 #include "content/r2_asset_updater.h"
 #include "content/r2_group.h"
@@ -117,7 +118,12 @@ class Resources2 {
 
   static void Crypt(std::vector<uint8_t>& bytes, const std::string& key);
   // Once a frame: false (nothing done) when this frame's decompression was used already.
+  // Decodes the whole file at once; the loaders use DeCompressSlice.
   static bool DeCompress(const std::string& src, const std::string& output);
+  // One slice of a decompression a frame, over as many frames as the file needs (the frame
+  // budget holds for any size); true once `output` is written, or deleted on failure. `job`
+  // carries the work between frames.
+  static bool DeCompressSlice(std::unique_ptr<LzmaCodec::Decoder>& job, const std::string& src, const std::string& output);
   static bool Compress(const std::string& src, const std::string& output);
 
   std::string getDebugListString() const;

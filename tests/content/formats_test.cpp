@@ -4,11 +4,14 @@
 #include <fstream>
 #include <random>
 
+#include <unistd.h>
+
 #include "content/content_package.h"
 #include "content/lzma_codec.h"
 #include "content/package_builder.h"
 #include "content/r2_asset_bundle.h"
 #include "content/resource_archive.h"
+#include "content/resources2.h"
 
 namespace spider::content {
 namespace {
@@ -49,6 +52,90 @@ TEST(LzmaCodec, RefusesTruncatedCorruptedAndImpossibleInput) {
   for (size_t i = 20; i < flipped.size(); i += 50) flipped[i] ^= 0x5a;
   const auto out = LzmaCodec::Decompress(flipped);
   EXPECT_TRUE(!out || out->size() == 100000u);  // either refused or the stated length, never more
+}
+
+// A bomb: a few kilobytes per megabyte of output, just past the ceiling.
+const std::vector<uint8_t>& Bomb() {
+  static const std::vector<uint8_t> bomb = [] {
+    std::vector<uint8_t> data(LzmaCodec::kMaxDecodedSize + (1 << 20), 0);
+    std::mt19937 random(5);
+    for (size_t i = 0; i < data.size(); i += 4096) data[i] = static_cast<uint8_t>(random());
+    return LzmaCodec::Compress(data);
+  }();
+  return bomb;
+}
+
+TEST(LzmaCodec, AStreamDecodingPastTheCeilingIsRefusedBeforeAnyWork) {
+  const auto bomb = Bomb();
+  ASSERT_LT(bomb.size(), size_t{1} << 20);
+  std::string why;
+  EXPECT_FALSE(LzmaCodec::Decompress(bomb, &why));
+  EXPECT_NE(why.find("more than the limit"), std::string::npos) << why;
+  EXPECT_FALSE(LzmaCodec::Decoder::Start(std::vector<uint8_t>(bomb), &why));
+  // A lower bound of the caller's holds the same way.
+  const auto small = LzmaCodec::Compress(Sample(5000, 2));
+  EXPECT_FALSE(LzmaCodec::Decompress(small, &why, 4999));
+  EXPECT_TRUE(LzmaCodec::Decompress(small, &why, 5000));
+}
+
+TEST(LzmaCodec, TheDecoderWorksInSlicesOfBoundedOutput) {
+  const auto data = Sample(300000, 9);
+  const auto packed = LzmaCodec::Compress(data);
+  for (size_t slice : {size_t{1}, size_t{4096}, size_t{1} << 20}) {
+    auto decoder = LzmaCodec::Decoder::Start(packed);
+    ASSERT_TRUE(decoder);
+    size_t steps = 0;
+    float before = 0;
+    LzmaCodec::Decoder::Status status;
+    do {
+      status = decoder->Step(slice);
+      EXPECT_LE((decoder->Progress() - before) * static_cast<float>(data.size()), static_cast<float>(slice) + 1.0f);
+      before = decoder->Progress();
+      ++steps;
+    } while (status == LzmaCodec::Decoder::Status::More && steps < 1000000);
+    ASSERT_EQ(status, LzmaCodec::Decoder::Status::Done) << decoder->Error() << " slice " << slice;
+    EXPECT_GE(steps, data.size() / slice) << slice;
+    EXPECT_EQ(decoder->Take(), data);
+  }
+  // A truncated stream ends in a failure after a bounded number of slices, never a hang.
+  auto cut = LzmaCodec::Decoder::Start(std::vector<uint8_t>(packed.begin(), packed.begin() + static_cast<long>(packed.size() / 2)));
+  ASSERT_TRUE(cut);
+  LzmaCodec::Decoder::Status status;
+  size_t steps = 0;
+  while ((status = cut->Step(4096)) == LzmaCodec::Decoder::Status::More) ASSERT_LT(++steps, 1000u);
+  EXPECT_EQ(status, LzmaCodec::Decoder::Status::Failed);
+  EXPECT_FALSE(cut->Error().empty());
+}
+
+TEST(LzmaCodec, TheLoadersDecompressAFileOverFramesAndRefuseABomb) {
+  const auto dir = std::filesystem::temp_directory_path() / ("spider-slices-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return (dir / name).string();
+  };
+  const auto data = Sample(3 * LzmaCodec::Decoder::kFrameSlice + 5, 4);
+  const std::string packed = write("pkg.z", LzmaCodec::Compress(data)), bomb = write("bomb.z", Bomb());
+  const std::string out = (dir / "pkg").string(), bombOut = (dir / "bomb").string();
+  std::ofstream(bombOut) << "an old copy";
+  std::unique_ptr<LzmaCodec::Decoder> job, bombJob;
+  int frames = 0;
+  bool done = false;
+  while (!done && frames < 100) {
+    ++frames;
+    Resources2::canDecompress = true;  // what each frame of the loop does
+    done = Resources2::DeCompressSlice(job, packed, out);
+    EXPECT_FALSE(Resources2::DeCompressSlice(bombJob, bomb, bombOut)) << "one slice a frame";
+  }
+  EXPECT_EQ(frames, 4);
+  std::ifstream in(out, std::ios::binary);
+  EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), data);
+  Resources2::canDecompress = true;
+  EXPECT_TRUE(Resources2::DeCompressSlice(bombJob, bomb, bombOut));  // refused at once
+  EXPECT_FALSE(bombJob);
+  EXPECT_FALSE(std::filesystem::exists(bombOut));
+  Resources2::canDecompress = false;
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ContentPackage, SerializesNamedTypedAssetsAndParsesThemBack) {
