@@ -29,8 +29,9 @@ std::optional<std::vector<uint8_t>> Decompress(std::span<const uint8_t> data, st
 class Decoder {
  public:
   enum class Status { More, Done, Failed };
-  // About 5 ms of incompressible data on a slow machine, far less for anything that packs.
-  static constexpr size_t kFrameSlice = 128 * 1024;
+  // About 4 ms of incompressible data on a slow, busy machine (15 MB/s), far less for
+  // anything that packs; the largest theme picture takes some 50 frames.
+  static constexpr size_t kFrameSlice = 64 * 1024;
 
   // nullptr (with the reason) when the header is bad or claims more than maxDecoded.
   static std::unique_ptr<Decoder> Start(std::vector<uint8_t> compressed, std::string* error = nullptr,
