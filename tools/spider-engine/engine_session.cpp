@@ -198,13 +198,19 @@ void EngineSession::Stage(const Json& command, Json& answer) {
 
 // The next prepared classic deal of the suit setting, as the new-game button deals it.
 void EngineSession::NewDeal(const Json& command, Json& answer) {
+  // The new-game press counts the deal and picks the map before the map is read; a deal that
+  // cannot be read puts the count, the mode and the random source back.
   const RandomSource random = dealRandom_;
+  const GameState game = model_.gameState;
+  const int32_t played = model_.totalDealPlayed();
   if (command.contains("seed")) dealRandom_ = RandomSource(SeedMember(command));
   const size_t before = notices_.size();
   controller_.RequestLoadNewDeal();
   Settle();
   if (notices_.size() != before) {
     dealRandom_ = random;
+    model_.gameState = game;
+    model_.SetTotalDealPlayed(played);
     throw CommandError(notices_.back());
   }
   controller_.SetCanUseItem(true);

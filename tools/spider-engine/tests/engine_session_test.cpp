@@ -137,6 +137,26 @@ TEST(Session, ARefusedShuffleKeepsTheRandomSource) {
   EXPECT_EQ(shuffleAfter({R"({"cmd":"shuffle","seed":3})"}), plain) << "refused for want of a stick";
 }
 
+// Content with the tables but without the maps: the new-game press finds no map to read.
+TEST(Session, ARefusedNewDealChangesNothing) {
+  const fs::path content = fs::temp_directory_path() / ("spider-engine-nomaps-" + std::to_string(::getpid()));
+  fs::remove_all(content);
+  fs::create_directories(content);
+  fs::copy(fs::path(SPIDER_CONTENT_DIR) / "Config", content / "Config", fs::copy_options::recursive);
+  {
+    EngineSession session(content.string());
+    auto run = [&session](const std::string& line) { return Json::parse(session.HandleLine(line)); };
+    ASSERT_TRUE(run(Json{{"cmd", "load"}, {"ListCard", KnownDeal()}}.dump())["ok"]);
+    ASSERT_TRUE(run(R"({"cmd":"stage","stage":3,"seed":5})")["ok"]);
+    const int32_t played = session.Model().totalDealPlayed();
+    const Json before = run(R"({"cmd":"state"})");
+    EXPECT_EQ(run(R"({"cmd":"newdeal","seed":7})")["ok"], false);
+    EXPECT_EQ(run(R"({"cmd":"state"})"), before);
+    EXPECT_EQ(session.Model().totalDealPlayed(), played);
+  }
+  fs::remove_all(content);
+}
+
 TEST_F(SessionTest, RefusedMapKeepsTheBoardAndSaysWhy) {
   Load();
   const std::string before = Board();
