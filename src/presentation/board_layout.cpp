@@ -138,6 +138,9 @@ void PileSpacingInto(const SettingConfigManager& s, const SpacingContext& ctx, c
   if (used() <= room) return;
   shrink(false, kMinClosedGap);
   shrink(true, kMinOpenGap);
+  // A window too short even for that: the cards only peek out, but the pile still fits.
+  shrink(false, 1);
+  shrink(true, 1);
 }
 
 std::vector<int> PileSpacing(const SettingConfigManager& s, const SpacingContext& ctx, const std::vector<SpacingCard>& pile) {

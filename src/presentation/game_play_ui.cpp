@@ -596,6 +596,8 @@ void GamePlayUI::Update(double dt) {
   if (controller_) controller_->UpdateTimePlayGame(static_cast<float>(dt));
   UpdateFlights(static_cast<float>(dt));
   UpdateCards(static_cast<float>(dt));
+  changedLastFrame_ = redraw_;
+  redraw_ = false;
 }
 
 bool GamePlayUI::IsAnimating() const {
@@ -606,7 +608,7 @@ bool GamePlayUI::IsAnimating() const {
 }
 
 bool GamePlayUI::NeedsRedraw() const {
-  return redraw_ || dirty_ || IsAnimating() || ctx_.app.Tweens().ActiveCount() > 0 || ctx_.app.Routines().Count() > 0;
+  return changedLastFrame_ || redraw_ || dirty_ || IsAnimating() || ctx_.app.Tweens().ActiveCount() > 0 || ctx_.app.Routines().Count() > 0;
 }
 
 // ---- port pieces ----

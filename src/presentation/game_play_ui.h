@@ -323,6 +323,7 @@ class GamePlayUI : public IBoardView {
   bool gamePlayed_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   bool redraw_ = true;
+  bool changedLastFrame_ = true;
   bool inputDisabled_ = false;
   int shownSeconds_ = -1;
   std::string mapLabel_;
