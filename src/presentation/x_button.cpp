@@ -42,7 +42,10 @@ void XButton::SetText(const std::string& text) {
   label_->SetText(text);
 }
 
-void XButton::SetIcon(const engine::Sprite& icon) { icon_->SetSprite(icon); }
+void XButton::SetIcon(const engine::Sprite& icon) {
+  icon_->SetSprite(icon);
+  icon_->GetNode().SetActive(!icon.Empty());  // no picture: the label alone
+}
 
 void XButton::SetPlate(const engine::Sprite& plate) {
   plate_->SetSprite(plate);

@@ -32,7 +32,7 @@ std::string FramePath(const std::string& name) {
   return (dir / (name + ".png")).string();
 }
 
-Screen::Screen(int width, int height, SettingConfigManager settings) {
+Screen::Screen(int width, int height, SettingConfigManager settings, bool pictures) {
   engine::AppConfig config;
   config.width = width;
   config.height = height;
@@ -47,8 +47,11 @@ Screen::Screen(int width, int height, SettingConfigManager settings) {
   std::string error;
   store = content::ThemeArchive::OpenPackagedStore(SPIDER_BUILD_RESOURCES, SPIDER_THEME_ARCHIVE, &error);
   EXPECT_TRUE(store) << error;
-  auto packaged = content::LoadAssetBundles::PackagedFrom(*store, app.Textures(), &error);
-  EXPECT_TRUE(packaged) << error;
+  // A build without the drawing tools (the sanitizer build) has no theme archive: the board
+  // then draws plain cards, as it does for a missing picture.
+  const bool themes = pictures && std::filesystem::exists(SPIDER_THEME_ARCHIVE);
+  auto packaged = themes && store ? content::LoadAssetBundles::PackagedFrom(*store, app.Textures(), &error) : std::nullopt;
+  EXPECT_TRUE(packaged || !themes) << error;
   bundles = packaged ? std::make_unique<content::LoadAssetBundles>(std::move(*packaged))
                      : std::make_unique<content::LoadAssetBundles>(nullptr);
   const auto table = store ? store->Read(content::LocalizationManager::kTablePath) : std::nullopt;
@@ -62,7 +65,7 @@ Screen::Screen(int width, int height, SettingConfigManager settings) {
   GamePlayContext ctx{app, *model, *bundles, *sound};
   ctx.localization = localization.get();
   ctx.events = &events;
-  ctx.art = ArtFolderReader(app.Textures(), SPIDER_ART_DIR);
+  if (pictures) ctx.art = ArtFolderReader(app.Textures(), SPIDER_ART_DIR);
   ctx.onMenu = [this] { ++menus; };
   engine::Node& root = app.CreateScene("GamePlay");
   ui = std::make_unique<GamePlayUI>(std::move(ctx), root);

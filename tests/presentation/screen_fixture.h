@@ -23,7 +23,9 @@
 namespace spider::presentation::test {
 
 struct Screen {
-  Screen(int width, int height, SettingConfigManager settings = {});
+  // Without pictures the theme loader has none to give (a missing theme), and no
+  // interface art is read.
+  Screen(int width, int height, SettingConfigManager settings = {}, bool pictures = true);
   ~Screen();
 
   // A board in the test notation, shown as a resumed game (no opening deal).

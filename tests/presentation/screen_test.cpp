@@ -24,13 +24,36 @@ constexpr const char* kMidGame =
     "9: #8c Ah\n"
     "S: As 2s 3s 4s 5s 6s 7s 8s 9s Ts\n";
 
-TEST(Screen, DrawsTheBoardFromTheModel) {
+TEST(Screen, DrawsTheBoardFromTheModelAndThenNeedsNoRedraw) {
   Screen s(1080, 1920);
   s.Load(kMidGame);
   ASSERT_TRUE(s.Settle());
+  s.Frames(2);
+  EXPECT_FALSE(s.ui->NeedsRedraw()) << "nothing moves";
   s.Save("board-portrait");
   EXPECT_EQ(s.ui->StackCount(), 1);
   EXPECT_EQ(s.ui->Pool().ListCardView().size(), 44u);
+  EXPECT_EQ(s.ui->Pool().CreatedAfterPrewarm(), 0);
+  for (const auto& pile : s.model->deskData.ListPile)
+    for (const auto& c : pile.ListCardInPile) EXPECT_EQ(s.ui->ViewOf(c->ID)->shownFace, c->IsOpen());
+  s.ClickCard(s.CardOn(8, "2c"));
+  s.Frames(1);
+  EXPECT_TRUE(s.ui->NeedsRedraw());
+}
+
+TEST(Screen, MissingPicturesDrawPlainCardsWithTheirRankAndSuit) {
+  Screen s(540, 960, {}, false);
+  s.Load(kMidGame);
+  ASSERT_TRUE(s.Settle());
+  s.Save("plain-cards");
+  int open = 0;
+  for (const auto& pile : s.model->deskData.ListPile)
+    for (const auto& c : pile.ListCardInPile) open += c->IsOpen() ? 1 : 0;
+  EXPECT_EQ(s.ui->PlainFaces(), open);
+  // Still a game: a drag lands.
+  s.DragCard(s.CardOn(0, "5s"), 1);
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.Pile(1).Count(), 4);
 }
 
 // Drags a card from its touch point to a pile, stopping before the release so the frame in
