@@ -588,7 +588,8 @@ void GamePlayUI::Update(double dt) {
   const Vec2 screen = ctx_.app.ScreenSize();
   if (layoutPending_ || screen != laidOutFor_) ApplyLayout();
   const bool popup = ctx_.isPopupOpen && ctx_.isPopupOpen();
-  if (IsGameStarted && !popup && controller_) {
+  // The clock stops with the last completed run, before any celebration.
+  if (IsGameStarted && !popup && controller_ && !ctx_.model.IsWinGame()) {
     controller_->UpdateTimeInteractGame(static_cast<float>(dt));
     ctx_.model.MyResult.Time += dt;
     WriteTime();

@@ -160,6 +160,7 @@ class GamePlayUI : public IBoardView {
   int FocusPile() const { return focusPile_; }
   int FocusCard() const { return focusCard_; }
   int KeyTargetPile() const { return keyTargetPile_; }
+  bool IdleHintShowing() const { return autoHintRoutine_.Id() != 0; }
   bool KeyboardLifted() const { return liftedCard_ >= 0 && liftedByKeyboard_; }
   const std::string& BannerText() const;
   bool BannerVisible() const;

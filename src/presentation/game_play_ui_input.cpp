@@ -455,7 +455,9 @@ void GamePlayUI::PlaceFocus() {
   float h = layout_.cardH;
   if (liftedByKeyboard_ && !liftedRun_.empty()) {
     CardView* v = ViewOf(liftedRun_.front());
+    CardView* last = ViewOf(liftedRun_.back());
     at = v ? v->pos : PointF{};
+    if (v && last) h += last->pos.y - v->pos.y;
   } else if (focusPile_ >= piles) {
     at = layout_.stockTop;
   } else {

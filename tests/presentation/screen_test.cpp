@@ -247,5 +247,44 @@ TEST(Screen, ClickingACardThatCannotMoveClosesUpALongPileAndOpensItAgain) {
   EXPECT_NEAR(s.ui->ViewOf(top)->pos.y, open, 0.5f);
 }
 
+TEST(Screen, IdleHintsCycleUntilTheNextKeyOrTouch) {
+  SettingConfigManager settings;
+  settings.TimeInteractGame = 1.0f;
+  Screen s(540, 960, settings);
+  s.Load(kMidGame);
+  s.ui->IsGameStarted = true;
+  ASSERT_TRUE(s.Settle());
+  s.Frames(90);
+  EXPECT_TRUE(s.ui->IdleHintShowing());
+  EXPECT_FALSE(s.model->ListAutoHintData.empty());
+  s.Save("idle-hint");
+  s.Key(SDLK_LEFT);
+  EXPECT_FALSE(s.ui->IdleHintShowing());
+  EXPECT_FALSE(s.controller->IsShowedHintAfk);
+}
+
+TEST(Screen, EveryFlightLandsOnceAlsoWhenTheBoardIsTornDown) {
+  Screen s(540, 960);
+  s.Load(kMidGame);
+  ASSERT_TRUE(s.Settle());
+  int landed = 0;
+  const int32_t card = s.CardOn(0, "4s");
+  s.ui->FlyCardsToPile(card, 0, 0.3f, [&landed] { ++landed; });
+  s.ui->FlyRunToFoundation(s.CardOn(3, "Kh"), 0, [&landed] { ++landed; });
+  s.Frames(3);
+  EXPECT_EQ(landed, 0);
+  s.ui->ClearCardViews();
+  EXPECT_EQ(landed, 2) << "torn down: each completion runs at once";
+  s.Frames(30);
+  EXPECT_EQ(landed, 2) << "and never again";
+  EXPECT_EQ(s.ui->FlightCount(), 0);
+
+  // A screen that goes away mid-flight still lands what it flies.
+  s.ui->ResumeGame();
+  s.ui->FlyDealtCard(s.model->deskData.CardStock.ListCardInStock[0]->ID, 5, 0.3f, [&landed] { ++landed; });
+  s.ui.reset();
+  EXPECT_EQ(landed, 3);
+}
+
 }  // namespace
 }  // namespace spider::presentation::test
