@@ -247,6 +247,36 @@ TEST(Screen, ClickingACardThatCannotMoveClosesUpALongPileAndOpensItAgain) {
   EXPECT_NEAR(s.ui->ViewOf(top)->pos.y, open, 0.5f);
 }
 
+TEST(Screen, AFingerDragsARunAsTheMouseDoes) {
+  Screen s(1080, 1920);
+  s.Load(kMidGame);
+  ASSERT_TRUE(s.Settle());
+  const int32_t five = s.CardOn(0, "5s");
+  const engine::Vec2 from = s.ui->CardTouchPoint(five), to = s.ui->PileDropPoint(1);
+  s.harness->FingerDown(3, from);
+  s.Frames(1);
+  for (int i = 1; i <= 6; ++i) {
+    s.harness->FingerMove(3, engine::Lerp(from, to, i / 6.0f));
+    s.Frames(1);
+  }
+  s.harness->FingerUp(3, to);
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.model->FindCard(five)->CurrentPileStay, 1);
+}
+
+TEST(Screen, AutoCompleteIsOfferedAndFinishesTheDeal) {
+  Screen s(540, 960);
+  s.Load("0: Ks Qs Js Ts 9s 8s 7s 6s 5s 4s 3s 2s\n1: As\nF: s s s s s s s\n");
+  ASSERT_TRUE(s.Settle());
+  ASSERT_TRUE(s.ui->Button("btnAutoComplete")->Active()) << "every card open, no stock: the offer shows";
+  s.Save("auto-complete-offered");
+  s.Key(SDLK_a);
+  ASSERT_TRUE(s.Settle());
+  EXPECT_TRUE(s.model->IsWinGame());
+  EXPECT_FALSE(s.ui->Button("btnAutoComplete")->Active());
+  EXPECT_EQ(s.popups.results.size(), 1u);
+}
+
 TEST(Screen, IdleHintsCycleUntilTheNextKeyOrTouch) {
   SettingConfigManager settings;
   settings.TimeInteractGame = 1.0f;
