@@ -114,7 +114,9 @@ TEST_P(LayoutTest, EverythingFitsTheWindowWithoutOverlap) {
   for (int p = 0; p < kPileCount; ++p) {
     EXPECT_GE(l.pileX[p] - l.cardW / 2.0f, -0.01f);
     EXPECT_LE(l.pileX[p] + l.cardW / 2.0f, l.width + 0.01f);
-    if (p > 0) EXPECT_GE(l.pileX[p] - l.pileX[p - 1], l.cardW);
+    if (p > 0) {
+      EXPECT_GE(l.pileX[p] - l.pileX[p - 1], l.cardW);
+    }
   }
   // The stock and the foundation stay inside and clear of the piles; the HUD and the bar
   // clear of the tableau.
