@@ -48,6 +48,7 @@ soak: build
 fuzz: build
 	@$(BUILD)/tests/fuzz/fuzz_engine --iterations=2000000 --seed=$$(date +%s)
 	@$(BUILD)/tests/content/fuzz_content --iterations=20000000 --seed=$$(date +%s)
+	@$(BUILD)/tests/profile/fuzz_saves --iterations=2000000 --seed=$$(date +%s)
 
 # Serves the theme packages on 127.0.0.1 with nginx (installed on first use), so that theme
 # downloads can be tried by hand; Ctrl-C stops it.

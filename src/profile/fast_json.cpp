@@ -434,11 +434,28 @@ std::string JsonReader::String() {
 
 std::string_view JsonReader::NumberText() {
   if (Peek() != Kind::Number) Fail("a number expected");
+  // JSON's number form exactly: no leading zeros, no "+", digits on both sides of a point.
   const size_t start = pos_;
-  while (pos_ < text_.size()) {
-    const char c = text_[pos_];
-    if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')) break;
+  const auto digits = [&] {
+    const size_t first = pos_;
+    while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+    return pos_ - first;
+  };
+  const auto at = [&](char c) { return pos_ < text_.size() && text_[pos_] == c; };
+  if (at('-')) ++pos_;
+  if (at('0')) {
     ++pos_;
+  } else if (digits() == 0) {
+    Fail("a bad number");
+  }
+  if (at('.')) {
+    ++pos_;
+    if (digits() == 0) Fail("a bad number");
+  }
+  if (at('e') || at('E')) {
+    ++pos_;
+    if (at('+') || at('-')) ++pos_;
+    if (digits() == 0) Fail("a bad number");
   }
   return text_.substr(start, pos_ - start);
 }

@@ -92,6 +92,7 @@ std::optional<std::map<std::string, FilePreferences::Value>> FilePreferences::Re
     }
     json = *values;
   }
+  // Only whole numbers that fit and texts were ever written: anything else is damage.
   std::map<std::string, Value> read;
   for (const auto& [key, value] : json->items()) {
     if (auto number = JsonInteger(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())) {
@@ -99,7 +100,8 @@ std::optional<std::map<std::string, FilePreferences::Value>> FilePreferences::Re
     } else if (value.is_string()) {
       read[key] = value.get<std::string>();
     } else {
-      LogWarning("Preferences: ignored the value of " + key);
+      *why = "has a value of another kind at " + key;
+      return std::nullopt;
     }
   }
   return read;

@@ -51,14 +51,19 @@ TEST(FilePreferencesTest, UnreadableFileIsMovedAsideAndStoreStartsEmpty) {
   }
 }
 
-TEST(FilePreferencesTest, ValuesOfOtherKindsAreIgnoredOthersKept) {
-  TempFolder folder;
-  const auto file = folder / "preferences.json";
-  WriteText(file, R"({"a": 1, "b": 1.5, "c": [1], "d": 99999999999, "e": "ok", "f": true})");
-  FilePreferences prefs(file);
-  EXPECT_EQ(prefs.GetInt("a", 0), 1);
-  EXPECT_EQ(prefs.GetString("e", ""), "ok");
-  for (const char* key : {"b", "c", "d", "f"}) EXPECT_FALSE(prefs.HasKey(key)) << key;
+TEST(FilePreferencesTest, ValueOfAnotherKindMakesTheFileDamaged) {
+  // The store writes only whole numbers that fit and texts; anything else means damage.
+  for (const char* value : {"1.5", "[1]", "99999999999", "true", "{}"}) {
+    TempFolder folder;
+    const auto file = folder / "preferences.json";
+    auto backup = file;
+    backup += FilePreferences::kBackupSuffix;
+    WriteText(file, std::string(R"({"a": 2, "e": "ok", "b": )") + value + "}");
+    WriteText(backup, R"({"a": 1})");
+    FilePreferences prefs(file);
+    EXPECT_EQ(prefs.GetInt("a", 0), 1) << value;
+    EXPECT_FALSE(prefs.HasKey("e")) << value;
+  }
 }
 
 TEST(FilePreferencesTest, FailedWriteKeepsValueInMemoryAndReportsIt) {
