@@ -219,6 +219,9 @@ void GamePlayUI::UpdateCards(float dt) {
     redraw_ = true;
     RecomputeSpacing();
     PlaceStacks();
+    // Pictures that arrived, and tints that follow what can move now.
+    for (CardView* v : pool_->ListCardView())
+      if (v->flipT < 0) RefreshCard(*v);
   }
   const float follow = dt > 0 ? 1.0f - std::exp(-kFollow * dt) : 1.0f;
   const DeckData& deck = ctx_.model.deskData;

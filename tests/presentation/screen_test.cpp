@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/app.h"
+#include "engine/image.h"
 #include "presentation/pool_manager.h"
 #include "presentation/x_button.h"
 
@@ -36,6 +37,10 @@ TEST(Screen, DrawsTheBoardFromTheModelAndThenNeedsNoRedraw) {
   EXPECT_EQ(s.ui->Pool().CreatedAfterPrewarm(), 0);
   for (const auto& pile : s.model->deskData.ListPile)
     for (const auto& c : pile.ListCardInPile) EXPECT_EQ(s.ui->ViewOf(c->ID)->shownFace, c->IsOpen());
+  // Face-up cards that cannot move are tinted; the others are not.
+  const auto& settings = s.model->Settings();
+  EXPECT_EQ(s.ui->ViewOf(s.CardOn(4, "9s"))->image->color.r, settings.blockCardColor.r);
+  EXPECT_EQ(s.ui->ViewOf(s.CardOn(4, "8h"))->image->color.r, settings.activeCardColor.r);
   s.ClickCard(s.CardOn(8, "2c"));
   s.Frames(1);
   EXPECT_TRUE(s.ui->NeedsRedraw());
