@@ -282,6 +282,27 @@ TEST(Screen, AutoCompleteIsOfferedAndFinishesTheDeal) {
   EXPECT_EQ(s.popups.results.size(), 1u);
 }
 
+TEST(Screen, ANewThemeFaceSetAndBackRedrawTheBoardInPlace) {
+  Screen s(540, 960);
+  s.Load(kMidGame);
+  ASSERT_TRUE(s.Settle());
+  const CardView* queen = s.ui->ViewOf(s.CardOn(6, "Qs"));
+  const CardView* hidden = s.ui->ViewOf(s.Pile(0).ListCardInPile[0]->ID);
+  const auto* faceBefore = queen->image->GetSprite().texture.get();
+  const auto* backBefore = hidden->image->GetSprite().texture.get();
+  const std::string board = s.Board();
+  s.controller->RequestSelectThemes(3);
+  s.controller->RequestSelectFontCard(2);
+  s.controller->RequestSelectBackCard(4);
+  ASSERT_TRUE(s.Settle());
+  s.Frames(2);
+  EXPECT_NE(queen->image->GetSprite().texture.get(), faceBefore);
+  EXPECT_NE(hidden->image->GetSprite().texture.get(), backBefore);
+  EXPECT_FALSE(queen->image->GetSprite().Empty());
+  EXPECT_EQ(s.Board(), board);
+  s.Save("theme-changed");
+}
+
 TEST(Screen, IdleHintsCycleUntilTheNextKeyOrTouch) {
   SettingConfigManager settings;
   settings.TimeInteractGame = 1.0f;
