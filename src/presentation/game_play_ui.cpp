@@ -213,6 +213,23 @@ void GamePlayUI::BuildScene() {
     *t = &n.AddComponent<engine::Text>();
     (*t)->color = engine::Color::White().WithAlpha(0.88f);
   }
+  rootTimeStage_ = &hudLayer_->AddChild("StageTime");
+  rootTimeStage_->AddComponent<engine::Image>().raycastTarget = false;  // the track
+  Node& fill = rootTimeStage_->AddChild("Fill");
+  fill.Stretch();
+  timeSlider_ = &fill.AddComponent<engine::Image>();
+  timeSlider_->raycastTarget = false;
+  timeSlider_->color = engine::Color::Hex(0xFFC107);
+  for (engine::Image** star : {&twoStar_, &threeStar_}) {
+    Node& n = rootTimeStage_->AddChild("Star");
+    *star = &n.AddComponent<engine::Image>();
+    (*star)->raycastTarget = false;
+  }
+  Node& stageText = rootTimeStage_->AddChild("Stage");
+  stageText.Stretch();
+  txtStage_ = &stageText.AddComponent<engine::Text>();
+  txtStage_->color = engine::Color::White();
+  rootTimeStage_->SetActive(false);
   barLayer_ = &root_->AddChild("ButtonBar");
   barLayer_->Stretch();
   barLayer_->AddComponent<engine::Group>();
@@ -393,6 +410,7 @@ void GamePlayUI::ApplyLayout() {
     PlaceCentered(slotImages_[i]->GetNode(), layout_.foundation[i], static_cast<float>(layout_.cardW), static_cast<float>(layout_.cardH));
   PlaceHud();
   PlaceBanner();
+  PlaceStageBar();
   if (changed) {
     // A new shape: every card takes its new place at once, nothing flies across the window.
     for (CardView* v : pool_->ListCardView()) v->padT = 1;
@@ -551,6 +569,59 @@ void GamePlayUI::PlaceHud() {
   WriteHud();
 }
 
+void GamePlayUI::ResetRootTime() {
+  const GameState& state = ctx_.model.gameState;
+  const bool stage = state.IsStageMode();
+  txtTime_->GetNode().SetActive(!stage);
+  rootTimeStage_->SetActive(stage);
+  if (!stage) return;
+  const double total = state.stageModel.TotalTime();
+  const double left = std::clamp(total - ctx_.model.MyResult.Time, 0.0, total);
+  timeSlider_->fillAmount = total > 0 ? static_cast<float>(left / total) : 0.0f;
+  threeStar_->color.a = left >= 0.8 * total ? 1.0f : 0.0f;
+  twoStar_->color.a = left >= 0.5 * total ? 1.0f : 0.0f;
+  const int shown = state.stage + 1;
+  txtStage_->SetText(Localized("TEXT_STAGE") + " " + (shown <= 999 ? fmt::format("{:03d}", shown) : std::to_string(shown)));
+  PlaceStageBar();
+}
+
+void GamePlayUI::PlaceStageBar() {
+  const RectF& hud = layout_.hud;
+  const float w = hud.w / 3.0f;
+  const float barW = w * 0.9f, barH = std::max(10.0f, hud.h * 0.55f);
+  PlaceCentered(*rootTimeStage_, {hud.x + w * 2.5f, hud.y + hud.h * 0.55f}, barW, barH);
+  rootTimeStage_->GetComponent<engine::Image>()->SetSprite(Art("ui/bar_track"));
+  timeSlider_->SetSprite(Art("ui/bar_fill"));
+  if (!timeSlider_->GetSprite().Empty()) timeSlider_->color = engine::Color::White();
+  // The marks sit where the bar ends when the remaining time reaches them.
+  const float star = barH * 1.4f;
+  for (auto [image, at] : {std::pair{twoStar_, 0.5f}, std::pair{threeStar_, 0.8f}}) {
+    Node& n = image->GetNode();
+    n.SetAnchors({at, 0.5f}, {at, 0.5f});
+    n.SetPivot({0.5f, 0.5f});
+    n.SetSizeDelta({star, star});
+    n.SetAnchoredPosition({});
+    image->SetSprite(Art("ui/star_mark"));
+  }
+  txtStage_->SetFontSize(barH * 0.6f);
+}
+
+void GamePlayUI::UpdateStageTime(double before, double after) {
+  const double total = ctx_.model.gameState.stageModel.TotalTime();
+  if (total <= 0) return;
+  // Each star fades once, when the remaining time crosses its mark.
+  if (total - before >= 0.8 * total && total - after < 0.8 * total) ctx_.app.Tweens().Fade(*threeStar_, 0.0f, 1.0f);
+  if (total - before >= 0.5 * total && total - after < 0.5 * total) ctx_.app.Tweens().Fade(*twoStar_, 0.0f, 1.0f);
+  const float value = static_cast<float>(std::clamp(total - after, 0.0, total) / total);
+  if (std::abs(value - timeSlider_->fillAmount) * layout_.hud.w > 0.3f) {
+    timeSlider_->fillAmount = value;
+    redraw_ = true;
+  }
+}
+
+float GamePlayUI::TimeSliderValue() const { return timeSlider_->fillAmount; }
+float GamePlayUI::StarAlpha(int stars) const { return stars == 3 ? threeStar_->color.a : twoStar_->color.a; }
+
 void GamePlayUI::ResetGamePlay() {
   Log("Reset Game Play");
   Button("btnAutoComplete")->SetActive(false);
@@ -591,8 +662,12 @@ void GamePlayUI::Update(double dt) {
   // The clock stops with the last completed run, before any celebration.
   if (IsGameStarted && !popup && controller_ && !ctx_.model.IsWinGame()) {
     controller_->UpdateTimeInteractGame(static_cast<float>(dt));
+    const double before = ctx_.model.MyResult.Time;
     ctx_.model.MyResult.Time += dt;
-    WriteTime();
+    if (ctx_.model.gameState.IsStageMode())
+      UpdateStageTime(before, ctx_.model.MyResult.Time);
+    else
+      WriteTime();
   }
   if (controller_) controller_->UpdateTimePlayGame(static_cast<float>(dt));
   UpdateFlights(static_cast<float>(dt));

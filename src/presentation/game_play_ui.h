@@ -136,6 +136,10 @@ class GamePlayUI : public IBoardView {
   void StopAllHint();
   void StopAllHintPileAndStock();
   void ResetGamePlay();
+  // Stage deals show a time bar with two star marks in place of the time text.
+  void ResetRootTime();
+  float TimeSliderValue() const;
+  float StarAlpha(int stars) const;
   // The first free foundation slot, or -1.
   int GetEmptyFoundation() const;
   PileView* GetPileView(int32_t idPile);
@@ -296,6 +300,13 @@ class GamePlayUI : public IBoardView {
   engine::Text* txtScore_ = nullptr;
   engine::Text* txtMove_ = nullptr;
   engine::Text* txtTime_ = nullptr;
+  engine::Node* rootTimeStage_ = nullptr;
+  engine::Image* timeSlider_ = nullptr;
+  engine::Image* threeStar_ = nullptr;
+  engine::Image* twoStar_ = nullptr;
+  engine::Text* txtStage_ = nullptr;
+  void UpdateStageTime(double before, double after);
+  void PlaceStageBar();
   std::unique_ptr<BoardTextInfo> boardTextInfo_;
   std::unique_ptr<PoolManager> pool_;
   std::vector<std::unique_ptr<XButton>> buttons_;

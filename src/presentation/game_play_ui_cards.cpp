@@ -600,6 +600,7 @@ void GamePlayUI::LoadUIGamePlay() {
   DisableInput(true);
   ResetGamePlay();
   WriteHud();
+  ResetRootTime();
   gamePlayed_ = false;
   if (controller_) controller_->SetCanUseItem(false);
   BuildBoardViews(true);
@@ -693,6 +694,7 @@ void GamePlayUI::ResumeGame() {
   gamePlayed_ = true;
   DisableInput(false);
   WriteHud();
+  ResetRootTime();
   if (controller_) {
     controller_->SetCanUseItem(true);
     controller_->RecheckActiveAutoComplete();

@@ -303,6 +303,22 @@ TEST(Screen, ANewThemeFaceSetAndBackRedrawTheBoardInPlace) {
   s.Save("theme-changed");
 }
 
+TEST(Screen, AStageShowsItsTimeBarAndTheStarsFadeOnceAsTimeRunsOut) {
+  Screen s(540, 960);
+  s.model->gameState.ChangeToStage(998, StageModel{1, 3});  // 600 s
+  s.Load(kMidGame);
+  s.model->MyResult.Time = 250;  // resumed with 350 s left
+  s.ui->ResumeGame();
+  EXPECT_EQ(s.ui->StarAlpha(3), 0.0f);
+  EXPECT_EQ(s.ui->StarAlpha(2), 1.0f);
+  EXPECT_NEAR(s.ui->TimeSliderValue(), 350.0f / 600.0f, 0.01f);
+  s.model->MyResult.Time = 299.9;  // the two-star mark is 300 s left
+  s.Frames(90);
+  EXPECT_LT(s.ui->StarAlpha(2), 0.01f);
+  EXPECT_LT(s.ui->TimeSliderValue(), 0.5f);
+  s.Save("stage-time-bar");
+}
+
 TEST(Screen, IdleHintsCycleUntilTheNextKeyOrTouch) {
   SettingConfigManager settings;
   settings.TimeInteractGame = 1.0f;
