@@ -8,7 +8,8 @@
 // - Every flight calls its completion exactly once: when its cards have landed, or at once
 //   when the flight cannot run or its views are torn down (ClearCardViews, LoadUIGamePlay, the
 //   screen closing, a card view going back to the pool). A completion is never dropped and
-//   never called twice; the rules keep input locked until it runs.
+//   never called twice; the rules keep input locked until it runs. (A screen on the engine
+//   wraps each in engine::NeverLost, which calls it if its tween or routine is ended.)
 // - A completion may run before the Fly call returns (an instant board does so), or later on
 //   the main loop; never on another thread.
 // - Completions of flights started before the board was replaced still run; the controller

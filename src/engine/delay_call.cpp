@@ -18,6 +18,14 @@ uint64_t DelayCalls::DelayCall(double seconds, std::function<void()> fn, std::we
   return entries_.back().id;
 }
 
+DelayCalls::~DelayCalls() {
+  // A dropped function may ask for calls (NeverLost): they land in a fresh list, dropped in turn.
+  while (!entries_.empty()) {
+    auto dying = std::move(entries_);
+    entries_.clear();
+  }
+}
+
 template <class Pred>
 void DelayCalls::Drop(Pred pred) {
   std::vector<std::function<void()>> dropped;

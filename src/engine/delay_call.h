@@ -14,12 +14,11 @@ namespace spider::engine {
 //
 // A call that is cancelled, or whose owner is destroyed first, never runs: its function is
 // dropped, and destroyed at once on Cancel/CancelGroup (when the owner's death is noticed, in
-// the next Update), so that what it holds is let go. Callers that must learn the end of such
-// a call keep that in what the function holds (the rules' input lock does), not in a call
-// that may never come.
+// the next Update), so that what it holds is let go (see never_lost.h).
 class DelayCalls {
  public:
   DelayCalls() = default;
+  ~DelayCalls();
   DelayCalls(const DelayCalls&) = delete;
   DelayCalls& operator=(const DelayCalls&) = delete;
 

@@ -33,7 +33,8 @@ class RoutineHandle {
 // is destroyed or inactive in the hierarchy, as views on a returned template do.
 //
 // Stop is safe at any time, also from inside the routine being stopped: its frame is
-// destroyed as soon as it is not running.
+// destroyed as soon as it is not running, and with it what the routine holds (never_lost.h).
+// A routine whose owner went away or inactive is found and destroyed in the next Update.
 class RoutineRunner {
  public:
   RoutineRunner() = default;

@@ -90,7 +90,15 @@ void TweenManager::Data::Insert(Tweener&& tweener) {
 }
 
 TweenManager::TweenManager() = default;
-TweenManager::~TweenManager() = default;
+TweenManager::~TweenManager() {
+  // Dropped completions may ask for tweens (NeverLost): they land in a fresh list, which is
+  // dropped in turn.
+  while (!slots_.empty()) {
+    auto dying = std::move(slots_);
+    slots_.clear();
+    free_.clear();
+  }
+}
 
 TweenManager::Data* TweenManager::Find(TweenId id) const {
   if (id.index >= slots_.size()) return nullptr;
@@ -472,6 +480,7 @@ void TweenManager::CompleteId(TweenId id) {
 
 void TweenManager::KillId(TweenId id) {
   if (Data* t = Find(id)) t->alive = false;
+  if (!inPass_) Collect();
 }
 
 template <class Pred>
@@ -485,6 +494,7 @@ void TweenManager::ForEachLive(Pred pred) {
 
 void TweenManager::KillAll() {
   ForEachLive([](Data& t) { t.alive = false; });
+  if (!inPass_) Collect();
 }
 
 void TweenManager::CompleteAll() {
@@ -508,6 +518,7 @@ void TweenManager::KillTarget(const Node& node) {
   ForEachLive([&](Data& t) {
     if (Targets(t, node)) t.alive = false;
   });
+  if (!inPass_) Collect();
 }
 
 void TweenManager::CompleteTarget(const Node& node) {
@@ -551,6 +562,12 @@ void TweenManager::Collect() {
     Data& t = *slots_[i];
     if (t.alive || t.inFreeList) continue;
     t.inFreeList = true;
+    // Destroyed once the slot is free again: a dropped completion may ask for tweens. The
+    // item buffer stays, so that a recycled slot does not allocate.
+    std::vector<std::function<void()>> dropped;
+    for (auto& item : t.items)
+      if (item.callback) dropped.push_back(std::move(item.callback));
+    if (t.onComplete) dropped.push_back(std::move(t.onComplete));
     t.items.clear();
     t.onComplete = nullptr;
     free_.push_back(static_cast<uint32_t>(i));

@@ -19,7 +19,10 @@ class Image;
 
 // Runs the tweens of the game. A tween is data: a timeline of tweeners (typed setters on a
 // target, each with its own start, duration and ease) and callbacks. Targets are held weakly
-// through their node: when the node is destroyed the tween ends silently.
+// through their node: when the node is destroyed the tween ends silently. A tween that ends
+// without completing (killed, its target gone) destroys its callbacks and completion without
+// calling them: at once for Kill calls made outside Update, else by the end of that Update
+// (see never_lost.h for a completion that must run anyway).
 //
 // Timing: a tween advances by the frame time in each Update it takes part in; tweens created
 // during an Update (from callbacks) first advance in the next one. Start values are read when

@@ -7,6 +7,8 @@
 
 #include "base/log.h"
 #include "engine/delay_call.h"
+#include "engine/never_lost.h"
+#include "engine/tween_manager.h"
 #include "engine/node.h"
 #include "engine/routine_runner.h"
 
@@ -191,6 +193,89 @@ TEST(DelayCalls, DroppedCallsLetGoOfWhatTheyHoldAtOnce) {
   EXPECT_EQ(held.use_count(), 1) << "an orphan's function is destroyed when it is found";
   EXPECT_EQ(calls, 1) << "only the other group's call ran";
   EXPECT_EQ(delays.Pending(), 0);
+}
+
+}  // namespace
+}  // namespace spider::engine
+
+namespace spider::engine {
+namespace {
+
+Routine FliesUntilStopped(std::function<void()> onLanded) {
+  for (;;) co_await NextFrame{};
+  onLanded();  // never reached: the routine is stopped from outside
+}
+
+// The flights the rules wait for: whichever way an animation is ended from outside, a
+// NeverLost completion runs exactly once, a plain one never, and both are let go.
+TEST(NeverLost, ACompletionRunsOnceHoweverItsAnimationEnds) {
+  struct Case {
+    const char* name;
+    std::function<void(std::function<void()> completion, std::function<void()> plain)> run;
+  };
+  const Case cases[] = {
+      {"tween killed with its node",
+       [](auto completion, auto plain) {
+         TweenManager tweens;
+         auto card = Node::Create("card");
+         tweens.AnchorPosX(*card, 100, 1.0f).OnComplete(completion);
+         tweens.AnchorPosY(*card, 100, 1.0f).OnComplete(plain);
+         tweens.Update(0.1f);
+         card.reset();
+         tweens.Update(0.1f);
+       }},
+      {"tween killed",
+       [](auto completion, auto plain) {
+         TweenManager tweens;
+         auto card = Node::Create("card");
+         auto a = tweens.AnchorPosX(*card, 100, 1.0f).OnComplete(completion);
+         tweens.AnchorPosY(*card, 100, 1.0f).OnComplete(plain);
+         a.Kill();
+         tweens.KillTarget(*card);
+       }},
+      {"tween that lands",
+       [](auto completion, auto) {
+         TweenManager tweens;
+         auto card = Node::Create("card");
+         tweens.AnchorPosX(*card, 100, 0.2f).OnComplete(completion);
+         for (int i = 0; i < 5; ++i) tweens.Update(0.1f);
+       }},
+      {"routine of a view gone back to its pool",
+       [](auto completion, auto plain) {
+         RoutineRunner runner;
+         auto card = Node::Create("card");
+         runner.Start(FliesUntilStopped(completion), *card);
+         runner.Start(FliesUntilStopped(plain), *card);
+         runner.Update(0.1);
+         card->SetActive(false);
+         runner.Update(0.1);
+       }},
+      {"delayed call whose owner died",
+       [](auto completion, auto plain) {
+         DelayCalls delays;
+         auto owner = std::make_shared<int>(0);
+         delays.DelayCall(0.5, completion, owner);
+         delays.DelayCall(0.5, plain, owner);
+         owner.reset();
+         delays.Update(0.1);
+       }},
+      {"manager torn down with the flight pending",
+       [](auto completion, auto plain) {
+         auto card = Node::Create("card");
+         TweenManager tweens;
+         tweens.AnchorPosX(*card, 100, 1.0f).OnComplete(completion);
+         tweens.AnchorPosY(*card, 100, 1.0f).OnComplete(plain);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int landed = 0, plainRuns = 0;
+    auto held = std::make_shared<int>(0);
+    c.run(NeverLost([&landed, held] { ++landed; }), [&plainRuns, held] { ++plainRuns; });
+    EXPECT_EQ(landed, 1);
+    EXPECT_EQ(plainRuns, 0);
+    EXPECT_EQ(held.use_count(), 1) << "what the completions held is let go";
+  }
 }
 
 }  // namespace
