@@ -52,6 +52,7 @@ Screen::Screen(int width, int height, SettingConfigManager settings, bool pictur
   const bool themes = pictures && std::filesystem::exists(SPIDER_THEME_ARCHIVE);
   auto packaged = themes && store ? content::LoadAssetBundles::PackagedFrom(*store, app.Textures(), &error) : std::nullopt;
   EXPECT_TRUE(packaged || !themes) << error;
+  hasPictures = packaged.has_value();
   bundles = packaged ? std::make_unique<content::LoadAssetBundles>(std::move(*packaged))
                      : std::make_unique<content::LoadAssetBundles>(nullptr);
   const auto table = store ? store->Read(content::LocalizationManager::kTablePath) : std::nullopt;

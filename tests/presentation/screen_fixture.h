@@ -67,6 +67,7 @@ struct Screen {
   std::unique_ptr<GameController> controller;
   std::vector<std::string> notices;
   int menus = 0;
+  bool hasPictures = false;  // the theme pictures loaded (not in the sanitizer build)
 };
 
 // A path in the build folder for frames of this test binary.

@@ -37,10 +37,12 @@ TEST(Screen, DrawsTheBoardFromTheModelAndThenNeedsNoRedraw) {
   EXPECT_EQ(s.ui->Pool().CreatedAfterPrewarm(), 0);
   for (const auto& pile : s.model->deskData.ListPile)
     for (const auto& c : pile.ListCardInPile) EXPECT_EQ(s.ui->ViewOf(c->ID)->shownFace, c->IsOpen());
-  // Face-up cards that cannot move are tinted; the others are not.
+  // Face-up cards that cannot move are tinted; the others are not (plain cards are not tinted).
   const auto& settings = s.model->Settings();
-  EXPECT_EQ(s.ui->ViewOf(s.CardOn(4, "9s"))->image->color.r, settings.blockCardColor.r);
-  EXPECT_EQ(s.ui->ViewOf(s.CardOn(4, "8h"))->image->color.r, settings.activeCardColor.r);
+  if (s.hasPictures) {
+    EXPECT_EQ(s.ui->ViewOf(s.CardOn(4, "9s"))->image->color.r, settings.blockCardColor.r);
+    EXPECT_EQ(s.ui->ViewOf(s.CardOn(4, "8h"))->image->color.r, settings.activeCardColor.r);
+  }
   s.ClickCard(s.CardOn(8, "2c"));
   s.Frames(1);
   EXPECT_TRUE(s.ui->NeedsRedraw());
@@ -284,6 +286,7 @@ TEST(Screen, AutoCompleteIsOfferedAndFinishesTheDeal) {
 
 TEST(Screen, ANewThemeFaceSetAndBackRedrawTheBoardInPlace) {
   Screen s(540, 960);
+  if (!s.hasPictures) GTEST_SKIP() << "no theme pictures in this build";
   s.Load(kMidGame);
   ASSERT_TRUE(s.Settle());
   const CardView* queen = s.ui->ViewOf(s.CardOn(6, "Qs"));
