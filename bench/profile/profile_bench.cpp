@@ -7,6 +7,7 @@
 
 #include "core/game_controller.h"
 #include "core/instant_ports.h"
+#include "core/player_actions.h"
 #include "profile/profile_model.h"
 
 namespace spider {
@@ -46,21 +47,34 @@ struct Run {
   }
 };
 
-// A dealt board and a history of moves, deals and a few shuffles.
+// A dealt board of Kings and one Queen, and a history of 2,000 real moves: the Queen goes
+// back and forth between two Kings, so the saved history belongs to the board and loads
+// back (a history that does not is dropped at load).
 void FillGameInProgress(Run& run) {
-  std::vector<int32_t> list;
-  for (int i = 0; i < 104; ++i) list.push_back((i * 7) % 13 * 4);
-  run.model.SetDeskData(run.controller.CreateDeckDataFromListCard(list));
-  for (int i = 0; i < kHistory; ++i) {
-    StepUserMove step(i % 104, i % 10, i % 9 == 0, i % 3 ? CardStatus::Open : CardStatus::Close);
-    if (i % 200 == 0) {
-      step.IsMagicStick = step.IsReshuffling = true;
-      step.magicStickData = {{1, 2, 3, true}, {4, 5, 0, false}, {6, 7, 1, false}};
+  constexpr int32_t kKing = 12 * 4, kQueen = 11 * 4;
+  for (int32_t queenAt = 103; queenAt >= 0; --queenAt) {
+    std::vector<int32_t> list(104, kKing);
+    list[queenAt] = kQueen;
+    run.model.SetDeskData(run.controller.CreateDeckDataFromListCard(list));
+    const auto& piles = run.model.deskData.ListPile;
+    int32_t from = -1, to = -1;
+    for (const auto& pile : piles) {
+      if (pile.ListCardInPile.size() < 2) continue;
+      if (pile.ListCardInPile.back()->NumberID == kQueen && pile.ListCardInPile.back()->IsOpen()) from = pile.Id;
+      else if (to < 0 && pile.ListCardInPile.back()->IsOpen()) to = pile.Id;
     }
-    run.model.AddStepMove(step);
+    if (from < 0 || to < 0) continue;
+    const int32_t queen = piles[from].ListCardInPile.back()->ID;
+    PlayerActions actions(run.controller, run.ports.board, run.ports.sound);
+    for (int i = 0; i < kHistory; ++i) {
+      if (!actions.DropCard(queen, {i % 2 ? from : to})) throw std::runtime_error("a bench move was refused");
+      run.ports.scheduler.RunUntilIdle();
+    }
+    run.model.MyResult = ResultData{740, 1234.5, kHistory, 40, 12};
+    run.model.AddItem(ItemName::COIN, 1200);
+    return;
   }
-  run.model.MyResult = ResultData{740, 1234.5, 2000, 40, 12};
-  run.model.AddItem(ItemName::COIN, 1200);
+  throw std::runtime_error("no board for the bench history");
 }
 
 // Every save has a changed game (the clock runs); the calendar changes only when the

@@ -1,5 +1,6 @@
 #include "core/board_check.h"
 
+#include <bitset>
 #include <map>
 #include <set>
 
@@ -25,18 +26,35 @@ std::string CheckFoundationSlot(const Foundation& slot) {
 }  // namespace
 
 std::string CheckDeckData(const DeckData& deck, int32_t totalPile) {
-  std::set<int32_t> ids;
-  auto seen = [&](const CardRef& c, CardLocation where) -> std::string {
-    if (!c) return "an empty card entry";
-    if (c->ID < 0) return "card id " + std::to_string(c->ID) + " is reserved";
-    if (!ids.insert(c->ID).second) return "card id " + std::to_string(c->ID) + " appears twice";
-    if (c->NumberID < 0 || c->NumberID > 51) return CardName(*c) + " has no face";
-    if (c->Location != where) return CardName(*c) + " has the wrong Location";
-    return {};
+  // The ids a dealt board has in a bitmap, any others in a set, and the error text made only
+  // on a fault: the undo history check runs this after every record, 2,000 times for a long
+  // game.
+  std::bitset<kMaxCards> dealtIds;
+  std::set<int32_t> otherIds;
+  std::string error;
+  auto seen = [&](const CardRef& c, CardLocation where) {
+    if (!c) {
+      error = "an empty card entry";
+    } else if (c->ID < 0) {
+      error = "card id " + std::to_string(c->ID) + " is reserved";
+    } else if (static_cast<size_t>(c->ID) < kMaxCards ? dealtIds.test(c->ID) : otherIds.count(c->ID) > 0) {
+      error = "card id " + std::to_string(c->ID) + " appears twice";
+    } else if (c->NumberID < 0 || c->NumberID > 51) {
+      error = CardName(*c) + " has no face";
+    } else if (c->Location != where) {
+      error = CardName(*c) + " has the wrong Location";
+    } else {
+      if (static_cast<size_t>(c->ID) < kMaxCards)
+        dealtIds.set(c->ID);
+      else
+        otherIds.insert(c->ID);
+      return true;
+    }
+    return false;
   };
   if (static_cast<int32_t>(deck.ListPile.size()) != totalPile) return "the board needs " + std::to_string(totalPile) + " piles";
   for (const auto& c : deck.CardStock.ListCardInStock) {
-    if (auto e = seen(c, CardLocation::InStock); !e.empty()) return e;
+    if (!seen(c, CardLocation::InStock)) return error;
     if (!c->IsOpen()) return CardName(*c) + " lies face down in the stock";
   }
   for (size_t p = 0; p < deck.ListPile.size(); ++p) {
@@ -44,7 +62,7 @@ std::string CheckDeckData(const DeckData& deck, int32_t totalPile) {
     if (pile.Id != static_cast<int32_t>(p)) return "pile " + std::to_string(p) + " has the id " + std::to_string(pile.Id);
     bool faceUpSeen = false;
     for (const auto& c : pile.ListCardInPile) {
-      if (auto e = seen(c, CardLocation::InPile); !e.empty()) return e;
+      if (!seen(c, CardLocation::InPile)) return error;
       if (c->CurrentPileStay != pile.Id) return CardName(*c) + " names the wrong pile";
       if (faceUpSeen && !c->IsOpen()) return "face-down card above a face-up one on pile " + std::to_string(pile.Id);
       faceUpSeen |= c->IsOpen();
@@ -59,10 +77,10 @@ std::string CheckDeckData(const DeckData& deck, int32_t totalPile) {
     }
     if (freeSlotSeen) return "foundation slot used after a free one";
     for (const auto& c : slot.ListCard)
-      if (auto e = seen(c, CardLocation::InFoundation); !e.empty()) return e;
+      if (!seen(c, CardLocation::InFoundation)) return error;
     if (auto e = CheckFoundationSlot(slot); !e.empty()) return e;
   }
-  if (ids.size() > kMaxCards) return "more than 104 cards";
+  if (dealtIds.count() + otherIds.size() > kMaxCards) return "more than 104 cards";
   return {};
 }
 
@@ -181,9 +199,9 @@ std::string CheckMoveHistory(const DeckData& deck, const std::vector<StepUserMov
   if (auto e = CheckDeckData(deck, totalPile); !e.empty()) return e;
   Rewind rewind(deck);
   for (size_t i = history.size(); i-- > 0;) {
-    const std::string where = "undo record " + std::to_string(i + 1) + " of " + std::to_string(history.size()) + ": ";
-    if (auto e = rewind.Undo(history[i]); !e.empty()) return where + e;
-    if (auto e = CheckDeckData(rewind.Board(), totalPile); !e.empty()) return where + "it leaves " + e;
+    const auto where = [&] { return "undo record " + std::to_string(i + 1) + " of " + std::to_string(history.size()) + ": "; };
+    if (auto e = rewind.Undo(history[i]); !e.empty()) return where() + e;
+    if (auto e = CheckDeckData(rewind.Board(), totalPile); !e.empty()) return where() + "it leaves " + e;
   }
   if (start) *start = rewind.Board();
   return {};
