@@ -9,10 +9,14 @@ namespace spider::presentation {
 
 XButton::XButton(engine::Node& parent, const std::string& name) {
   node_ = &parent.AddChild(name);
-  plate_ = &node_->AddComponent<engine::Image>();
-  plate_->color = engine::Color::Hex(0x000000, 0.28f);
+  // The button's node has no picture of its own, so the button tints the icon it is given
+  // from the start rather than remembering the plate's colour.
   button_ = &node_->AddComponent<engine::Button>();
   button_->onClick.Connect([this] { Press(); });
+  engine::Node& plate = node_->AddChild("Plate");
+  plate.Stretch();
+  plate_ = &plate.AddComponent<engine::Image>();
+  plate_->color = engine::Color::Hex(0x000000, 0.28f);
   engine::Node& icon = node_->AddChild("Icon");
   icon_ = &icon.AddComponent<engine::Image>();
   icon_->raycastTarget = false;
