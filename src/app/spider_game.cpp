@@ -145,6 +145,8 @@ struct SpiderGame::Parts {
   Registration<content::LocalizationManager> localizationInstance;
   Registration<content::RemoteConfig> remoteInstance;
   Registration<content::LoadAssetBundles> bundlesInstance;
+  Registration<GameModel> modelInstance;
+  Registration<GameController> controllerInstance;
 };
 
 namespace {
@@ -159,8 +161,8 @@ SpiderGame::SpiderGame(AppOptions options) : options_(std::move(options)), parts
 SpiderGame::~SpiderGame() {
   if (!parts_) return;
   // The rules first: their ports point into what follows.
-  GameController::SetInstance(nullptr);
-  GameModel::SetInstance(nullptr);
+  parts_->controllerInstance.reset();
+  parts_->modelInstance.reset();
   parts_->dailyController.reset();
   parts_->profile.reset();
   // The screen and the celebration land what is still in flight, so the controller must
@@ -326,7 +328,7 @@ bool SpiderGame::BootContent() {
 void SpiderGame::BootRules() {
   auto& p = *parts_;
   p.model = std::make_unique<GameModel>(*p.preferences, *p.settings);
-  GameModel::SetInstance(p.model.get());
+  p.modelInstance = Register(*p.model);
   p.maps = std::make_unique<LevelMapLoader>(*p.rulesStore, p.model->gameState);
   if (options_.seed) p.dealRandom.Seed(*options_.seed);
   p.deals = std::make_unique<NewDealConfigManager>(p.dealRandom);
@@ -350,7 +352,7 @@ void SpiderGame::BootRules() {
   ports.tutorial = p.tutorial.get();
   ports.celebration = p.celebration.get();
   p.controller = std::make_unique<GameController>(*p.model, ports);
-  GameController::SetInstance(p.controller.get());
+  p.controllerInstance = Register(*p.controller);
   p.screen->Attach(*p.controller);
   p.sound->Attach(*p.controller);
   if (auto themes = p.config->GetTable<content::ThemeConfig>())

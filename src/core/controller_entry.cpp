@@ -64,13 +64,16 @@ bool GameController::IsPlayableListCard(const std::vector<int32_t>& listCard) co
 }
 
 DeckData GameController::CreateDeckDataFromListCard(const std::vector<int32_t>& listCard) const {
-  const int32_t totalPile = Settings().TotalPile;
-  const int32_t inPiles = Settings().TotalCardInPile;
+  return BuildDeck(listCard, Settings().TotalPile, Settings().TotalCardInPile);
+}
+
+DeckData GameController::BuildDeck(const std::vector<int32_t>& listCard, int32_t totalPile, int32_t inPiles) {
+  totalPile = std::max(1, totalPile);
   DeckData deck;
   for (int32_t p = 0; p < totalPile; ++p) deck.ListPile.emplace_back(p);
   for (int32_t i = 0; i < static_cast<int32_t>(listCard.size()); ++i) {
     const int32_t v = listCard[i];
-    if (v == -1) continue;
+    if (v < 0 || v > 51) continue;
     const bool onPile = i < inPiles;
     const CardStatus status = onPile && i / totalPile < kFaceDownRows ? CardStatus::Close : CardStatus::Open;
     auto card = MakeCard(CardData(i, v, status, onPile ? CardLocation::InPile : CardLocation::InStock));

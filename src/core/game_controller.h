@@ -66,6 +66,8 @@ struct ControllerPorts {
 };
 
 // The one entry of the views into the rules: requests in, notifications out.
+// Own it where the screens are made and pass it on by reference; the edges that need a static
+// reach it through SingleInstance<GameController>.
 class GameController {
  public:
   // Throws std::invalid_argument naming the required ports missing.
@@ -74,8 +76,6 @@ class GameController {
   GameController(const GameController&) = delete;
   GameController& operator=(const GameController&) = delete;
 
-  static GameController* Instance() { return instance_; }
-  static void SetInstance(GameController* controller) { instance_ = controller; }
 
   GameModel& Model() { return model_; }
   const SettingConfigManager& Settings() const { return model_.Settings(); }
@@ -156,6 +156,9 @@ class GameController {
   void LoadMapWithPath(const std::string& path);
   // Builds a board from a map's card list (-1 a hole); ids are list positions.
   DeckData CreateDeckDataFromListCard(const std::vector<int32_t>& listCard) const;
+  // The same with the pile layout given: the deal tools build boards of their own sizes.
+  // A value that is no card face is left out, and its place still counts.
+  static DeckData BuildDeck(const std::vector<int32_t>& listCard, int32_t totalPile, int32_t totalCardInPile);
   // A list the board builder can deal: at most 104 faces or holes, and a card on every pile.
   bool IsPlayableListCard(const std::vector<int32_t>& listCard) const;
   // Loads a card list as a map would be; false (with the notice) when it cannot be dealt.
@@ -269,7 +272,6 @@ class GameController {
   void BuyItem(const std::vector<int32_t>& priceList, int32_t id, std::vector<int32_t>& owned,
                Signal<int32_t>& onBought);
 
-  static inline GameController* instance_ = nullptr;
   GameModel& model_;
   ControllerPorts ports_;
   RandomSource random_;

@@ -50,11 +50,9 @@ struct Stage {
 // All mutable game state of a run: the board, the undo history, the options and the wallet.
 class GameModel {
  public:
+  // Its owner hands it on by reference; the edges that need a static reach it through
+  // SingleInstance<GameModel> (base/single_instance.h), registered by the composition root.
   GameModel(IPreferences& preferences, const SettingConfigManager& settings);
-
-  // The one model of the running game, set by whoever created it.
-  static GameModel* Instance() { return instance_; }
-  static void SetInstance(GameModel* model) { instance_ = model; }
 
   const SettingConfigManager& Settings() const { return settings_; }
   IPreferences& Preferences() { return preferences_; }
@@ -192,7 +190,6 @@ class GameModel {
   int32_t totalDealWin_ = 0;
   int32_t timeDealInDay_ = 0;
 
-  static inline GameModel* instance_ = nullptr;
   IPreferences& preferences_;
   SettingConfigManager settings_;
 };

@@ -16,10 +16,6 @@ namespace spider {
 
 namespace fs = std::filesystem;
 
-namespace {
-constexpr int32_t kFaceDownRows = 5;
-}  // namespace
-
 ToolsGameplay::ToolsGameplay(GameController& controller, IBoardView& board, const IResourceStore& store,
                              std::string toolFolder, RandomSource& random)
     : controller_(controller), board_(board), store_(store), toolFolder_(std::move(toolFolder)), random_(random) {}
@@ -42,22 +38,7 @@ void ToolsGameplay::ShowToolsAdmin() {
 }
 
 DeckData ToolsGameplay::CreateDataFromListCard(const std::vector<int32_t>& listCard) const {
-  DeckData deck;
-  const int32_t piles = std::max(1, totalPile);
-  for (int32_t p = 0; p < piles; ++p) deck.ListPile.emplace_back(p);
-  for (int32_t i = 0; i < static_cast<int32_t>(listCard.size()); ++i) {
-    // A hole would become a card with no face; it is left out, and its place still counts.
-    if (listCard[i] < 0 || listCard[i] > 51) continue;
-    const bool onPile = i < totalCardInPile;
-    const CardStatus status = onPile && i / piles < kFaceDownRows ? CardStatus::Close : CardStatus::Open;
-    auto card = MakeCard(CardData(i, listCard[i], status, onPile ? CardLocation::InPile : CardLocation::InStock));
-    if (onPile)
-      deck.ListPile[i % piles].AddCard(card);
-    else
-      deck.CardStock.AddCard(card);
-  }
-  for (auto& pile : deck.ListPile)
-    if (auto top = pile.GetLastCardRealTime()) top->Status = CardStatus::Open;
+  DeckData deck = GameController::BuildDeck(listCard, totalPile, totalCardInPile);
   Log("Generate data is completed!!!");
   return deck;
 }
@@ -78,37 +59,52 @@ void ToolsGameplay::GenerateListMap() {
   }
   std::vector<DeckData> boards;
   for (const auto& deck : listMapData) boards.push_back(deck.DeepCopy());
+  // The worker gets copies of everything it reads and writes only its own result; the live
+  // model and this object's fields stay the main loop's.
+  Generated start;
+  start.idCurrentMapGenerate = idCurrentMapGenerate;
+  start.listCardNumber = listCardNumber;
+  const Settings settings{totalType, totalTimeSolve, totalStepCanSolve, isWriteData};
   running_ = true;
-  worker_ = std::thread(&ToolsGameplay::SolveAndWrite, this, std::move(boards), listMapNumber);
+  worker_ = std::thread([this, settings, boards = std::move(boards), lists = listMapNumber, start]() mutable {
+    generated_ = SolveAndWrite(settings, std::move(boards), std::move(lists), std::move(start));
+    running_ = false;
+  });
 }
 
 void ToolsGameplay::WaitForGenerator() {
-  if (worker_.joinable()) worker_.join();
+  if (!worker_.joinable()) return;
+  worker_.join();
   running_ = false;
+  idCurrentMapGenerate = generated_.idCurrentMapGenerate;
+  currentStep = generated_.currentStep;
+  listCardNumber = std::move(generated_.listCardNumber);
+  listStepCanMove = std::move(generated_.listStepCanMove);
 }
 
-void ToolsGameplay::SolveAndWrite(std::vector<DeckData> boards, std::vector<MapData> lists) {
-  GameModel& model = controller_.Model();
+ToolsGameplay::Generated ToolsGameplay::SolveAndWrite(const Settings& settings, std::vector<DeckData> boards,
+                                                      std::vector<MapData> lists, Generated result) const {
+  const auto mapName = [&] {
+    return "Map_" + std::to_string(settings.totalType) + "_" + std::to_string(result.idCurrentMapGenerate) + ".txt";
+  };
   for (size_t b = 0; b < boards.size(); ++b) {
-    model.SetDeskData(boards[b]);
-    listCardNumber = lists[b].ListCard;
-    for (int32_t attempt = 0; attempt < totalTimeSolve; ++attempt) {
-      for (currentStep = 0; currentStep < totalStepCanSolve; ++currentStep)
-        listStepCanMove = hints::FindCardToMoveBest(model.deskData);
-      if (totalType == 4) {
-        WriteText("Map_" + std::to_string(totalType) + "_" + std::to_string(idCurrentMapGenerate) + ".txt",
-                  LevelDataToJson({listCardNumber}));
-        ++idCurrentMapGenerate;
+    result.listCardNumber = lists[b].ListCard;
+    for (int32_t attempt = 0; attempt < settings.totalTimeSolve; ++attempt) {
+      for (result.currentStep = 0; result.currentStep < settings.totalStepCanSolve; ++result.currentStep)
+        result.listStepCanMove = hints::FindCardToMoveBest(boards[b]);
+      if (settings.totalType == 4) {
+        WriteText(mapName(), LevelDataToJson({result.listCardNumber}));
+        ++result.idCurrentMapGenerate;
       }
     }
   }
-  if (isWriteData) {
-    const std::string text = LevelDataToJson({listCardNumber});
+  if (settings.isWriteData) {
+    const std::string text = LevelDataToJson({result.listCardNumber});
     Log("Debug write Json: " + text);
-    WriteText("Map_" + std::to_string(totalType) + "_" + std::to_string(idCurrentMapGenerate) + ".txt", text);
+    WriteText(mapName(), text);
   }
   Log("Solve done list");
-  running_ = false;
+  return result;
 }
 
 bool ToolsGameplay::WriteText(const std::string& fileName, const std::string& text) const {

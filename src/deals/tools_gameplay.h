@@ -32,8 +32,6 @@ class ToolsGameplay {
   ToolsGameplay(const ToolsGameplay&) = delete;
   ToolsGameplay& operator=(const ToolsGameplay&) = delete;
 
-  static ToolsGameplay* Instance() { return instance_; }
-  static void SetInstance(ToolsGameplay* tools) { instance_ = tools; }
   // "<documents>/KelvraTool/Solve": XDG_DOCUMENTS_DIR, else ~/Documents.
   static std::string DefaultToolFolder();
 
@@ -62,7 +60,8 @@ class ToolsGameplay {
   // One shuffled list of totalPack sets of totalType suits, kept and built into MainDeck.
   void GenerateCardData();
   // Makes totalMapGenerate boards, then runs the solving loop and writes the maps on a worker
-  // thread; only for use while no deal is being played. WaitForGenerator joins it.
+  // thread, which touches neither the live model nor these fields: WaitForGenerator joins it
+  // and brings its results (map counter, last card list and candidates) back.
   void GenerateListMap();
   void WaitForGenerator();
   bool IsGenerating() const { return running_.load(); }
@@ -80,16 +79,27 @@ class ToolsGameplay {
   static std::string AdminMapPath(int32_t typeCard, const std::string& name);
 
  private:
-  void SolveAndWrite(std::vector<DeckData> boards, std::vector<MapData> lists);
+  struct Settings {
+    int32_t totalType, totalTimeSolve, totalStepCanSolve;
+    bool isWriteData;
+  };
+  struct Generated {
+    int32_t idCurrentMapGenerate = 0;
+    int32_t currentStep = 0;
+    std::vector<int32_t> listCardNumber;
+    std::vector<StepData> listStepCanMove;
+  };
+  Generated SolveAndWrite(const Settings& settings, std::vector<DeckData> boards, std::vector<MapData> lists,
+                          Generated result) const;
   bool WriteText(const std::string& fileName, const std::string& text) const;
 
-  static inline ToolsGameplay* instance_ = nullptr;
   GameController& controller_;
   IBoardView& board_;
   const IResourceStore& store_;
   std::string toolFolder_;
   RandomSource& random_;
   std::thread worker_;
+  Generated generated_;  // the worker's, until joined
   std::atomic<bool> running_{false};
 };
 

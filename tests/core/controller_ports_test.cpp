@@ -79,6 +79,27 @@ TEST(ControllerDelays, AFlightOfTheOldBoardLandingLateChangesNothing) {
   EXPECT_TRUE(h.model.gameState.moveHistory.empty());
 }
 
+// Nothing of a game is reached through a static: two play side by side without meeting.
+TEST(TwoGames, PlaySideBySideWithoutInterfering) {
+  test::DeferredHarness a, b;
+  a.Load("0: #9d 5s\n1: 6s");
+  b.Load("0: Ks Qs Js Ts 9s 8s 7s 6s 5s 4s 3s 2s\n1: As\n2: 3c");
+  ASSERT_TRUE(a.actions.DropCard(a.CardOn(0, "5s"), {1}));
+  ASSERT_TRUE(b.actions.DropCard(b.CardOn(1, "As"), {0}));
+  ASSERT_TRUE(a.scheduler.RunUntilIdle());
+  EXPECT_EQ(b.deferred.InFlight(), 0u) << "a's frame started no flight of b";
+  EXPECT_FALSE(b.InputOn()) << "b's move is still to fly";
+  a.deferred.Land(0);
+  EXPECT_TRUE(a.InputOn());
+  EXPECT_FALSE(b.InputOn());
+  b.LandEverything();
+  a.Load("0: 5s\n1: 6h");  // a new board for a cancels nothing of b
+  EXPECT_EQ(b.model.deskData.ListFoundation[0].ListCard.size(), 13u);
+  EXPECT_EQ(a.model.MyResult.PlayScore, 0);
+  EXPECT_EQ(b.model.MyResult.PlayScore, b.model.Settings().AmountScorePack);
+  EXPECT_TRUE(b.InputOn() && b.ItemsOn());
+}
+
 TEST(ManualScheduler, CancelledCallsNeverRunAndLetGoOfWhatTheyHold) {
   ManualScheduler scheduler;
   int calls = 0;

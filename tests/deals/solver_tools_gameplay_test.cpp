@@ -56,10 +56,17 @@ TEST(DealLists, SetsFollowTheSuitSettingAndTheShuffleIsPinnedBySeed) {
 TEST_F(Tools, GeneratorWritesEveryFourSuitListAsAMapOnItsWorker) {
   tools_.totalMapGenerate = 3;
   tools_.totalStepCanSolve = 2;
+  h_.Load("0: 5s\n1: 6h");
+  const std::string live = h_.Board();
   tools_.GenerateListMap();
+  // The main loop plays on meanwhile; the worker never touches the live model.
+  EXPECT_TRUE(h_.Drop(h_.CardOn(0, "5s"), 1));
   tools_.WaitForGenerator();
+  EXPECT_NE(h_.Board(), live);
+  EXPECT_EQ(h_.model.gameState.moveHistory.size(), 1u);
   EXPECT_FALSE(tools_.IsGenerating());
   EXPECT_EQ(tools_.idCurrentMapGenerate, 3);
+  EXPECT_EQ(tools_.listCardNumber, tools_.listMapNumber.back().ListCard);
   ASSERT_EQ(tools_.listMapNumber.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     auto text = store_.Read("Map_4_" + std::to_string(i));
