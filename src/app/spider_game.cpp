@@ -551,13 +551,20 @@ bool SpiderGame::Frame() { return parts_->app->Frame(); }
 
 int SpiderGame::Run() {
   engine::App& app = *parts_->app;
-  bool reported = false;
+  bool framed = false, ready = false;
   for (int frame = 0;; ++frame) {
     if (options_.frames > 0 && frame >= options_.frames) app.RequestQuit();
     if (!app.Frame()) break;
-    if (options_.reportReady && !reported) {
-      reported = true;
-      std::cout << "ready" << std::endl;
+    if (!options_.reportReady) continue;
+    // For the start-up benchmark: the first frame shown, and the first in which the board
+    // takes a move (after the opening deal of a fresh game).
+    if (!framed) {
+      framed = true;
+      std::cout << "frame" << std::endl;
+    }
+    if (!ready && !parts_->screen->IsInputDisabled() && parts_->controller->IsCanHint() && parts_->popups->OpenCount() == 0) {
+      ready = true;
+      std::cout << "input" << std::endl;
     }
   }
   return 0;

@@ -1,0 +1,270 @@
+// The game as a player meets it: how soon the window takes input after exec (with and without
+// a saved game), how much CPU it burns while nothing moves, and its peak memory over a session
+// of 100 deals. Start-up and idle run the real program in an X server of their own (Xvfb) when
+// one can be started, else headless.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/spider_game.h"
+#include "core/game_controller.h"
+#include "core/game_model.h"
+#include "engine/app.h"
+#include "presentation/game_play_ui.h"
+#include "profile/file_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+fs::path TempFolder(const std::string& name) {
+  const fs::path p = fs::temp_directory_path() / ("spider-bench-" + name + "-" + std::to_string(getpid()));
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+// An X server for the benchmark's programs; an empty display when none starts.
+struct XServer {
+  pid_t pid = -1;
+  std::string display;
+  XServer() {
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    char number[32] = {};
+    const ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (n > 0) display = ":" + std::string(number, static_cast<size_t>(n)).substr(0, std::string(number).find('\n'));
+  }
+  ~XServer() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+XServer& Server() {
+  static XServer server;
+  return server;
+}
+
+struct Game {
+  pid_t pid = -1;
+  FILE* out = nullptr;
+};
+
+// exec of the real program; its standard output is read line by line.
+Game Launch(const fs::path& dataDir, bool headless) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  Game g;
+  g.pid = fork();
+  if (g.pid == 0) {
+    close(fds[0]);
+    dup2(fds[1], 1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::string> args{SPIDER_PROGRAM, "--data-dir", dataDir.string(), "--size", "540x960", "--report-ready"};
+    if (headless) {
+      args.push_back("--headless");
+    } else {
+      setenv("DISPLAY", Server().display.c_str(), 1);
+      unsetenv("SDL_VIDEODRIVER");
+      args.push_back("--windowed");
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  g.out = fdopen(fds[0], "r");
+  return g;
+}
+
+// False when the line does not come within 30 s.
+bool WaitLine(Game& g, const std::string& line) {
+  const auto end = Clock::now() + std::chrono::seconds(30);
+  std::string got;
+  const int fd = fileno(g.out);
+  while (Clock::now() < end) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char c;
+    if (read(fd, &c, 1) != 1) return false;
+    if (c != '\n') {
+      got += c;
+      continue;
+    }
+    if (got == line) return true;
+    got.clear();
+  }
+  return false;
+}
+
+void Stop(Game& g) {
+  kill(g.pid, SIGTERM);  // SDL turns it into a quit: the game saves and ends
+  waitpid(g.pid, nullptr, 0);
+  fclose(g.out);
+}
+
+bool Headless() { return Server().display.empty(); }
+
+// One start to the board taking a move; the folder keeps the new player's first run behind
+// it, so the how-to-play notice does not wait for a click.
+void Startup(benchmark::State& state, bool saved) {
+  const fs::path dir = TempFolder(saved ? "resume" : "fresh");
+  {
+    Game first = Launch(dir, Headless());
+    WaitLine(first, "frame");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Stop(first);
+  }
+  std::vector<double> frameMs, inputMs;
+  for (auto _ : state) {
+    if (!saved) {
+      fs::remove(dir / spider::FilePaths::kProfile);
+      fs::remove(dir / spider::FilePaths::kProfileBackup);
+    }
+    const auto start = Clock::now();
+    Game g = Launch(dir, Headless());
+    const bool framed = WaitLine(g, "frame");
+    const auto frame = Clock::now();
+    const bool ready = WaitLine(g, "input");
+    const auto input = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(input - start).count());
+    if (!framed || !ready) state.SkipWithError("the game did not report its frames");
+    frameMs.push_back(std::chrono::duration<double, std::milli>(frame - start).count());
+    inputMs.push_back(std::chrono::duration<double, std::milli>(input - start).count());
+    Stop(g);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["first_frame_ms_median"] = median(frameMs);
+  state.counters["takes_input_ms_median"] = median(inputMs);
+  state.counters["xvfb"] = Headless() ? 0 : 1;
+  state.SetLabel(saved ? "saved game: resumed, no opening deal" : "no saved game: fresh deal with the opening deal");
+  fs::remove_all(dir);
+}
+
+void BM_StartupWithSavedGame(benchmark::State& state) { Startup(state, true); }
+void BM_StartupWithoutSavedGame(benchmark::State& state) { Startup(state, false); }
+BENCHMARK(BM_StartupWithSavedGame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupWithoutSavedGame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = s.rfind(')');
+  std::vector<std::string> fields;
+  std::string f;
+  for (size_t i = close + 2; i < s.size(); ++i) {
+    if (s[i] == ' ') {
+      fields.push_back(f);
+      f.clear();
+    } else {
+      f += s[i];
+    }
+  }
+  // utime and stime are fields 14 and 15; the list starts at field 3.
+  return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// CPU share of the game while the board sits still (the clock still ticks each second).
+void BM_IdleCpu(benchmark::State& state) {
+  const fs::path dir = TempFolder("idle");
+  if (Headless()) {
+    state.SkipWithError("needs Xvfb: a headless run has a fixed frame time and never idles");
+    return;
+  }
+  Game g = Launch(dir, false);
+  WaitLine(g, "input");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  double share = 0;
+  for (auto _ : state) {
+    const double before = CpuSeconds(g.pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    share = (CpuSeconds(g.pid) - before) / wall;
+    state.SetIterationTime(wall);
+  }
+  state.counters["idle_cpu_percent"] = share * 100.0;
+  Stop(g);
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_IdleCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+long StatusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+  return -1;
+}
+
+// The real composition root, headless: 100 deals, each with its opening deal played out.
+void BM_HundredDealsMemory(benchmark::State& state) {
+  const fs::path dir = TempFolder("deals");
+  long rss10 = 0, rss100 = 0, hwm = 0;
+  for (auto _ : state) {
+    spider::app::AppOptions options;
+    options.dataDir = dir.string();
+    options.headless = true;
+    options.seed = 11;
+    spider::app::SpiderGame game(options);
+    if (!game.Boot()) {
+      state.SkipWithError(game.Error().c_str());
+      return;
+    }
+    for (int deal = 1; deal <= 100; ++deal) {
+      game.Controller().RequestLoadNewDeal();
+      for (int i = 0; i < 600; ++i) {
+        game.Frame();
+        if (!game.Screen().IsInputDisabled() && !game.Screen().IsAnimating() && game.Controller().IsCanHint()) break;
+      }
+      if (deal == 10) rss10 = StatusKb("VmRSS:");
+    }
+    rss100 = StatusKb("VmRSS:");
+    hwm = StatusKb("VmHWM:");
+  }
+  state.counters["VmHWM_MB"] = static_cast<double>(hwm) / 1024.0;
+  state.counters["VmRSS_deal10_MB"] = static_cast<double>(rss10) / 1024.0;
+  state.counters["VmRSS_deal100_MB"] = static_cast<double>(rss100) / 1024.0;
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_HundredDealsMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
