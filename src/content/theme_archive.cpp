@@ -1,5 +1,12 @@
 #include "content/theme_archive.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <span>
+
 #include "base/log.h"
 #include "content/content_package.h"
 #include "content/resource_archive.h"
@@ -9,15 +16,27 @@ namespace spider::content::ThemeArchive {
 
 namespace {
 
+// The file is mapped, not read: parsing touches the bytes of the assets it keeps, so the
+// pictures left out are never loaded from disk.
 std::optional<ContentPackage> ReadPackage(const std::filesystem::path& file, std::string* error,
                                           const std::function<bool(const std::string&)>& keep = {}) {
-  const auto bytes = engine::DataFolders::ReadFile(file);
-  if (!bytes) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_size <= 0) {
+    if (fd >= 0) ::close(fd);
+    *error = "cannot read " + file.string();
+    return std::nullopt;
+  }
+  const auto size = static_cast<size_t>(info.st_size);
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (mapped == MAP_FAILED) {
     *error = "cannot read " + file.string();
     return std::nullopt;
   }
   std::string why;
-  auto package = ContentPackage::Parse(*bytes, &why, keep);
+  auto package = ContentPackage::Parse(std::span<const uint8_t>(static_cast<const uint8_t*>(mapped), size), &why, keep);
+  ::munmap(mapped, size);
   if (!package) *error = file.string() + ": " + why;
   return package;
 }
