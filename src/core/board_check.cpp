@@ -39,7 +39,7 @@ std::string CheckDeckData(const DeckData& deck, int32_t totalPile) {
       error = "card id " + std::to_string(c->ID) + " is reserved";
     } else if (static_cast<size_t>(c->ID) < kMaxCards ? dealtIds.test(c->ID) : otherIds.count(c->ID) > 0) {
       error = "card id " + std::to_string(c->ID) + " appears twice";
-    } else if (c->NumberID < 0 || c->NumberID > 51) {
+    } else if (!IsCardFace(c->NumberID)) {
       error = CardName(*c) + " has no face";
     } else if (c->Location != where) {
       error = CardName(*c) + " has the wrong Location";

@@ -15,6 +15,7 @@ constexpr int32_t kKingRank = 12;
 constexpr int32_t RankOf(int32_t numberId) { return numberId / 4; }
 constexpr int32_t SuitOf(int32_t numberId) { return numberId % 4; }
 constexpr int32_t MakeNumberId(int32_t rank, int32_t suit) { return rank * 4 + suit; }
+constexpr bool IsCardFace(int32_t numberId) { return numberId >= 0 && numberId < kRankCount * 4; }
 
 struct CardData {
   int32_t ID = 0;
@@ -39,6 +40,7 @@ struct CardData {
   int32_t Rank() const { return RankOf(NumberID); }
   bool IsOpen() const { return Status == CardStatus::Open; }
   bool IsKing() const { return Rank() == kKingRank; }
+  bool IsAce() const { return Rank() == 0; }
   void ChangeStatusCard(CardStatus status) { Status = status; }
   void SetInStock() { Location = CardLocation::InStock; }
   void SetInPile() { Location = CardLocation::InPile; }
@@ -46,6 +48,15 @@ struct CardData {
 
   bool operator==(const CardData&) const = default;
 };
+
+// The rules over two faces, written once. A card may be dropped on a card exactly one rank
+// higher, of any suit.
+inline bool CanStackOn(const CardData& card, const CardData& onto) { return card.Rank() + 1 == onto.Rank(); }
+// `above` lying on `below` continues a run: one rank lower and the same suit (face state is
+// the caller's to check).
+inline bool ContinuesRun(const CardData& above, const CardData& below) {
+  return CanStackOn(above, below) && above.GetTypeCard() == below.GetTypeCard();
+}
 
 // Every list of a board holds shared card records, so the card dictionary and the lists
 // see the same record, and a card keeps its identity while it moves between lists.

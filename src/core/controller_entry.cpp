@@ -57,7 +57,7 @@ bool GameController::IsPlayableListCard(const std::vector<int32_t>& listCard) co
   std::vector<bool> pileHasCard(totalPile, false);
   for (int32_t i = 0; i < static_cast<int32_t>(listCard.size()); ++i) {
     const int32_t v = listCard[i];
-    if (v < -1 || v > 51) return false;
+    if (v != -1 && !IsCardFace(v)) return false;
     if (v != -1 && i < inPiles) pileHasCard[i % totalPile] = true;
   }
   return std::all_of(pileHasCard.begin(), pileHasCard.end(), [](bool has) { return has; });
@@ -73,7 +73,7 @@ DeckData GameController::BuildDeck(const std::vector<int32_t>& listCard, int32_t
   for (int32_t p = 0; p < totalPile; ++p) deck.ListPile.emplace_back(p);
   for (int32_t i = 0; i < static_cast<int32_t>(listCard.size()); ++i) {
     const int32_t v = listCard[i];
-    if (v < 0 || v > 51) continue;
+    if (!IsCardFace(v)) continue;
     const bool onPile = i < inPiles;
     const CardStatus status = onPile && i / totalPile < kFaceDownRows ? CardStatus::Close : CardStatus::Open;
     auto card = MakeCard(CardData(i, v, status, onPile ? CardLocation::InPile : CardLocation::InStock));

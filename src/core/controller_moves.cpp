@@ -29,7 +29,7 @@ bool GameController::RequestMoveCardToNewPile(int32_t id, int32_t nextPile, bool
   }
 
   CardRef targetTop = target->GetLastCardRealTime();
-  if (targetTop && !isFromStock && card->Rank() + 1 != targetTop->Rank()) {
+  if (targetTop && !isFromStock && !CanStackOn(*card, *targetTop)) {
     if (onFail) onFail();
     return false;
   }

@@ -13,8 +13,7 @@ bool IsOneOrderedRun(const PileData& pile) {
   const auto& cards = pile.ListCardInPile;
   for (size_t i = 0; i < cards.size(); ++i) {
     if (!cards[i]->IsOpen()) return false;
-    if (i > 0 && (cards[i]->GetTypeCard() != cards[0]->GetTypeCard() || cards[i]->Rank() + 1 != cards[i - 1]->Rank()))
-      return false;
+    if (i > 0 && !ContinuesRun(*cards[i], *cards[i - 1])) return false;
   }
   return true;
 }

@@ -8,9 +8,7 @@ const CardData* ParentOf(const PileData& pile, int index) {
   return index > 0 ? pile.ListCardInPile[index - 1].get() : nullptr;
 }
 
-bool OneHigherSameSuit(const CardData& lower, const CardData& higher) {
-  return higher.Rank() == lower.Rank() + 1 && higher.GetTypeCard() == lower.GetTypeCard();
-}
+bool OneHigherSameSuit(const CardData& lower, const CardData& higher) { return ContinuesRun(lower, higher); }
 
 // The card sits on a face-up card of its suit one rank higher: it is not the head of its run.
 bool RestsOnNaturalParent(const PileData& pile, int index) {
@@ -113,8 +111,8 @@ bool GetIdCardCanMoveWithLowQuality(const CardData& card, const PileData& target
 }
 
 bool GetIdCardCanMoveWithDifferentType(const CardData& card, const PileData& target, const CardData* parent) {
-  if (target.Empty() || target.ListCardInPile.back()->Rank() != card.Rank() + 1) return false;
-  return !parent || parent->Rank() != card.Rank() + 1;
+  if (target.Empty() || !CanStackOn(card, *target.ListCardInPile.back())) return false;
+  return !parent || !CanStackOn(card, *parent);
 }
 
 std::vector<StepData> FindCardWithPackOption(const DeckData& deck) {
@@ -122,12 +120,12 @@ std::vector<StepData> FindCardWithPackOption(const DeckData& deck) {
   for (const PileData& pile : deck.ListPile) {
     for (int k = 0; k < pile.Count(); ++k) {
       const CardData& king = *pile.ListCardInPile[k];
-      if (king.Rank() != kKingRank || !pile.IsCanMoveAtIndex(k)) continue;
+      if (!king.IsKing() || !pile.IsCanMoveAtIndex(k)) continue;
       // The run above the King must stop short of the Ace, or it would be complete already.
       bool open = true;
       for (int i = k + 1; i < pile.Count() && open; ++i) {
         const CardData& c = *pile.ListCardInPile[i];
-        open = c.IsOpen() && c.GetTypeCard() == king.GetTypeCard() && c.Rank() == kKingRank - (i - k) && c.Rank() != 0;
+        open = c.IsOpen() && c.GetTypeCard() == king.GetTypeCard() && c.Rank() == kKingRank - (i - k) && !c.IsAce();
       }
       if (!open) continue;
       const int32_t last = pile.ListCardInPile.back()->NumberID;
@@ -198,9 +196,7 @@ std::vector<StepData> FindCardWithFillBoard(const DeckData& deck) {
     const CardData& head = *pile.ListCardInPile[c];
     // A pile that is one ordered chain down to its bottom gains nothing from the move.
     int i = c;
-    while (i > 0 && pile.ListCardInPile[i - 1]->Rank() == pile.ListCardInPile[i]->Rank() + 1 &&
-           pile.ListCardInPile[i - 1]->GetTypeCard() == head.GetTypeCard())
-      --i;
+    while (i > 0 && ContinuesRun(*pile.ListCardInPile[i], *pile.ListCardInPile[i - 1])) --i;
     if (i == 0) continue;
     StepData step;
     step.InitData(0, head.ID, c);
@@ -234,7 +230,7 @@ int32_t FindTapTarget(const DeckData& deck, int32_t cardId) {
   WalkOtherPiles(deck, own, [&](const PileData& pile) {
     if (pile.Empty()) {
       lastEmpty = pile.Id;
-    } else if (pile.ListCardInPile.back()->Rank() == card.Rank() + 1) {
+    } else if (CanStackOn(card, *pile.ListCardInPile.back())) {
       target = pile.Id;
     }
     return target < 0;

@@ -71,8 +71,7 @@ bool PileData::IsCanMoveAtIndex(int index) const {
   for (int i = Count() - 1; i > index; --i) {
     const CardData& above = *ListCardInPile[i];
     const CardData& below = *ListCardInPile[i - 1];
-    if (above.GetTypeCard() != suit || below.GetTypeCard() != suit) return false;
-    if (below.Rank() != above.Rank() + 1) return false;
+    if (below.GetTypeCard() != suit || !ContinuesRun(above, below)) return false;
   }
   return true;
 }

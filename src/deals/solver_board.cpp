@@ -20,7 +20,7 @@ std::optional<SolverBoard> SolverBoard::FromDeck(const DeckData& deck, DealRule 
   if (deck.ListPile.size() != kPiles) return std::nullopt;
   SolverBoard b;
   auto add = [&](const CardRef& card) -> int {
-    if (!card || card->NumberID < 0 || card->NumberID > 51 || facts.face.size() >= kMaxCards) return -1;
+    if (!card || !IsCardFace(card->NumberID) || facts.face.size() >= kMaxCards) return -1;
     facts.face.push_back(static_cast<uint8_t>(card->NumberID));
     facts.gameId.push_back(card->ID);
     return static_cast<int>(facts.face.size()) - 1;
