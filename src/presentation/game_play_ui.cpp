@@ -423,6 +423,8 @@ void GamePlayUI::ApplyLayout() {
     }
     PlaceStacks();
   }
+  // The focus frame follows its pile to the new place.
+  PlaceFocus();
   redraw_ = true;
 }
 
@@ -670,8 +672,11 @@ void GamePlayUI::Update(double dt) {
       WriteTime();
   }
   if (controller_) controller_->UpdateTimePlayGame(static_cast<float>(dt));
+  RunPendingKey();
   UpdateFlights(static_cast<float>(dt));
   UpdateCards(static_cast<float>(dt));
+  // Flights, glides, flips and shakes move in this update, where an idling loop cannot see them.
+  if (redraw_ || dirty_ || IsAnimating() || HasPendingKey()) ctx_.app.StayAwake(0.1);
   changedLastFrame_ = redraw_;
   redraw_ = false;
 }

@@ -163,9 +163,11 @@ class GamePlayUI : public IBoardView {
   int StackCount() const;
   int FocusPile() const { return focusPile_; }
   int FocusCard() const { return focusCard_; }
+  engine::Node& FocusFrame() const { return *focus_; }
   int KeyTargetPile() const { return keyTargetPile_; }
   bool IdleHintShowing() const { return autoHintRoutine_.Id() != 0; }
   bool KeyboardLifted() const { return liftedCard_ >= 0 && liftedByKeyboard_; }
+  bool HasPendingKey() const { return pendingKey_ != SDLK_UNKNOWN; }
   const std::string& BannerText() const;
   bool BannerVisible() const;
   int FlightCount() const;
@@ -247,6 +249,10 @@ class GamePlayUI : public IBoardView {
   void OnClick(const engine::PointerEvent& e);
   void OnEvent(const SDL_Event& e);
   void OnKey(const SDL_KeyboardEvent& key);
+  void RunKey(SDL_Keycode sym, bool ctrl);
+  // A rule animation holds the board.
+  bool BoardLocked() const;
+  void RunPendingKey();
   int32_t CardAt(PointF p) const;
   bool StockAt(PointF p) const;
   void LiftRun(int32_t cardId, PointF grab);
@@ -354,6 +360,10 @@ class GamePlayUI : public IBoardView {
   int focusCard_ = -1;  // -1: the pile itself (its top card or its marker)
   bool focusShown_ = false;
   int keyTargetPile_ = -1;
+  // The last board key pressed while the board was held (D, Ctrl+Z, H, Enter, Space): it runs
+  // once the hold ends. SDLK_UNKNOWN: none.
+  SDL_Keycode pendingKey_ = SDLK_UNKNOWN;
+  bool pendingCtrl_ = false;
   SDL_Cursor* handCursor_ = nullptr;
   SDL_Cursor* arrowCursor_ = nullptr;
   bool handShown_ = false;

@@ -10,6 +10,7 @@
 #include "engine/ease.h"
 #include "engine/group.h"
 #include "engine/image.h"
+#include "engine/never_lost.h"
 #include "engine/node.h"
 #include "engine/text.h"
 #include "engine/tween_manager.h"
@@ -37,7 +38,9 @@ engine::Color ToColor(const ColorF& c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
 
 CardView* GamePlayUI::ViewOf(int32_t cardId) const {
-  return cardId >= 0 && cardId < static_cast<int32_t>(views_.size()) ? views_[cardId] : nullptr;
+  if (cardId < 0 || cardId >= static_cast<int32_t>(views_.size()) || !views_[cardId]) return nullptr;
+  // A view handed back to its pool is no longer this card's.
+  return views_[cardId]->Id == cardId ? views_[cardId] : nullptr;
 }
 
 CardView* GamePlayUI::MakeCardView(int32_t id) {
@@ -64,6 +67,7 @@ void GamePlayUI::ReleaseBoardViews() {
 
 void GamePlayUI::ClearCardViews() {
   StopAllHint();
+  pendingKey_ = SDLK_UNKNOWN;  // a key of the old board
   // A flight of the old board still calls its completion once.
   LandAllFlights();
   ReleaseBoardViews();
@@ -310,7 +314,10 @@ void GamePlayUI::UpdateCards(float dt) {
       if (CardView* v = ViewOf(list[i]->ID))
         step(*v, SlotPosition(static_cast<int>(s)), v->motion == CardMotion::Flying || (v->motion != CardMotion::Hidden && i + 1 == list.size()));
   }
-  if (moved) redraw_ = true;
+  if (moved) {
+    redraw_ = true;
+    if (focusShown_) PlaceFocus();
+  }
   UpdatePileColliders();
 }
 
@@ -333,8 +340,8 @@ void GamePlayUI::UpdatePileColliders() {
 // ---- stock stacks ----
 
 void GamePlayUI::PlaceStacks() {
-  const int want = std::min(stackLimit_, StockStackCount(ctx_.model.deskData.GetTotalCardOnStock(),
-                                                         std::max(1, ctx_.model.GetTotalPile())));
+  const int full = StockStackCount(ctx_.model.deskData.GetTotalCardOnStock(), std::max(1, ctx_.model.GetTotalPile()));
+  const int want = std::min(stackLimit_, full);
   while (static_cast<int>(pool_->ListCardStockView().size()) > want) pool_->DespawnCardStock(*pool_->ListCardStockView().back());
   while (static_cast<int>(pool_->ListCardStockView().size()) < want) {
     Node* stack = pool_->SpawnCardStockView(*stockLayer_);
@@ -345,8 +352,9 @@ void GamePlayUI::PlaceStacks() {
   const auto& stacks = pool_->ListCardStockView();
   const int n = static_cast<int>(stacks.size());
   for (int i = 0; i < n; ++i) {
-    // The last handed out is the top stack, drawn last.
-    const PointF c = layout_.StackCenter(n - 1 - i);
+    // The last handed out is the top stack, drawn last. While they arrive, each takes the
+    // place it keeps once all are in, so a stack still dropping in lands where it stays.
+    const PointF c = layout_.StackCenter(full - 1 - i);
     stacks[i]->SetSizeDelta({static_cast<float>(layout_.cardW), static_cast<float>(layout_.cardH)});
     if (!ctx_.app.Tweens().IsTweening(*stacks[i])) stacks[i]->SetAnchoredPosition({std::round(c.x), std::round(-c.y)});
     stacks[i]->SetAsLastSibling();
@@ -382,6 +390,8 @@ int GamePlayUI::FlightCount() const {
 
 int GamePlayUI::StartFlight(Flight flight) {
   flight.active = true;
+  // The rules wait for this: it runs exactly once, even if the flight is dropped unfinished.
+  if (flight.onLanded) flight.onLanded = engine::NeverLost(std::move(flight.onLanded));
   ++flightsStarted_;
   for (int32_t id : flight.cards) {
     CardView* v = ViewOf(id);
@@ -682,6 +692,11 @@ engine::Routine GamePlayUI::StackArrival(int count) {
   }
   stackLimit_ = 1 << 20;
   PlaceStacks();
+  // Stacks that were still dropping in were left alone: place them once they are down (the
+  // window may have changed under them).
+  co_await engine::WaitSeconds{0.3};
+  PlaceStacks();
+  redraw_ = true;
 }
 
 void GamePlayUI::ResumeGame() {

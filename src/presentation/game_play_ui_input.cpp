@@ -2,6 +2,7 @@
 // the cursor.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/player_actions.h"
 #include "engine/app.h"
@@ -344,6 +345,27 @@ void GamePlayUI::OnKey(const SDL_KeyboardEvent& key) {
   if (sym == SDLK_ESCAPE) return;  // the back key: the app asks OnBackKey first
   OnAnyInput();
   if (!controller_ || !actions_) return;
+  const bool boardKey = (ctrl && sym == SDLK_z) ||
+                        (!ctrl && (sym == SDLK_d || sym == SDLK_h ||
+                                   ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_SPACE) && focusShown_)));
+  if (boardKey && BoardLocked()) {
+    // Pressed during an animation: kept (the newest only) until the board is free again.
+    pendingKey_ = sym;
+    pendingCtrl_ = ctrl;
+    return;
+  }
+  RunKey(sym, ctrl);
+}
+
+bool GamePlayUI::BoardLocked() const { return inputDisabled_ || (controller_ && controller_->IsInputLocked()); }
+
+void GamePlayUI::RunPendingKey() {
+  if (pendingKey_ == SDLK_UNKNOWN || BoardLocked() || !controller_ || !actions_) return;
+  const SDL_Keycode sym = std::exchange(pendingKey_, SDLK_UNKNOWN);
+  RunKey(sym, pendingCtrl_);
+}
+
+void GamePlayUI::RunKey(SDL_Keycode sym, bool ctrl) {
   if (ctrl && sym == SDLK_z) {
     if (liftedByKeyboard_) CancelLift();
     Button("btnUndo")->Press();

@@ -29,10 +29,7 @@ XButton::XButton(engine::Node& parent, const std::string& name) {
 
 void XButton::Press() {
   if (!interactable_ || !Active()) return;
-  // A listener may start a new deal that rebinds the buttons: call a copy.
-  auto listeners = listeners_;
-  for (auto& fn : listeners)
-    if (fn) fn();
+  onPress_.Raise();
 }
 
 void XButton::SetInteractable(bool interactable) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
 #include "engine/color.h"
 #include "engine/texture.h"
 #include "presentation/board_layout.h"
@@ -18,14 +19,15 @@ class Text;
 namespace spider::presentation {
 
 // The button of every screen: a round plate with an icon and a short label under it. A
-// press calls the listeners in the order they were added, only while it is interactable.
+// press calls the listeners in the order they were added, only while it is interactable; one
+// removed during a press is not called afterwards, one added runs from the next press.
 class XButton {
  public:
   XButton(engine::Node& parent, const std::string& name);
 
   engine::Node& GetNode() const { return *node_; }
-  void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
-  void RemoveAllListeners() { listeners_.clear(); }
+  Connection AddListener(std::function<void()> fn) { return onPress_.Connect(std::move(fn)); }
+  void RemoveAllListeners() { onPress_.DisconnectAll(); }
   // Calls the listeners as a press does (keyboard shortcuts).
   void Press();
   bool Interactable() const { return interactable_; }
@@ -46,7 +48,7 @@ class XButton {
   engine::Image* icon_ = nullptr;
   engine::Text* label_ = nullptr;
   engine::Button* button_ = nullptr;
-  std::vector<std::function<void()>> listeners_;
+  Signal<> onPress_;
   std::string text_;
   bool interactable_ = true;
   bool soundEnable_ = true;

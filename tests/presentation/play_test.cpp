@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/node.h"
+
+#include "presentation/pool_manager.h"
 #include "screen_fixture.h"
 
 namespace spider::presentation::test {
@@ -154,6 +157,24 @@ TEST(Play, TheBoardLaysItselfOutAgainForEveryShapeAndHand) {
   const auto [card, pile] = Move(line.moves[next]);
   play(line.moves[next]);
   EXPECT_EQ(s.model->FindCard(card)->CurrentPileStay, pile);
+}
+
+TEST(Play, AFreshDealShowsOneStockStackPerDealLeftEachInItsOwnPlace) {
+  for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1920, 1080}}) {
+    Screen s(w, h);
+    s.Deal(ReadLine("Type1", "Map_1_39").cards);
+    ASSERT_TRUE(s.Settle());
+    s.Frames(30);  // nothing else happens: no move redraws the stock for it
+    const auto& stacks = s.ui->Pool().ListCardStockView();
+    ASSERT_EQ(stacks.size(), 5u) << w << "x" << h;
+    const BoardLayout& l = s.ui->Layout();
+    for (int i = 0; i < 5; ++i) {
+      const PointF c = l.StackCenter(4 - i);
+      EXPECT_NEAR(stacks[i]->AnchoredPosition().x, c.x, 1.0f) << w << "x" << h << " stack " << i;
+      EXPECT_NEAR(-stacks[i]->AnchoredPosition().y, c.y, 1.0f) << w << "x" << h << " stack " << i;
+    }
+    s.Save(w > h ? "deal-stock-landscape" : "deal-stock-portrait");
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/app.h"
 #include "engine/image.h"
+#include "engine/node.h"
 #include "presentation/pool_manager.h"
 #include "presentation/x_button.h"
 
@@ -354,11 +355,114 @@ TEST(Screen, EveryFlightLandsOnceAlsoWhenTheBoardIsTornDown) {
   EXPECT_EQ(landed, 2) << "and never again";
   EXPECT_EQ(s.ui->FlightCount(), 0);
 
+  // A card view handed back to its pool mid-flight: the flight still lands, once.
+  s.ui->ResumeGame();
+  ASSERT_TRUE(s.Settle());
+  const int32_t single = s.CardOn(8, "2c");
+  s.ui->FlyCardsToPile(single, 8, 0.3f, [&landed] { ++landed; });
+  s.Frames(3);
+  s.ui->Pool().DespawnCard(*s.ui->ViewOf(single));
+  EXPECT_EQ(s.ui->ViewOf(single), nullptr);
+  s.Frames(30);
+  EXPECT_EQ(landed, 3);
+  s.ui->ClearCardViews();
+  EXPECT_EQ(landed, 3);
+  EXPECT_EQ(s.ui->FlightCount(), 0);
+
   // A screen that goes away mid-flight still lands what it flies.
   s.ui->ResumeGame();
   s.ui->FlyDealtCard(s.model->deskData.CardStock.ListCardInStock[0]->ID, 5, 0.3f, [&landed] { ++landed; });
   s.ui.reset();
-  EXPECT_EQ(landed, 3);
+  EXPECT_EQ(landed, 4);
+}
+
+TEST(Screen, TheFocusFrameFollowsItsPileThroughEveryResize) {
+  Screen s(1080, 1920);
+  s.Load(kMidGame);
+  ASSERT_TRUE(s.Settle());
+  s.Key(SDLK_RIGHT);  // shows the frame
+  s.Key(SDLK_RIGHT);
+  const int pile = s.ui->FocusPile();
+  for (auto [w, h] : {std::pair{1920, 1080}, std::pair{320, 570}, std::pair{1080, 1920}}) {
+    s.Resize(w, h);
+    ASSERT_TRUE(s.Settle());
+    const engine::Node& frame = s.ui->FocusFrame();
+    ASSERT_TRUE(frame.ActiveSelf());
+    // Centred on the pile's top card, its top edge just above that card's.
+    const BoardLayout& l = s.ui->Layout();
+    const CardView* top = s.ui->ViewOf(s.Pile(pile).ListCardInPile.back()->ID);
+    EXPECT_NEAR(frame.AnchoredPosition().x, l.pileX[pile], 0.5f) << w << "x" << h;
+    EXPECT_NEAR(-frame.AnchoredPosition().y, top->pos.y - l.cardH * 0.5f - 6.0f * l.unit, 0.5f) << w << "x" << h;
+  }
+}
+
+TEST(Screen, AListenerRemovedDuringAPressIsNotCalledAndOneAddedWaitsForTheNext) {
+  Screen s(540, 960);
+  XButton b(s.ui->Root(), "btnTest");
+  int first = 0, second = 0;
+  Connection later;
+  b.AddListener([&] {
+    ++first;
+    later.Disconnect();
+  });
+  later = b.AddListener([&] { ++second; });
+  b.Press();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0) << "removed by the listener before it";
+  // A listener that rebinds the button, as a new deal does.
+  b.RemoveAllListeners();
+  b.AddListener([&] {
+    ++first;
+    b.RemoveAllListeners();
+    b.AddListener([&] { ++second; });
+  });
+  b.Press();
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(second, 0);
+  b.Press();
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(second, 1);
+}
+
+TEST(Screen, AKeyPressedDuringAnAnimationRunsOnceTheBoardIsFree) {
+  Screen s(540, 960);
+  std::string board = kMidGame;
+  board.replace(board.find("5:\n"), 3, "5: #Qd Jc\n");  // no empty pile: the stock deals
+  s.Load(board);
+  ASSERT_TRUE(s.Settle());
+  const int32_t card = s.CardOn(1, "6s");
+  s.DragCard(card, 2);
+  ASSERT_TRUE(s.Settle());
+  ASSERT_EQ(s.model->FindCard(card)->CurrentPileStay, 2);
+  const size_t stock = s.model->deskData.CardStock.ListCardInStock.size();
+  // Undo, and the deal 120 ms later while the undo still flies.
+  s.Key(SDLK_z, true);
+  s.Frames(6);
+  s.Key(SDLK_d);
+  EXPECT_TRUE(s.ui->HasPendingKey());
+  ASSERT_TRUE(s.Settle());
+  s.Frames(2);
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.model->FindCard(card)->CurrentPileStay, 1) << "undone";
+  EXPECT_EQ(s.model->deskData.CardStock.ListCardInStock.size(), stock - 10) << "and dealt after it";
+  EXPECT_FALSE(s.ui->HasPendingKey());
+
+  // One pending key at most: the newer replaces it; a new board drops it.
+  const int hints = s.model->MyResult.Hint;
+  s.Key(SDLK_z, true);  // takes back the deal
+  s.Key(SDLK_h);
+  s.Key(SDLK_d);
+  ASSERT_TRUE(s.Settle());
+  s.Frames(2);
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.model->deskData.CardStock.ListCardInStock.size(), stock - 10) << "dealt again";
+  EXPECT_EQ(s.model->MyResult.Hint, hints) << "the hint it replaced never ran";
+  s.Key(SDLK_z, true);
+  s.Key(SDLK_d);
+  s.ui->ResumeGame();
+  EXPECT_FALSE(s.ui->HasPendingKey());
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.model->deskData.CardStock.ListCardInStock.size(), stock);
 }
 
 }  // namespace
