@@ -3,6 +3,10 @@
 #include "screen_fixture.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
 
 #include "engine/app.h"
 #include "engine/image.h"
@@ -463,6 +467,33 @@ TEST(Screen, AKeyPressedDuringAnAnimationRunsOnceTheBoardIsFree) {
   EXPECT_FALSE(s.ui->HasPendingKey());
   ASSERT_TRUE(s.Settle());
   EXPECT_EQ(s.model->deskData.CardStock.ListCardInStock.size(), stock);
+}
+
+TEST(Screen, TheShippedSpacingUsesATallWindowAndStillFitsALongPile) {
+  std::ifstream file(std::string(SPIDER_CONTENT_SOURCE) + "/Config/SettingConfig.json");
+  std::stringstream json;
+  json << file.rdbuf();
+  const auto settings = ParseSettingConfig(json.str());
+  ASSERT_TRUE(settings);
+  // A pile of 24 face-up cards next to the usual short ones.
+  std::string board = kMidGame;
+  board.replace(board.find("5:\n"), 3, "5: #Kc #Qc #Jc Kd Qd Jd Td 9d 8d 7d 6d 5d 4d 3d 2d Ad Qs Jc Tc 9c 8c 7c 6c 5c 4c 3c 2c\n");
+  for (auto [w, h] : {std::pair{1080, 1920}, std::pair{320, 570}}) {
+    Screen s(w, h, *settings);
+    s.Load(board);
+    ASSERT_TRUE(s.Settle());
+    s.Save(fmt::format("shipped-spacing-{}x{}", w, h));
+    const BoardLayout& l = s.ui->Layout();
+    float lowest = 0;
+    for (const auto& pile : s.model->deskData.ListPile)
+      for (const auto& c : pile.ListCardInPile) lowest = std::max(lowest, l.CardRectAt(s.ui->ViewOf(c->ID)->pos).y + l.cardH);
+    EXPECT_LE(lowest, l.tableauBottom + 0.5f) << w << "x" << h;
+    EXPECT_GE(lowest, l.tableauTop + (l.tableauBottom - l.tableauTop) * 0.8f) << "the long pile uses the room";
+    // A short pile shows more than a third of each face-up card.
+    const auto& run = s.Pile(4).ListCardInPile;
+    const float gap = s.ui->ViewOf(run.back()->ID)->pos.y - s.ui->ViewOf(run[run.size() - 2]->ID)->pos.y;
+    EXPECT_GE(gap, l.cardH * 0.38f) << w << "x" << h;
+  }
 }
 
 }  // namespace
