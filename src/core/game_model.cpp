@@ -135,10 +135,10 @@ int32_t GameModel::GetItemAmount(const std::string& itemId) const {
   return it == items.end() ? 0 : it->second;
 }
 
-// Amounts may go below zero by design, but they never wrap: a sum past either end of the range
-// stops at that end, so additions can never turn a large amount negative.
+// A wallet never holds a negative amount and never wraps: a sum past either end stops there,
+// so spending more than is held leaves 0 and adding to a full counter leaves INT32_MAX.
 namespace {
-int32_t Saturated(int64_t amount) { return static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX)); }
+int32_t Saturated(int64_t amount) { return static_cast<int32_t>(std::clamp<int64_t>(amount, 0, INT32_MAX)); }
 }  // namespace
 
 int32_t GameModel::AddItem(const std::string& itemId, int32_t value) {

@@ -93,7 +93,8 @@ bool ProfileModel::LoadProfileData() {
   itemOrder_.clear();
   for (const auto& item : data.Items) {
     if (!model_.items.count(item.itemid)) itemOrder_.push_back(item.itemid);
-    model_.items[item.itemid] = item.number;
+    // Files from before the wallet's floor may hold debts; the wallet holds none.
+    model_.items[item.itemid] = std::max<int32_t>(item.number, 0);
   }
   calendar_.emplace(service_->DailyChallengeYear(), today_);
   return IsNewUser;

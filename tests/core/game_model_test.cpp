@@ -94,19 +94,46 @@ TEST(GameController, StarChangesReportTheStarsLeft) {
   EXPECT_EQ(last, (std::pair<std::string, int32_t>{"USED_STAR", 4}));
   h.controller.NotifyItemChange(ItemName::STAR_USED, 99);
   EXPECT_EQ(last.second, 4);
-  h.controller.RequestMinusItem(ItemName::MAGIC_STICK, 2);  // amounts may go below zero
-  EXPECT_EQ(last, (std::pair<std::string, int32_t>{"CUR2", -2}));
+  h.controller.RequestMinusItem(ItemName::MAGIC_STICK, 2);  // overspending leaves 0, not a debt
+  EXPECT_EQ(last, (std::pair<std::string, int32_t>{"CUR2", 0}));
 }
 
-TEST(GameModel, WalletStopsAtTheEndsOfItsRangeInsteadOfWrapping) {
+TEST(GameModel, WalletStaysBetweenZeroAndTheTopOfItsRange) {
   GameHarness h;
   for (int i = 0; i < 2148; ++i) h.model.AddItem(ItemName::COIN, 1000000);
   EXPECT_EQ(h.model.GetItemAmount(ItemName::COIN), INT32_MAX);
-  EXPECT_EQ(h.model.AddItem(ItemName::COIN, INT32_MAX), INT32_MAX);
-  EXPECT_EQ(h.model.RemoveItem(ItemName::COIN, INT32_MIN), INT32_MAX);
-  EXPECT_EQ(h.model.RemoveItem(ItemName::MAGIC_STICK, INT32_MAX), -INT32_MAX);
-  EXPECT_EQ(h.model.RemoveItem(ItemName::MAGIC_STICK, INT32_MAX), INT32_MIN);
-  EXPECT_EQ(h.model.AddItem(ItemName::MAGIC_STICK, INT32_MIN), INT32_MIN);
+
+  struct Case {
+    int32_t start;
+    bool add;
+    int32_t value;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {INT32_MAX, true, INT32_MAX, INT32_MAX},  // full stays full
+      {INT32_MAX, true, 1, INT32_MAX},
+      {INT32_MAX, false, INT32_MIN, INT32_MAX},  // removing a negative adds
+      {0, true, INT32_MAX, INT32_MAX},
+      {5, false, 5, 0},                    // exact spend
+      {5, false, 6, 0},                    // one short
+      {20, false, 1000000, 0},             // big spend
+      {0, false, INT32_MAX, 0},
+      {INT32_MAX, false, INT32_MAX, 0},
+      {7, true, -1000000, 0},              // big negative addition
+      {INT32_MAX, true, INT32_MIN, 0},
+      {3, true, -2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << (c.add ? " + " : " - ") << c.value);
+    h.model.items[ItemName::MAGIC_STICK] = c.start;
+    const int32_t answered = c.add ? h.model.AddItem(ItemName::MAGIC_STICK, c.value)
+                                   : h.model.RemoveItem(ItemName::MAGIC_STICK, c.value);
+    EXPECT_EQ(answered, c.expected);
+    EXPECT_EQ(h.model.GetItemAmount(ItemName::MAGIC_STICK), c.expected);
+  }
+  // An id first met by a spend is stored as 0 too.
+  EXPECT_EQ(h.model.RemoveItem("NEW", 10), 0);
+  EXPECT_EQ(h.model.GetItemAmount("NEW"), 0);
 }
 
 TEST(SettingConfig, ParsesContentAndRefusesBrokenFiles) {

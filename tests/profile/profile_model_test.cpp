@@ -163,17 +163,21 @@ TEST(ProfileModelTest, ForceDeleteProfileWritesNothing) {
   EXPECT_FALSE(world.preferences.HasKey("KEY_PREF_RULE_NUMBEROFSUIT"));
 }
 
-TEST(ProfileModelTest, WalletKeepsFileOrderAndGoesNegative) {
+TEST(ProfileModelTest, WalletKeepsFileOrderAndHoldsNoDebt) {
   ProfileWorld world;
   {
     auto run = world.Start();
     run->model.AddItem(ItemName::STAR_USED, 3);
     run->model.AddItem(ItemName::COIN, 20);
-    EXPECT_EQ(run->model.RemoveItem(ItemName::COIN, 50), -30);
+    EXPECT_EQ(run->model.RemoveItem(ItemName::COIN, 50), 0);
     run->profile.SaveProfileUser(false);
+    // A file written before the wallet's floor may still hold a debt.
+    for (auto& item : run->profile.Service()->Profile().Items)
+      if (item.itemid == ItemName::COIN) item.number = -30;
+    ASSERT_TRUE(run->profile.Service()->ForceSaveProfile());
   }
   auto run = world.Start();
-  EXPECT_EQ(run->model.GetItemAmount(ItemName::COIN), -30);
+  EXPECT_EQ(run->model.GetItemAmount(ItemName::COIN), 0);
   EXPECT_EQ(run->model.GetItemAmount("nothing"), 0);
   run->model.AddItem(ItemName::MAGIC_STICK, 1);
   run->profile.SaveProfileUser(false);
