@@ -1,7 +1,10 @@
 #include "profile/level_config.h"
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
+#include "base/json_input.h"
 #include "base/log.h"
 
 namespace spider {
@@ -14,31 +17,58 @@ int32_t LevelUserConfigManager::RequirementOf(int32_t level) const {
 }
 
 namespace {
-template <typename T>
-void Read(const nlohmann::json& j, const char* name, T& field) {
+struct BadMember {
+  std::string name;
+};
+
+void Read(const nlohmann::json& j, const char* name, std::string& field) {
   auto it = j.find(name);
-  if (it != j.end() && !it->is_null()) it->get_to(field);
+  if (it == j.end() || it->is_null()) return;
+  if (!it->is_string()) throw BadMember{name};
+  field = it->get<std::string>();
+}
+
+// Whole numbers of the field's range only: 2^40, 1.9 or true are refused, not narrowed.
+void Read(const nlohmann::json& j, const char* name, int32_t& field) {
+  auto it = j.find(name);
+  if (it == j.end() || it->is_null()) return;
+  const auto v = JsonInteger(*it, INT32_MIN, INT32_MAX);
+  if (!v) throw BadMember{name};
+  field = static_cast<int32_t>(*v);
 }
 }  // namespace
 
 bool CreateTitleData::Create(TitlesData& titles) {
   Log(textAsset);
+  std::string error;
+  const auto json = ParseJsonInput(textAsset, &error);
+  if (!json) {
+    LogError("CreateTitleData: " + error);
+    return false;
+  }
+  const auto list = json->is_object() ? json->find("MyArray") : json->end();
+  if (list == json->end() || !list->is_array()) {
+    LogError("CreateTitleData: \"MyArray\" must be a list");
+    return false;
+  }
+  // Read into a copy, so a refused text leaves the last good table in place.
+  Root read;
   try {
-    const auto json = nlohmann::json::parse(textAsset);
-    datajson = Root{};
-    for (const auto& e : json.at("MyArray")) {
+    for (const auto& e : *list) {
+      if (!e.is_object()) throw BadMember{"MyArray"};
       Entry entry;
       Read(e, "TitleID", entry.TitleID);
       Read(e, "Level", entry.Level);
       Read(e, "Title", entry.Title);
       Read(e, "TitlePresent", entry.TitlePresent);
       Read(e, "level", entry.level);
-      datajson.MyArray.push_back(std::move(entry));
+      read.MyArray.push_back(std::move(entry));
     }
-  } catch (const nlohmann::json::exception& e) {
-    LogError(std::string("CreateTitleData: ") + e.what());
+  } catch (const BadMember& bad) {
+    LogError("CreateTitleData: \"" + bad.name + "\" has the wrong type");
     return false;
   }
+  datajson = std::move(read);
   Log(std::to_string(datajson.MyArray.size()));
   if (titles.item.size() < datajson.MyArray.size()) {
     LogError("CreateTitleData: the title table has fewer entries than the source");

@@ -103,5 +103,35 @@ TEST(TitlesTest, CreateTitleDataFillsTheTable) {
   EXPECT_FALSE(creator.Create(titles));
 }
 
+TEST(TitlesTest, CreateTitleDataRefusesBadTextAndKeepsTheLastTable) {
+  const std::string good = R"({"MyArray":[{"Level":1,"Title":"Novice"},{"Level":5,"Title":"Player"}]})";
+  const std::string entry = R"({"MyArray":[{"Level":1,"Title":"Novice"},)";
+  const std::string cases[] = {
+      std::string(100, '[') + std::string(100, ']'),
+      entry + R"({"Level":5,"x":)" + std::string(5000, '[') + std::string(5000, ']') + "}]}",
+      std::string(R"({"MyArray":[]})") + '\0' + "garbage",
+      entry + "{\"Title\":\"Pl\xff\"}]}",
+      entry + R"({"Level":1099511627776}]})",
+      entry + R"({"Level":1.9}]})",
+      entry + R"({"Level":true}]})",
+      entry + R"({"Title":5}]})",
+      entry + R"(7]})",
+      R"({"MyArray":{}})",
+      R"([1,2])",
+  };
+  for (const auto& text : cases) {
+    SCOPED_TRACE(text.substr(0, 60));
+    TitlesData titles{{{}, {}, {}}};
+    CreateTitleData creator;
+    creator.textAsset = good;
+    ASSERT_TRUE(creator.Create(titles));
+    creator.textAsset = text;
+    EXPECT_FALSE(creator.Create(titles));
+    ASSERT_EQ(creator.datajson.MyArray.size(), 2u);
+    EXPECT_EQ(creator.datajson.MyArray[1].Level, 5);
+    EXPECT_EQ(titles.item[1].title, "Player");
+  }
+}
+
 }  // namespace
 }  // namespace spider

@@ -50,6 +50,9 @@ struct TablesArgs {
   std::string work;       // generated, solved and rated deals (from `make deals`)
 };
 int BuildTables(const TablesArgs& args, std::ostream& log);
+// Sets the four-suit map count in the new-deal settings file, keeping its other members; a file
+// that is there but not a readable object is left as it is and the step fails.
+bool SetFourSuitMapCount(const std::string& settingsFile, int count, std::ostream& log);
 
 struct CheckArgs {
   std::string content;

@@ -50,12 +50,18 @@ std::vector<json> ReadLines(const fs::path& file) {
 // The won candidates of a set, in number order, with their win rates when rated.
 std::vector<Candidate> WonCandidates(const fs::path& work, const std::string& set) {
   std::map<std::string, int32_t> rates;
+  // A line whose members have the wrong type is passed over like an unreadable one.
+  const auto text = [](const json& j, const char* name) {
+    auto it = j.find(name);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
   for (const auto& r : ReadLines(work / ("rate_" + set + ".jsonl")))
-    if (r.contains("WinRate")) rates[r.value("name", "")] = r["WinRate"].get<int32_t>();
+    if (auto it = r.find("WinRate"); it != r.end())
+      if (auto rate = JsonInteger(*it, INT32_MIN, INT32_MAX)) rates[text(r, "name")] = static_cast<int32_t>(*rate);
   std::vector<Candidate> won;
   for (const auto& s : ReadLines(work / ("solve_" + set + ".jsonl"))) {
-    if (s.value("verdict", "") != "won" || !s.contains("moves")) continue;
-    Candidate c{s.value("name", ""), 0, s["moves"].get<std::string>(), -1};
+    if (text(s, "verdict") != "won" || text(s, "moves").empty()) continue;
+    Candidate c{text(s, "name"), 0, text(s, "moves"), -1};
     c.number = NumberOf(c.name);
     if (auto it = rates.find(c.name); it != rates.end()) c.winRate = it->second;
     won.push_back(std::move(c));
@@ -131,13 +137,7 @@ bool WriteFourSuitMaps(const fs::path& work, const fs::path& content, std::ostre
     if (!CopyMap(work / "Type4" / (won[i].name + ".json"), folder / (name + ".json"), log)) return false;
     solutions << SolutionLine(name, won[i].moves);
   }
-  const fs::path settings = content / "Config" / "NewDealConfig.json";
-  json config = json::object();
-  if (std::ifstream in(settings); in) config = json::parse(in, nullptr, false);
-  if (!config.is_object()) config = json::object();
-  config["TotalMapType4"] = kFourSuitMaps;
-  std::ofstream(settings) << config.dump() << "\n";
-  return true;
+  return SetFourSuitMapCount((content / "Config" / "NewDealConfig.json").string(), kFourSuitMaps, log);
 }
 
 bool WriteDaily(const fs::path& work, const fs::path& content, std::ostream& log) {
@@ -162,6 +162,30 @@ bool WriteDaily(const fs::path& work, const fs::path& content, std::ostream& log
 }
 
 }  // namespace
+
+bool SetFourSuitMapCount(const std::string& settingsFile, int count, std::ostream& log) {
+  json config = json::object();
+  if (std::ifstream in(settingsFile, std::ios::binary); in) {
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto read = ParseJsonInput(text.str(), &error);
+    if (!read || !read->is_object()) {
+      log << "tables: " << ValidUtf8(settingsFile) << " is not a settings object"
+          << (error.empty() ? "" : " (" + error + ")") << "; left as it is\n";
+      return false;
+    }
+    config = std::move(*read);
+  }
+  config["TotalMapType4"] = count;
+  std::ofstream out(settingsFile, std::ios::binary | std::ios::trunc);
+  out << config.dump() << "\n";
+  if (!out.flush()) {
+    log << "tables: cannot write " << ValidUtf8(settingsFile) << "\n";
+    return false;
+  }
+  return true;
+}
 
 int BuildTables(const TablesArgs& args, std::ostream& log) {
   const fs::path work(args.work), content(args.content);

@@ -96,12 +96,17 @@ int Dump(const std::filesystem::path& file, const EncryptionUtil& crypto, bool p
     err << file.string() << " decrypts but is not a readable record (" << reason << ")\n";
     return 1;
   }
-  // A readable record is nested only as deep as the record reader allows, so printing it
-  // (which recurses) is safe.
-  if (pretty)
-    out << Json::parse(*text).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
-  else
+  if (!pretty) {
     out << *text << "\n";
+    return 0;
+  }
+  // Through the outside reader as well, so printing (which recurses) never meets deep nesting.
+  const auto json = ParseJsonInput<Json>(*text, &reason);
+  if (!json) {
+    err << file.string() << " decrypts but is not a readable record (" << reason << ")\n";
+    return 1;
+  }
+  out << json->dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
   return 0;
 }
 

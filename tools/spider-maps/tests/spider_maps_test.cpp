@@ -157,6 +157,29 @@ TEST_F(MapsTool, SolveAndRateAnswerEveryHostileFileAndFinishTheBatch) {
   }
 }
 
+TEST_F(MapsTool, FourSuitCountKeepsTheOtherSettingsAndLeavesAnUnreadableFileAlone) {
+  const fs::path file = dir_ / "NewDealConfig.json";
+  ASSERT_TRUE(SetFourSuitMapCount(file.string(), 12, log_)) << "a missing file is made";
+  EXPECT_EQ(nlohmann::json::parse(Read(file)), (nlohmann::json{{"TotalMapType4", 12}}));
+  std::ofstream(file) << R"({"TotalMapType1":300,"TotalMapType4":1})";
+  ASSERT_TRUE(SetFourSuitMapCount(file.string(), 40, log_));
+  EXPECT_EQ(nlohmann::json::parse(Read(file)), (nlohmann::json{{"TotalMapType1", 300}, {"TotalMapType4", 40}}));
+
+  const std::string bad[] = {
+      R"({"TotalMapType1":300,)",
+      R"({"TotalMapType1":300,"x":)" + std::string(5000, '[') + std::string(5000, ']') + "}",
+      std::string(R"({"TotalMapType1":300})") + '\0' + "x",
+      "{\"TotalMapType1\":\"\xc3\x28\"}",
+      "[1]",
+  };
+  for (const auto& text : bad) {
+    SCOPED_TRACE(text.substr(0, 40));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    EXPECT_FALSE(SetFourSuitMapCount(file.string(), 40, log_));
+    EXPECT_EQ(Read(file), text);
+  }
+}
+
 TEST_F(MapsTool, CheckPassesOnTheShippedContentAndCatchesABrokenCopy) {
   std::ostringstream log;
   ASSERT_EQ(CheckContent({SPIDER_CONTENT_DIR, 1}, log), 0) << log.str();
