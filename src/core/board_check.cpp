@@ -1,5 +1,6 @@
 #include "core/board_check.h"
 
+#include <algorithm>
 #include <bitset>
 #include <map>
 #include <set>
@@ -27,8 +28,7 @@ std::string CheckFoundationSlot(const Foundation& slot) {
 
 std::string CheckDeckData(const DeckData& deck, int32_t totalPile) {
   // The ids a dealt board has in a bitmap, any others in a set, and the error text made only
-  // on a fault: the undo history check runs this after every record, 2,000 times for a long
-  // game.
+  // on a fault: every load of a saved game runs this.
   std::bitset<kMaxCards> dealtIds;
   std::set<int32_t> otherIds;
   std::string error;
@@ -93,7 +93,24 @@ std::string CheckSavedBoard(const DeckData& deck, int32_t totalPile) {
 
 namespace {
 
-// The board taken back one record at a time, with the undo's own moves.
+// What a pile must keep through the rewind: its cards where they say they are, and no face-down
+// card above a face-up one (a record's parent status or flip can break that).
+std::string CheckPileOrder(const PileData& pile) {
+  bool faceUpSeen = false;
+  for (const auto& c : pile.ListCardInPile) {
+    if (!c) return "an empty card entry";
+    if (c->Location != CardLocation::InPile) return CardName(*c) + " has the wrong Location";
+    if (c->CurrentPileStay != pile.Id) return CardName(*c) + " names the wrong pile";
+    if (faceUpSeen && !c->IsOpen()) return "face-down card above a face-up one on pile " + std::to_string(pile.Id);
+    faceUpSeen |= c->IsOpen();
+  }
+  return {};
+}
+
+// The board taken back one record at a time, with the undo's own moves. An undo only moves
+// cards and sets faces, so ids, faces and the count stay as the whole-board check found them;
+// the stock takes cards back face up, and the foundation only loses its last used slot. What a
+// record can break lies in the piles it touched, which Touched() names until the next record.
 class Rewind {
  public:
   explicit Rewind(const DeckData& deck) : deck_(deck) {
@@ -102,12 +119,14 @@ class Rewind {
   }
 
   std::string Undo(const StepUserMove& step) {
+    touched_.clear();
     if (step.IsMagicStick) return UndoShuffle(step);
     if (step.IsPack) return UndoPack(step);
     if (step.IdCard == kDealMarker) return UndoDeal(step);
     return UndoMove(step);
   }
   const DeckData& Board() const { return deck_; }
+  const std::vector<const PileData*>& Touched() const { return touched_; }
 
  private:
   // The pile a card lies in, and its place there; none when it is not in a pile.
@@ -117,6 +136,9 @@ class Rewind {
     PileData* pile = GetPile(it->second->CurrentPileStay);
     index = pile ? pile->IndexOf(id) : -1;
     return index < 0 ? nullptr : pile;
+  }
+  void Touch(const PileData* pile) {
+    if (std::find(touched_.begin(), touched_.end(), pile) == touched_.end()) touched_.push_back(pile);
   }
   PileData* GetPile(int32_t id) {
     return id >= 0 && id < static_cast<int32_t>(deck_.ListPile.size()) ? &deck_.ListPile[id] : nullptr;
@@ -135,6 +157,8 @@ class Rewind {
       if (!under.IsOpen() || under.Rank() != from->ListCardInPile[index]->Rank() + 1)
         return "card " + std::to_string(step.IdCard) + " does not lie where a move could have put it";
     }
+    Touch(from);
+    Touch(to);
     if (CardRef top = to->GetLastCardRealTime()) top->Status = step.ParentStatus;
     std::vector<CardRef> moving(from->ListCardInPile.begin() + index, from->ListCardInPile.end());
     from->ListCardInPile.resize(index);
@@ -151,6 +175,7 @@ class Rewind {
     for (int32_t p = dealt - 1; p >= 0; --p) {
       CardRef top = deck_.ListPile[p].GetLastCardRealTime();
       if (!top || !top->IsOpen()) return "a deal whose card on pile " + std::to_string(p) + " is not there";
+      Touch(&deck_.ListPile[p]);
       deck_.ListPile[p].ListCardInPile.pop_back();
       deck_.CardStock.InsertCardToStock(top);
     }
@@ -164,6 +189,7 @@ class Rewind {
       if (!it->ListCard.empty()) slot = &*it;
     if (!pile || !slot) return "a completed run that is not in the foundation";
     if (slot->ListCard.back()->ID != step.IdCard) return "a completed run whose King is not card " + std::to_string(step.IdCard);
+    Touch(pile);
     if (CardRef beneath = pile->GetLastCardRealTime()) beneath->Status = step.ParentStatus;
     for (auto it = slot->ListCard.rbegin(); it != slot->ListCard.rend(); ++it) {
       pile->AddCard(*it);
@@ -180,6 +206,8 @@ class Rewind {
       PileData* to = PileOf(moved.ChildCardId, childIndex);
       if (!from || !to) return "a shuffle of card " + std::to_string(moved.CardId) + " that is not in a pile";
       if (moved.CardId == moved.ChildCardId) return "a shuffle of card " + std::to_string(moved.CardId) + " under itself";
+      Touch(from);
+      Touch(to);
       CardRef card = from->ListCardInPile[index];
       from->ListCardInPile.erase(from->ListCardInPile.begin() + index);
       if (moved.Flip) card->Status = CardStatus::Close;
@@ -190,6 +218,7 @@ class Rewind {
 
   DeckData deck_;
   std::map<int32_t, CardRef> cards_;
+  std::vector<const PileData*> touched_;
 };
 
 }  // namespace
@@ -201,8 +230,10 @@ std::string CheckMoveHistory(const DeckData& deck, const std::vector<StepUserMov
   for (size_t i = history.size(); i-- > 0;) {
     const auto where = [&] { return "undo record " + std::to_string(i + 1) + " of " + std::to_string(history.size()) + ": "; };
     if (auto e = rewind.Undo(history[i]); !e.empty()) return where() + e;
-    if (auto e = CheckDeckData(rewind.Board(), totalPile); !e.empty()) return where() + "it leaves " + e;
+    for (const PileData* pile : rewind.Touched())
+      if (auto e = CheckPileOrder(*pile); !e.empty()) return where() + "it leaves " + e;
   }
+  if (auto e = CheckDeckData(rewind.Board(), totalPile); !e.empty()) return "the board before the first undo record: " + e;
   if (start) *start = rewind.Board();
   return {};
 }

@@ -130,5 +130,19 @@ TEST(HistoryCheck, RefusesRecordsThatDoNotBelongToTheBoard) {
   EXPECT_NE(CheckMoveHistory(broken, game.History(), 10), "");
 }
 
+// A record that leaves a pile unplayable must be refused even when an earlier record, taken back
+// next, would hide the damage again: the last record turns Qh face down under Js, and the
+// shuffle before it takes Qh away, leaving a sound board.
+TEST(HistoryCheck, RefusesARecordWhoseDamageALaterUndoWouldHide) {
+  DeckData deck = BoardFromText("0: Kh Qh\n1: Js\n2: 9d");
+  const int32_t qh = Card(deck, 0, 1).ID, js = Card(deck, 1, 0).ID, nine = Card(deck, 2, 0).ID;
+  StepUserMove shuffle;
+  shuffle.IsMagicStick = true;
+  shuffle.magicStickData = {{qh, nine, 0, false}};
+  const StepUserMove closing(js, 0, false, CardStatus::Close);
+  EXPECT_EQ(CheckMoveHistory(deck, {shuffle}, 10), "") << "the shuffle alone is sound";
+  EXPECT_NE(CheckMoveHistory(deck, {shuffle, closing}, 10), "");
+}
+
 }  // namespace
 }  // namespace spider
