@@ -82,6 +82,17 @@ std::string Output(const std::vector<std::string>& args, const std::vector<std::
   return Read(c.out);
 }
 
+// Polls the condition until it holds or the time runs out.
+template <class F>
+bool Eventually(F condition, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return condition();
+}
+
 bool OnPath(const std::string& program) {
   return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
 }
@@ -151,7 +162,8 @@ class RealWindowTest : public AppTest {
     return {};
   }
   Child StartGame() {
-    return Spawn({SPIDER_PROGRAM, "--data-dir", folder.string(), "--windowed", "--size", "540x960", "--seed", "3"}, Env(), folder);
+    return Spawn({SPIDER_PROGRAM, "--data-dir", folder.string(), "--windowed", "--size", "540x960", "--seed", "3", "--report-ready"},
+                 Env(), folder);
   }
 
   pid_t server_ = -1;
@@ -169,15 +181,27 @@ TEST_F(RealWindowTest, ClickThroughADealCloseWithTheCloseButtonAndResume) {
   ASSERT_FALSE(window.empty()) << Read(game.err);
   // The window shows at the size asked for.
   EXPECT_NE(X({"getwindowgeometry", window}).find("540x960"), std::string::npos);
-  std::this_thread::sleep_for(2500ms);  // the opening deal
-  // The how-to-play notice of a new player: its OK button, then the stock (top right in
-  // portrait) deals a row.
-  X({"mousemove", "--window", window, "270", "557", "click", "1"});
-  std::this_thread::sleep_for(500ms);
-  X({"mousemove", "--window", window, "511", "67", "click", "1"});
+  // Waits on what the program reports and writes, not on the wall clock, so a loaded machine
+  // only makes it slower. The how-to-play notice of a new player takes clicks on its OK button
+  // until the board says it takes input (a click before the notice is up goes to the felt).
+  const auto reported = [&](const std::string& line) { return Read(game.out).find(line + "\n") != std::string::npos; };
+  ASSERT_TRUE(Eventually([&] { return reported("frame"); }, 60s)) << Read(game.err);
+  ASSERT_TRUE(Eventually(
+      [&] {
+        X({"mousemove", "--window", window, "270", "557", "click", "1"});
+        return Eventually([&] { return reported("input"); }, 1500ms);
+      },
+      60s))
+      << Read(game.err);
+  // The opening deal's own save lands first; then the stock (top right in portrait) deals a
+  // row, and that settled position reaches the disk.
+  const auto saveFile = folder / "6a8b70260943995546151312250259";
   std::this_thread::sleep_for(1500ms);
+  const std::string before = Read(saveFile);
+  X({"mousemove", "--window", window, "511", "67", "click", "1"});
+  ASSERT_TRUE(Eventually([&] { return Read(saveFile) != before; }, 30s)) << Read(game.err);
   ASSERT_EQ(Output({SPIDER_X_CLOSE_WINDOW, window}, Env(), folder), "");
-  EXPECT_EQ(Wait(game, 10s), 0) << Read(game.err);
+  EXPECT_EQ(Wait(game, 30s), 0) << Read(game.err);
 
   // The next start (in-process) resumes the position the window had.
   SpiderGame& next = Start();
