@@ -27,11 +27,11 @@ test-fast: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
 # The layers, the composition root, their tools and tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer. The theme archive comes from the normal build when it has one.
 SANITIZED_LAYERS ?= core;deals;engine;profile;content;presentation;app
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSPIDER_SANITIZE=ON -DSPIDER_RULES_ONLY=OFF \
-		"-DSPIDER_ONLY_LAYERS=$(SANITIZED_LAYERS)" > /dev/null
+		"-DSPIDER_ONLY_LAYERS=$(SANITIZED_LAYERS)" "-DSPIDER_THEMES_FROM=$(abspath $(BUILD))" > /dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 900
