@@ -184,10 +184,11 @@ IBoardView& SpiderGame::Board() { return *parts_->screen; }
 presentation::GamePlayUI& SpiderGame::Screen() { return *parts_->screen; }
 
 bool SpiderGame::Boot() {
-  // Plain lines only when asked for: a player's terminal shows warnings and errors.
+  // A player's terminal shows errors only; warnings (a content package that is not there, a
+  // server that is not set) are for -v.
   const bool verbose = options_.verbose;
   SetLogSink([verbose, toStderr = StderrLogSink()](LogLevel level, std::string_view line) {
-    if (level != LogLevel::Info || verbose) toStderr(level, line);
+    if (level == LogLevel::Error || verbose) toStderr(level, line);
   });
   dataFolder_ = options_.dataDir.empty() ? XdgDataFolder() : fs::path(options_.dataDir);
   std::error_code ec;
