@@ -10,6 +10,7 @@
 #include "app/basic_popups.h"
 #include "app/loop_ports.h"
 #include "app/window_memory.h"
+#include "base/json_input.h"
 #include "base/log.h"
 #include "base/single_instance.h"
 #include "content/config_manager.h"
@@ -83,8 +84,14 @@ T ReadJsonTable(const IResourceStore& store, const std::string& path, T fallback
     LogWarning("boot: no table {}; using the built-in values", path);
     return fallback;
   }
+  std::string why;
+  const auto json = ParseJsonInput(*text, &why);
+  if (!json) {
+    LogError("boot: table {} refused ({}); using the built-in values", path, why);
+    return fallback;
+  }
   try {
-    return convert(nlohmann::json::parse(*text));
+    return convert(*json);
   } catch (const std::exception& e) {
     LogError("boot: table {} refused ({}); using the built-in values", path, e.what());
     return fallback;
@@ -303,7 +310,7 @@ bool SpiderGame::BootContent() {
     CreateTitleData titles;
     titles.textAsset = *text;
     // The table gets one entry for each title of the source.
-    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    const auto json = ParseJsonInput(*text).value_or(nlohmann::json());
     if (json.is_object() && json.contains("MyArray") && json["MyArray"].is_array())
       p.titles->item.resize(json["MyArray"].size());
     titles.Create(*p.titles);
