@@ -15,10 +15,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Starts the game; until the game screen exists, the rules driver plays a demo deal.
+# Starts the game's window.
 run: build
-	@if [ -x $(BUILD)/src/app/spider ]; then $(BUILD)/src/app/spider; \
-	else $(BUILD)/tools/spider-engine/spider-engine --demo --seed $$(date +%s) --delay-ms 150; fi
+	@$(BUILD)/src/app/spider
 
 test: build test-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
