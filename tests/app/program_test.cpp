@@ -124,8 +124,14 @@ class RealWindowTest : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing (make deps installs them)";
+    // A server started beside others on a busy machine can die before it serves; try again.
+    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) StartServer();
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
+  }
+  void StartServer() {
+    StopServer();
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    if (pipe(fds) != 0) return;
     server_ = fork();
     if (server_ == 0) {
       close(fds[0]);
@@ -137,14 +143,19 @@ class RealWindowTest : public AppTest {
     char number[32] = {};
     const ssize_t n = read(fds[0], number, sizeof number - 1);
     close(fds[0]);
-    ASSERT_GT(n, 0) << "Xvfb did not start";
+    if (n <= 0) return;
     display_ = ":" + std::string(number, static_cast<size_t>(n)).substr(0, std::string(number).find('\n'));
+    if (X({"getdisplaygeometry"}).empty()) display_.clear();
   }
-  void TearDown() override {
+  void StopServer() {
     if (server_ > 0) {
       kill(server_, SIGTERM);
       waitpid(server_, nullptr, 0);
     }
+    server_ = -1;
+  }
+  void TearDown() override {
+    StopServer();
     AppTest::TearDown();
   }
   std::vector<std::string> Env() const { return {"DISPLAY=" + display_, "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"}; }
