@@ -265,16 +265,16 @@ void GamePlayUI::BuildScene() {
 }
 
 void GamePlayUI::BuildButtons() {
-  struct Spec {
+  struct ButtonArt {
     const char* name;
     const char* icon;
     const char* label;
   };
-  static constexpr Spec kButtons[] = {
+  static constexpr ButtonArt kButtons[] = {
       {"btnPause", "icons/icon_menu", "Btn_menu"},        {"btnSettingGamePlay", "icons/icon_settings", "Btn_settings"},
       {"btnThemeGamePlay", "icons/icon_themes", "Btn_themes"}, {"btnAutoComplete", "icons/icon_auto_complete", "Btn_auto_complete"},
       {"btnHint", "icons/icon_hint", "Btn_hint"},         {"btnUndo", "icons/icon_undo", "Btn_undo"}};
-  for (const Spec& s : kButtons) {
+  for (const ButtonArt& s : kButtons) {
     auto b = std::make_unique<XButton>(*barLayer_, s.name);
     b->SetIcon(Art(s.icon));
     std::string label = Localized(s.label);
