@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "base/log.h"
 #include "engine/data_folders.h"
@@ -33,6 +34,23 @@ bool FrameImage::SavePng(const std::string& path) const {
   return true;
 }
 
+namespace {
+
+// A GPU shows itself on Linux as a DRM render node; without one every GL driver draws in
+// software.
+bool HasGpu() {
+#ifdef __linux__
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
 App::App(AppConfig config) : config_(std::move(config)) {
   // Hints at normal priority: a driver named in the environment keeps precedence.
   const std::string video = !config_.videoDriver.empty() ? config_.videoDriver : config_.headless ? "dummy" : "";
@@ -40,10 +58,21 @@ App::App(AppConfig config) : config_(std::move(config)) {
   if (!config_.audio) audio = "dummy";  // a silent player keeps the interface the same
   if (!video.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, video.c_str());
   if (!audio.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, audio.c_str());
+  const bool software = config_.headless || config_.renderer == AppConfig::Renderer::Software ||
+                        (config_.renderer == AppConfig::Renderer::Auto && !HasGpu());
+  // The software renderer presents through the window's framebuffer, which SDL would otherwise
+  // push through GL again.
   const std::optional<bool> acceleration =
-      config_.framebufferAcceleration ? config_.framebufferAcceleration : config_.headless ? std::optional<bool>(false) : std::nullopt;
-  if (acceleration) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, *acceleration ? "1" : "0");
-  if (config_.headless) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+      config_.framebufferAcceleration ? config_.framebufferAcceleration : software ? std::optional<bool>(false) : std::nullopt;
+  // Hints outlive the app: an earlier app's choice must not stick to this one.
+  if (acceleration)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, *acceleration ? "1" : "0");
+  else
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  if (software)
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  else
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     LogError("app: SDL could not start: {}", SDL_GetError());
@@ -70,7 +99,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
       SDL_FreeSurface(s);
     }
   }
-  if (!config_.headless) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     LogError("app: no renderer: {}", SDL_GetError());

@@ -57,6 +57,12 @@ struct AppConfig {
   std::string audioDriver;
   // Headless runs default to an unaccelerated framebuffer.
   std::optional<bool> framebufferAcceleration;
+  // Auto: the GPU's renderer when the machine has a GPU, else SDL's software renderer on the
+  // window's own framebuffer. Without a GPU, GL is a software rasteriser too (Mesa llvmpipe):
+  // loading it doubles the start-up time and its threads wake at every present. The
+  // environment's SDL_RENDER_DRIVER still wins.
+  enum class Renderer { Auto, Accelerated, Software };
+  Renderer renderer = Renderer::Auto;
   // Seconds a frame when above 0 (tests and benchmarks); else measured time, capped.
   double fixedDeltaTime = 0.0;
   int targetFps = 60;

@@ -13,7 +13,7 @@
 namespace spider::engine {
 namespace {
 
-constexpr const char* kVariables[] = {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_FRAMEBUFFER_ACCELERATION"};
+constexpr const char* kVariables[] = {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "SDL_RENDER_DRIVER"};
 
 // Clears the SDL variables for a test and puts back what the test program had.
 class SdlEnvironment {
@@ -62,7 +62,7 @@ TEST(AppConfig, AHeadlessAppRunsOnTheDummyDriverWithoutTouchingTheEnvironment) {
     EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");
     EXPECT_TRUE(app.Frame());
   }
-  EXPECT_EQ(SdlEnvironment::Now(), std::vector<std::optional<std::string>>(3));
+  EXPECT_EQ(SdlEnvironment::Now(), std::vector<std::optional<std::string>>(std::size(kVariables)));
 }
 
 TEST(AppConfig, ADriverNamedInTheEnvironmentWinsOverTheOption) {
@@ -75,6 +75,45 @@ TEST(AppConfig, ADriverNamedInTheEnvironmentWinsOverTheOption) {
   EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
   EXPECT_STREQ(std::getenv("SDL_VIDEODRIVER"), "offscreen");
   EXPECT_EQ(std::getenv("SDL_AUDIODRIVER"), nullptr);
+}
+
+std::string RendererName(const App& app) {
+  SDL_RendererInfo info{};
+  return app.Renderer() && SDL_GetRendererInfo(app.Renderer(), &info) == 0 ? info.name : "";
+}
+
+// A windowed app asked for software draws in software on the window's own framebuffer; one
+// made after it with the GPU's renderer does not inherit that choice.
+TEST(AppConfig, TheRendererChoiceHoldsForItsOwnAppOnly) {
+  SdlEnvironment clean;
+  AppConfig config;
+  config.videoDriver = "offscreen";
+  config.audio = false;
+  config.fixedDeltaTime = 1.0 / 60.0;
+  config.renderer = AppConfig::Renderer::Software;
+  {
+    App app(config);
+    ASSERT_TRUE(app.Ok());
+    EXPECT_EQ(RendererName(app), "software");
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), "0");
+  }
+  config.renderer = AppConfig::Renderer::Accelerated;
+  App app(config);
+  ASSERT_TRUE(app.Ok());
+  EXPECT_NE(RendererName(app), "software");  // offscreen serves GL through Mesa
+  EXPECT_EQ(SDL_GetHint(SDL_HINT_RENDER_DRIVER), nullptr);
+}
+
+TEST(AppConfig, ARendererNamedInTheEnvironmentWinsOverTheChoice) {
+  SdlEnvironment clean;
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  AppConfig config;
+  config.videoDriver = "offscreen";
+  config.audio = false;
+  config.renderer = AppConfig::Renderer::Accelerated;
+  App app(config);
+  ASSERT_TRUE(app.Ok());
+  EXPECT_EQ(RendererName(app), "software");
 }
 
 }  // namespace
