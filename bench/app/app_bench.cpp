@@ -138,9 +138,24 @@ void Stop(Game& g) {
 
 bool Headless() { return Server().display.empty(); }
 
+// A player's click in the middle of the game's window, as soon as it shows.
+bool ClickWindow() {
+  const std::string command = "DISPLAY=" + Server().display +
+                              " xdotool search --sync --onlyvisible --name 'Spider Solitaire' mousemove --window %1 270 480 mousedown 1 mouseup 1"
+                              " > /dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+enum class Start { Saved, Fresh, FreshClicked };
+
 // One start to the board taking a move; the folder keeps the new player's first run behind
 // it, so the how-to-play notice does not wait for a click.
-void Startup(benchmark::State& state, bool saved) {
+void Startup(benchmark::State& state, Start how) {
+  const bool saved = how == Start::Saved;
+  if (how == Start::FreshClicked && (Headless() || std::system("command -v xdotool > /dev/null 2>&1") != 0)) {
+    state.SkipWithError("needs Xvfb and xdotool to click");
+    return;
+  }
   const fs::path dir = TempFolder(saved ? "resume" : "fresh");
   {
     Game first = Launch(dir, Headless());
@@ -158,6 +173,7 @@ void Startup(benchmark::State& state, bool saved) {
     Game g = Launch(dir, Headless());
     const bool framed = WaitLine(g, "frame");
     const auto frame = Clock::now();
+    if (how == Start::FreshClicked && !ClickWindow()) state.SkipWithError("xdotool could not click the window");
     const bool ready = WaitLine(g, "input");
     const auto input = Clock::now();
     state.SetIterationTime(std::chrono::duration<double>(input - start).count());
@@ -173,14 +189,18 @@ void Startup(benchmark::State& state, bool saved) {
   state.counters["first_frame_ms_median"] = median(frameMs);
   state.counters["takes_input_ms_median"] = median(inputMs);
   state.counters["xvfb"] = Headless() ? 0 : 1;
-  state.SetLabel(saved ? "saved game: resumed, no opening deal" : "no saved game: fresh deal with the opening deal");
+  state.SetLabel(saved                       ? "saved game: resumed, no opening deal"
+                 : how == Start::Fresh       ? "no saved game: fresh deal, its opening deal played out"
+                                             : "no saved game: the player clicks as the window shows, which hurries the deal");
   fs::remove_all(dir);
 }
 
-void BM_StartupWithSavedGame(benchmark::State& state) { Startup(state, true); }
-void BM_StartupWithoutSavedGame(benchmark::State& state) { Startup(state, false); }
+void BM_StartupWithSavedGame(benchmark::State& state) { Startup(state, Start::Saved); }
+void BM_StartupWithoutSavedGame(benchmark::State& state) { Startup(state, Start::Fresh); }
+void BM_StartupWithoutSavedGameClickedAtOnce(benchmark::State& state) { Startup(state, Start::FreshClicked); }
 BENCHMARK(BM_StartupWithSavedGame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupWithoutSavedGame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupWithoutSavedGameClickedAtOnce)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 double CpuSeconds(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");

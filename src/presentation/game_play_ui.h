@@ -132,6 +132,10 @@ class GamePlayUI : public IBoardView {
   void OnOrientationChange();
   void DisableInput(bool disabled);
   bool IsInputDisabled() const { return inputDisabled_; }
+  // The opening deal is under way; a click, a touch or a key hurries it to the end (the
+  // cards fly the rest of their way at once, quickly, instead of one group after another).
+  bool IsDealingOpening() const { return openingDeal_; }
+  void HurryOpeningDeal();
   void EnableInputPile(int32_t id, bool isEnable);
   void StopAllHint();
   void StopAllHintPileAndStock();
@@ -191,6 +195,8 @@ class GamePlayUI : public IBoardView {
     int slot = -1;
     bool flipOnLanding = false;  // dealt cards turn face up when they land
     bool hideOnLanding = false;  // back to the stock
+    bool opening = false;        // the opening deal: the player may hurry it
+    float pace = 1;              // its time runs this many times faster
     bool active = false;
     Action onLanded;
   };
@@ -233,6 +239,7 @@ class GamePlayUI : public IBoardView {
 
   // The opening deal.
   engine::Routine OpeningDeal();
+  void Hurry(int flight);
   engine::Routine StackArrival(int count);
 
   // Input.
@@ -343,6 +350,8 @@ class GamePlayUI : public IBoardView {
   bool redraw_ = true;
   bool changedLastFrame_ = true;
   bool inputDisabled_ = false;
+  bool openingDeal_ = false;
+  float openingPace_ = 1;
   int shownSeconds_ = -1;
   std::string mapLabel_;
   std::string keyTimeLocalize_;

@@ -31,6 +31,10 @@ constexpr float kRunFlight = 0.32f;
 constexpr float kOpeningFlight = 0.3f;
 constexpr float kOpeningGroup = 0.2f;
 constexpr float kOpeningCard = 1.0f / 60.0f;
+// A hurried opening deal: the cards still waiting leave one right after another and all fly
+// faster, the whole deal landing about a third of a second later; no card jumps.
+constexpr float kHurriedPace = 2.5f;
+constexpr float kHurriedStagger = 0.01f;
 constexpr float kHeldTimeout = 0.6f;     // an accepted drop whose flight never came goes home
 constexpr float kFollow = 22.0f;         // how fast a resting card glides to a new place
 
@@ -423,7 +427,7 @@ void GamePlayUI::UpdateFlights(float dt) {
   for (size_t fi = 0; fi < flights_.size(); ++fi) {
     Flight& f = flights_[fi];
     if (!f.active) continue;
-    f.t += dt;
+    f.t += dt * f.pace;
     bool all = true;
     for (int32_t id : f.cards) {
       CardView* v = ViewOf(id);
@@ -622,6 +626,8 @@ void GamePlayUI::LoadUIGamePlay() {
   stackLimit_ = 0;
   while (!pool_->ListCardStockView().empty()) pool_->DespawnCardStock(*pool_->ListCardStockView().back());
   ctx_.app.Routines().Stop(openingRoutine_);
+  openingDeal_ = true;
+  openingPace_ = 1;
   openingRoutine_ = ctx_.app.Routines().Start(OpeningDeal(), *root_);
   barLayer_->GetComponent<engine::Group>()->alpha = 0;
   ctx_.app.Tweens().Fade(*barLayer_->GetComponent<engine::Group>(), 1.0f, 0.5f);
@@ -647,11 +653,13 @@ engine::Routine GamePlayUI::OpeningDeal() {
   f.cards = cards;
   f.duration = kOpeningFlight;
   f.ease = engine::Ease::OutQuad;
+  f.opening = true;
   f.onLanded = [dealt] { *dealt = true; };
-  StartFlight(std::move(f));
+  const int flight = StartFlight(std::move(f));
   for (size_t k = 0; k < cards.size(); ++k)
     if (CardView* v = ViewOf(cards[k]))
       v->flightDelay = kOpeningGroup * static_cast<float>(k / 10) + kOpeningCard * static_cast<float>(k % 10);
+  if (openingPace_ > 1) Hurry(flight);  // a press came before the cards set off
   // A plain loop: a lambda built inside co_await is destroyed twice by this compiler.
   while (!*dealt) co_await engine::NextFrame{};
   ctx_.sound.StopEffects();
@@ -672,9 +680,30 @@ engine::Routine GamePlayUI::OpeningDeal() {
                                              *root_);
   if (controller_) controller_->SetCanUseItem(true);
   DisableInput(false);
+  openingDeal_ = false;
   for (int32_t id : flips) {
     if (CardView* v = ViewOf(id)) v->forceBack = false;
-    co_await engine::WaitSeconds{0.02};
+    co_await engine::WaitSeconds{0.02 / openingPace_};
+  }
+}
+
+void GamePlayUI::HurryOpeningDeal() {
+  if (!openingDeal_ || openingPace_ > 1) return;
+  openingPace_ = kHurriedPace;
+  for (size_t i = 0; i < flights_.size(); ++i)
+    if (flights_[i].active && flights_[i].opening) Hurry(static_cast<int>(i));
+  redraw_ = true;
+}
+
+void GamePlayUI::Hurry(int index) {
+  Flight& f = flights_[index];
+  f.pace = kHurriedPace;
+  float next = f.t;
+  for (int32_t id : f.cards) {
+    CardView* v = ViewOf(id);
+    if (!v || v->flight != index || v->departed) continue;
+    v->flightDelay = std::min(v->flightDelay, next);
+    next += kHurriedStagger;
   }
 }
 
@@ -701,6 +730,7 @@ engine::Routine GamePlayUI::StackArrival(int count) {
 
 void GamePlayUI::ResumeGame() {
   ctx_.app.Routines().Stop(openingRoutine_);
+  openingDeal_ = false;
   ctx_.app.Routines().Stop(stacksRoutine_);
   stackLimit_ = 1 << 20;
   ApplyLayout();

@@ -289,6 +289,10 @@ bool GamePlayUI::OnBackKey() {
 }
 
 void GamePlayUI::OnEvent(const SDL_Event& e) {
+  // Nobody need wait for the opening deal: any press hurries it. A key that acts on the board
+  // then waits for it as for any animation.
+  if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || (e.type == SDL_KEYDOWN && !e.key.repeat))
+    HurryOpeningDeal();
   switch (e.type) {
     case SDL_KEYDOWN:
       OnKey(e.key);

@@ -1,6 +1,9 @@
 // Whole deals played through the screen: a prepared deal's solver line by mouse and by the
 // keyboard alone, to the win; and the window turned between its shapes mid-game.
+#include <cmath>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -175,6 +178,70 @@ TEST(Play, AFreshDealShowsOneStockStackPerDealLeftEachInItsOwnPlace) {
     }
     s.Save(w > h ? "deal-stock-landscape" : "deal-stock-portrait");
   }
+}
+
+// Frames from the start of a deal until the board takes a move; `press` runs after the
+// first three frames.
+int FramesUntilInput(Screen& s, const std::function<void()>& press) {
+  s.Deal(ReadLine("Type1", "Map_1_39").cards);
+  s.Frames(3);
+  if (press) press();
+  int frames = 3;
+  while (s.ui->IsInputDisabled() && frames < 600) {
+    s.Frames(1);
+    ++frames;
+  }
+  return frames;
+}
+
+// Nobody waits for the opening deal: a click or a key hurries it, and the cards still
+// fly (no card moves more than a fifth of the window in a frame) to the same places. A board
+// key pressed meanwhile acts once the deal is down.
+TEST(Play, APressDuringTheOpeningDealHurriesItToTheSameBoard) {
+  Screen calm(1080, 1920);
+  const int calmFrames = FramesUntilInput(calm, nullptr);
+  ASSERT_TRUE(calm.Settle());
+  EXPECT_FALSE(calm.ui->IsDealingOpening());
+
+  const std::vector<std::pair<std::string, std::function<void(Screen&)>>> presses{
+      {"click", [](Screen& s) { s.Click({540, 900}); }},
+      {"key", [](Screen& s) { s.Key(SDLK_LEFT); }},
+  };
+  for (const auto& [name, press] : presses) {
+    Screen s(1080, 1920);
+    std::map<int32_t, PointF> flying;  // where each card in the air was a frame ago
+    float fastest = 0;
+    s.harness->GetApp().onUpdate.Connect([&](double) {
+      for (CardView* v : s.ui->Pool().ListCardView()) {
+        if (auto at = flying.find(v->Id); at != flying.end())
+          fastest = std::max(fastest, std::hypot(v->pos.x - at->second.x, v->pos.y - at->second.y));
+        if (v->motion == CardMotion::Flying && v->departed)
+          flying[v->Id] = v->pos;
+        else
+          flying.erase(v->Id);
+      }
+    });
+    const int frames = FramesUntilInput(s, [&] { press(s); });
+    EXPECT_LT(frames, 40) << name << " (calm: " << calmFrames << " frames)";
+    EXPECT_LT(fastest, 1920 / 5.0f) << name;
+    ASSERT_TRUE(s.Settle()) << name;
+    EXPECT_EQ(s.Board(), calm.Board()) << name;
+    for (CardView* v : s.ui->Pool().ListCardView()) {
+      CardView* same = calm.ui->ViewOf(v->Id);
+      ASSERT_NE(same, nullptr);
+      EXPECT_NEAR(v->pos.x, same->pos.x, 0.5f) << name << " card " << v->Id;
+      EXPECT_NEAR(v->pos.y, same->pos.y, 0.5f) << name << " card " << v->Id;
+    }
+  }
+  EXPECT_GT(calmFrames, 60);
+
+  Screen keyed(1080, 1920);
+  keyed.Deal(ReadLine("Type1", "Map_1_39").cards);
+  keyed.Frames(3);
+  const int stock = keyed.model->deskData.GetTotalCardOnStock();
+  keyed.Key(SDLK_d);
+  ASSERT_TRUE(keyed.Settle());
+  EXPECT_EQ(keyed.model->deskData.GetTotalCardOnStock(), stock - 10);
 }
 
 }  // namespace
