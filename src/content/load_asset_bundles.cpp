@@ -92,6 +92,10 @@ void LoadAssetBundles::GetBackground(int32_t index, PictureFn onComplete) {
   RequestBg(index);
 }
 
+void LoadAssetBundles::ReleaseBackground(int32_t index) {
+  if (!loadLocalAssetBundle) DictBg.erase(index);
+}
+
 void LoadAssetBundles::RequestBg(int32_t id) {
   if (loadingBgId == -1) {
     StartBgLoad(id);

@@ -66,6 +66,10 @@ class LoadAssetBundles {
   // The pile marker of the selected face set; from content packages it arrives with the set.
   void GetSpritePile(PictureFn onComplete);
   void PrepareAllBackCard();
+  // Forgets a downloaded background once the caller has its own copy at the drawn size: the
+  // full picture is the largest thing the game holds. A later ask loads it again. Built-in
+  // pictures are kept.
+  void ReleaseBackground(int32_t index);
 
   // The player's current choices (the profile's); 0 when unset.
   std::function<int32_t()> currentFontCard;

@@ -529,9 +529,13 @@ void GamePlayUI::RefreshBackground() {
   const auto alive = ctx_.app.Textures().RendererAlive();
   ctx_.bundles.GetBackground(theme, [this, me, renderer, alive, theme, size](const engine::Sprite& s) {
     if (me.expired() || theme != bgTheme_ || size != bgSize_) return;
-    imgBg_->SetSprite(PrescaledCover(renderer, s, static_cast<int>(size.x), static_cast<int>(size.y), alive));
+    const engine::Sprite cover = PrescaledCover(renderer, s, static_cast<int>(size.x), static_cast<int>(size.y), alive);
+    const bool copied = cover.texture != s.texture;
+    imgBg_->SetSprite(cover);
     imgBg_->color = engine::Color::White();
     redraw_ = true;
+    // Last: s may be the entry this drops.
+    if (copied) ctx_.bundles.ReleaseBackground(theme);
   });
 }
 

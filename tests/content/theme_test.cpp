@@ -71,6 +71,27 @@ TEST_F(LoadAssetBundlesTest, BackgroundAskedTwiceBeforeItArrivesLoadsOnceAndAnsw
   EXPECT_EQ(answers.back(), "now:0,4");
 }
 
+// The board releases the full picture from inside its answer, once it has its own copy.
+TEST_F(LoadAssetBundlesTest, ReleasedBackgroundIsLoadedAgainWhenAskedAgain) {
+  Publish({{"bg/bg3", Background(3), {}}});
+  StartContent();
+  auto& b = Bundles();
+  auto release = [&](const std::string& tag) {
+    return [&, tag](const Sprite& s) {
+      Note(tag)(s);
+      b.ReleaseBackground(3);
+    };
+  };
+  b.GetBackground(3, release("first"));
+  Pump([&] { return answers.size() == 1; });
+  EXPECT_FALSE(b.DictBg.count(3));
+  b.GetBackground(3, release("again"));
+  EXPECT_EQ(b.loadingBgId, 3);  // not answered from memory
+  Pump([&] { return answers.size() == 2; });
+  EXPECT_EQ(answers, (std::vector<std::string>{"first:0,4", "again:0,4"}));
+  EXPECT_FALSE(b.DictBg.count(3));
+}
+
 TEST_F(LoadAssetBundlesTest, BackgroundsAskedWhileOneLoadsQueueOnceAndLoadOneAfterTheOther) {
   Publish({{"bg/bg2", Background(2), {}}, {"bg/bg3", Background(3), {}}, {"bg/bg4", Background(4), {}}});
   StartContent();
@@ -194,6 +215,9 @@ TEST_F(LoadAssetBundlesTest, PackagedModeIsDoneAtOnceAndNeedsNoContentSystem) {
   b.GetSpritePile(Note("pile"));
   b.GetBackground(0, Note("bg"));
   EXPECT_EQ(answers, (std::vector<std::string>{"face:51,1", "back:3,1", "pile:1,1", "bg:0,5"}));
+  b.ReleaseBackground(0);  // built in: there is nowhere to load it again from
+  b.GetBackground(0, Note("kept"));
+  EXPECT_EQ(answers.back(), "kept:0,5");
   b.GetBackground(4, Note("none"));  // not packaged: logged, never answered, nothing stuck
   EXPECT_EQ(b.loadingBgId, -1);
   EXPECT_EQ(logs.Count("LoadBgAssetIEnumerator error "), 1);
