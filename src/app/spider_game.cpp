@@ -1,5 +1,9 @@
 #include "app/spider_game.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -43,6 +47,16 @@ namespace spider::app {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Pictures and packages are decoded into buffers of megabytes that live a moment. glibc's
+// default threshold for giving such blocks their own mapping rises with every one freed, so
+// later ones land on the heap and their pages stay with the process after the free: a fixed
+// threshold hands every large buffer back to the system at once.
+void ReturnLargeBuffersAtOnce() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
 
 // The packaged store as the rules read it.
 class ArchiveStore : public IResourceStore {
@@ -191,6 +205,7 @@ IBoardView& SpiderGame::Board() { return *parts_->screen; }
 presentation::GamePlayUI& SpiderGame::Screen() { return *parts_->screen; }
 
 bool SpiderGame::Boot() {
+  ReturnLargeBuffersAtOnce();
   // A player's terminal shows errors only; warnings (a content package that is not there, a
   // server that is not set) are for -v.
   const bool verbose = options_.verbose;
