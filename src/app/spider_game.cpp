@@ -281,10 +281,11 @@ bool SpiderGame::BootContent() {
   const fs::path packaged = engine::DataFolders::PackagedDataFolder();
   std::string why;
   // Of the theme archive only the packaged copies of the content packages: the theme loads
-  // on demand from them (or the server), so the other themes' pictures stay on disk.
+  // on demand from them (or the server), so the other themes' pictures stay on disk. So do
+  // the previews ("themes/..."): no screen shows them yet, and they weigh 4.6 MB.
   p.store = content::ThemeArchive::OpenPackagedStore(
       packaged / content::ResourceArchive::kFileName, packaged / "themes.pak", &why,
-      [](const std::string& name) { return name.rfind("ab/", 0) == 0 || name.rfind("themes/", 0) == 0; });
+      [](const std::string& name) { return name.rfind("ab/", 0) == 0; });
   if (!p.store) {
     error_ = "the game's data is missing or damaged in " + packaged.string() + ": " + why;
     return false;
