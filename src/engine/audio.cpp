@@ -73,6 +73,21 @@ std::shared_ptr<MusicClip> Audio::LoadMusic(std::vector<uint8_t> bytes) {
   return std::make_shared<MusicClip>(music, std::move(bytes));
 }
 
+std::shared_ptr<MusicClip> Audio::OpenMusic(const std::filesystem::path& file) {
+  if (!open_) return nullptr;
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (!rw) {
+    LogError("audio: cannot open music {}: {}", file.string(), SDL_GetError());
+    return nullptr;
+  }
+  Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
+  if (!music) {
+    LogError("audio: cannot decode music {}: {}", file.string(), Mix_GetError());
+    return nullptr;
+  }
+  return std::make_shared<MusicClip>(music, std::vector<uint8_t>{});
+}
+
 int Audio::PlayEffect(const std::shared_ptr<SoundClip>& clip, float volume) {
   if (!open_ || muted_ || !clip || !clip->Handle()) return -1;
   const int channel = Mix_PlayChannel(-1, clip->Handle(), 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <vector>
@@ -23,7 +24,8 @@ class SoundClip {
   Mix_Chunk* chunk_;
 };
 
-// A music track; keeps its encoded bytes, which SDL_mixer streams from.
+// A music track; keeps the encoded bytes SDL_mixer streams from (none when it streams from a
+// file).
 class MusicClip {
  public:
   MusicClip(Mix_Music* music, std::vector<uint8_t> bytes) : music_(music), bytes_(std::move(bytes)) {}
@@ -51,6 +53,9 @@ class Audio {
   // Decoding works without a device only where SDL_mixer allows; nullptr on bad data.
   std::shared_ptr<SoundClip> LoadSound(std::span<const uint8_t> bytes);
   std::shared_ptr<MusicClip> LoadMusic(std::vector<uint8_t> bytes);
+  // Streams from the file as it plays, so a long track costs no memory; nullptr when the
+  // file is missing or not music SDL_mixer reads.
+  std::shared_ptr<MusicClip> OpenMusic(const std::filesystem::path& file);
 
   // Returns the channel used, or -1 when nothing plays (muted, silent, all channels busy).
   int PlayEffect(const std::shared_ptr<SoundClip>& clip, float volume = 1.0f);

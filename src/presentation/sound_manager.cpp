@@ -24,17 +24,26 @@ SoundManager::~SoundManager() {
 }
 
 int SoundManager::LoadClips(const ReadFn& read) {
+  return LoadClips(read, [this, &read](const std::string& name) -> std::shared_ptr<engine::MusicClip> {
+    auto bytes = read ? read(name) : std::nullopt;
+    return bytes ? audio_.LoadMusic(std::move(*bytes)) : nullptr;
+  });
+}
+
+int SoundManager::LoadClips(const ReadFn& read, const OpenMusicFn& openMusic) {
   int loaded = 0;
   for (int i = 0; i < kTypeSoundCount; ++i) {
     const auto type = static_cast<TypeSound>(i);
-    const auto bytes = read ? read(std::string(TypeSoundName(type)) + ".wav") : std::nullopt;
-    if (!bytes) {
-      LogWarning("sound: no clip for {}", TypeSoundName(type));
+    const std::string name = std::string(TypeSoundName(type)) + ".wav";
+    if (type == TypeSound::bgm_ingame) {
+      music_ = openMusic(name);
+      if (music_) ++loaded;
+      else LogWarning("sound: no clip for {}", TypeSoundName(type));
       continue;
     }
-    if (type == TypeSound::bgm_ingame) {
-      music_ = audio_.LoadMusic(*bytes);
-      loaded += music_ ? 1 : 0;
+    const auto bytes = read ? read(name) : std::nullopt;
+    if (!bytes) {
+      LogWarning("sound: no clip for {}", TypeSoundName(type));
       continue;
     }
     clips_[static_cast<size_t>(i)] = audio_.LoadSound(*bytes);
@@ -44,7 +53,12 @@ int SoundManager::LoadClips(const ReadFn& read) {
 }
 
 int SoundManager::LoadClipsFromFolder(const std::filesystem::path& folder) {
-  return LoadClips([&folder](const std::string& name) { return engine::DataFolders::ReadFile(folder / name); });
+  // Read whole, the music track would hold megabytes for the whole session.
+  return LoadClips([&folder](const std::string& name) { return engine::DataFolders::ReadFile(folder / name); },
+                   [this, &folder](const std::string& name) -> std::shared_ptr<engine::MusicClip> {
+                     const auto file = folder / name;
+                     return engine::DataFolders::Exists(file) ? audio_.OpenMusic(file) : nullptr;
+                   });
 }
 
 void SoundManager::Attach(GameController& controller) {

@@ -42,6 +42,7 @@ class SoundManager : public ISoundPlayer {
   // Reads "<name>.wav" for every TypeSound (name as TypeSoundName gives it); answers how many
   // clips decoded.
   int LoadClips(const ReadFn& read);
+  // The same from the files of a folder; the music streams from its file as it plays.
   int LoadClipsFromFolder(const std::filesystem::path& folder);
 
   // Follows the player's sound option from now on, and applies it at once.
@@ -67,6 +68,9 @@ class SoundManager : public ISoundPlayer {
   bool HasClip(TypeSound type) const;
 
  private:
+  using OpenMusicFn = std::function<std::shared_ptr<engine::MusicClip>(const std::string& name)>;
+  int LoadClips(const ReadFn& read, const OpenMusicFn& openMusic);
+
   engine::Audio& audio_;
   std::array<std::shared_ptr<engine::SoundClip>, kTypeSoundCount> clips_{};
   std::shared_ptr<engine::MusicClip> music_;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "engine/audio.h"
@@ -52,6 +54,24 @@ TEST(Audio, EffectsOverlapMuteSilencesAndBadDataIsRefused) {
   EXPECT_EQ(audio.LoadSound(junk), nullptr);
   EXPECT_EQ(audio.LoadMusic({}), nullptr);
   EXPECT_EQ(audio.PlayEffect(nullptr), -1);
+}
+
+TEST(Audio, MusicStreamsFromItsFileAndAMissingOrBadFileIsRefused) {
+  Audio audio;
+  if (!audio.HasDevice()) GTEST_SKIP() << "no audio driver";
+  const auto folder = std::filesystem::temp_directory_path() / ("spider-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(folder);
+  const auto tone = Tone();
+  std::ofstream(folder / "tone.wav", std::ios::binary).write(reinterpret_cast<const char*>(tone.data()), static_cast<std::streamsize>(tone.size()));
+  std::ofstream(folder / "junk.wav", std::ios::binary) << "not a sound";
+  auto music = audio.OpenMusic(folder / "tone.wav");
+  ASSERT_NE(music, nullptr);
+  audio.PlayMusic(music);
+  EXPECT_TRUE(audio.IsMusicPlaying());
+  audio.StopMusic();
+  EXPECT_EQ(audio.OpenMusic(folder / "junk.wav"), nullptr);
+  EXPECT_EQ(audio.OpenMusic(folder / "none.wav"), nullptr);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
