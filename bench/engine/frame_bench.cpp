@@ -1,10 +1,7 @@
 // Frame cost of a board-sized scene in the software renderer at 1080x1920, and the heap
-// allocations of a steady frame (counted by the replaced operator new below).
+// allocations of a steady frame (counted through the replaced operator new).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/canvas_scaler.h"
@@ -13,32 +10,7 @@
 #include "engine/node.h"
 #include "engine/text.h"
 #include "engine/number_format.h"
-
-namespace {
-
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-// GCC sees malloc behind operator new and free behind delete and warns about the pair,
-// which is exactly the replacement intended here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -109,9 +81,9 @@ void BM_SteadyFrameHeapAllocations(benchmark::State& state) {
   long total = 0;
   long frames = 0;
   for (auto _ : state) {
-    const long before = gAllocations.load();
+    const long before = spider::test::AllocationCount();
     scene.harness.Step();
-    total += gAllocations.load() - before;
+    total += spider::test::AllocationCount() - before;
     ++frames;
   }
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;

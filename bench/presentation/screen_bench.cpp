@@ -4,11 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
-#include <new>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,29 +21,8 @@
 #include "engine/headless_harness.h"
 #include "presentation/game_play_ui.h"
 #include "presentation/sound_manager.h"
+#include "support/allocation_counter.h"
 #include "support/board_text.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -176,10 +152,10 @@ void BM_DragTwelveCardRun(benchmark::State& state) {
     for (int i = 0; i < 180; ++i) {
       const float t = static_cast<float>(i) / 180.0f;
       board.harness->MouseMove({from.x + 500.0f * std::sin(t * 6.283f), from.y - 400.0f * t});
-      const long before = gAllocations.load();
+      const long before = spider::test::AllocationCount();
       times.push_back(board.Frame());
       if (i > 20) {
-        allocations += gAllocations.load() - before;
+        allocations += spider::test::AllocationCount() - before;
         ++counted;
       }
     }
@@ -222,13 +198,13 @@ void BM_SteadyFrame(benchmark::State& state) {
   board.Load(kLongRun);
   for (int i = 0; i < 120; ++i) board.Frame();  // warm: caches and vectors at their size
   std::vector<double> times;
-  const long before = gAllocations.load();
+  const long before = spider::test::AllocationCount();
   int frames = 0;
   for (auto _ : state) {
     times.push_back(board.Frame());
     ++frames;
   }
-  const long total = gAllocations.load() - before;
+  const long total = spider::test::AllocationCount() - before;
   Report(state, times);
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(total) / frames : 0.0;
   state.counters["needs_redraw"] = board.ui->NeedsRedraw() ? 1 : 0;

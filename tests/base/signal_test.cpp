@@ -2,26 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
+#include "support/allocation_counter.h"
+
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
-// Counts every allocation of the test program, so a test can show a raise makes none. GCC
-// takes the replaced pair for a mismatch once it inlines them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> gAllocations{0};
-}
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace spider {
 namespace {
@@ -170,9 +156,9 @@ TEST(Signal, RaisingToAHundredCardViewsAllocatesNothing) {
   for (int i = 0; i < 104; ++i) views.push_back(signal.Connect([&sum, i](int v, const std::string&) { sum += v + i; }));
   const std::string text = "a text too long for the small-string buffer";
   signal.Raise(1, text);
-  const long before = gAllocations;
+  const long before = test::AllocationCount();
   for (int frame = 0; frame < 60; ++frame) signal.Raise(1, text);
-  EXPECT_EQ(gAllocations - before, 0);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
   EXPECT_EQ(sum, 61L * (104 + 103 * 104 / 2));
 }
 
