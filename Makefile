@@ -3,6 +3,15 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
+# Unity builds compile a target's sources sixteen to a file: the heavy headers (JSON, CLI,
+# GoogleTest) are parsed once per batch, which halves a clean build. UNITY=OFF builds file by
+# file (quicker rebuilds of one file, and it shows a missing include).
+UNITY ?= ON
+# Line tables only: backtraces and sanitizer reports name files and lines, at two thirds of the
+# compile time of full debug information (DEBUG_INFO=-g for that).
+DEBUG_INFO ?= -g1
+BUILD_FLAGS = -DCMAKE_UNITY_BUILD=$(UNITY) -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
+	"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $(DEBUG_INFO) -DNDEBUG" "-DCMAKE_CXX_FLAGS_DEBUG=$(DEBUG_INFO)"
 
 .PHONY: deps configure build run test test-fast test-asan bench soak fuzz deals clean content-server
 
@@ -10,7 +19,7 @@ deps:
 	@bash tools/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) > /dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(BUILD_FLAGS) $(CMAKE_FLAGS) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -29,7 +38,7 @@ test-fast: build
 # UndefinedBehaviorSanitizer. The theme archive comes from the normal build when it has one.
 SANITIZED_LAYERS ?= core;deals;engine;profile;content;presentation;app
 test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSPIDER_SANITIZE=ON -DSPIDER_RULES_ONLY=OFF \
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug $(BUILD_FLAGS) -DSPIDER_SANITIZE=ON -DSPIDER_RULES_ONLY=OFF \
 		"-DSPIDER_ONLY_LAYERS=$(SANITIZED_LAYERS)" "-DSPIDER_THEMES_FROM=$(abspath $(BUILD))" > /dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

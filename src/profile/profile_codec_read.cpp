@@ -10,15 +10,6 @@ namespace spider {
 
 namespace {
 
-template <typename T>
-struct IsOptional : std::false_type {};
-template <typename T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-template <typename T>
-struct IsVector : std::false_type {};
-template <typename T, typename A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-
 template <typename R>
 void ReadRecord(JsonReader& r, R& record);
 

@@ -37,12 +37,9 @@ TEST(ControllerPorts, WithoutACelebrationAWinGoesStraightToItsResult) {
   EXPECT_EQ(h.popups.results.size(), 1u);
 }
 
-// Kings only: every shuffle leaves the board stuck, so one always re-shuffles by itself.
-constexpr const char* kHopeless = "0: Kh Kh\n1: Kh Kh\n2: Kh\n3: Kh\n4: Kh\n5: Kh\n6: Kh\n7: Kh\n8: Kh\n9: Kh";
-
 TEST(ControllerDelays, APendingReshuffleNeverRunsOnTheNextBoard) {
   GameHarness h;
-  h.Load(kHopeless);
+  h.Load(test::kHopelessBoard);
   h.controller.RequestShuffling(false);
   // The shuffle's cards land, the board is still stuck: the re-shuffle waits its half flight.
   h.scheduler.AdvanceBy(2 * h.model.Settings().TimeMoveCard);

@@ -166,9 +166,6 @@ TEST(DeferredProtocol, EachKindOfUndoKeepsInputOffUntilItsLastFlight) {
   }
 }
 
-// Kings only: no shuffle can help, so each one is followed by an automatic re-shuffle.
-constexpr const char* kHopeless = "0: Kh Kh\n1: Kh Kh\n2: Kh\n3: Kh\n4: Kh\n5: Kh\n6: Kh\n7: Kh\n8: Kh\n9: Kh";
-
 TEST(DeferredProtocol, AShuffleEndsWhenItsTimeIsUpAndItsCardsHaveLandedWhicheverIsLast) {
   const float flight = 2 * SettingConfigManager{}.TimeMoveCard;
   for (bool timeFirst : {true, false}) {
@@ -195,7 +192,7 @@ TEST(DeferredProtocol, AShuffleEndsWhenItsTimeIsUpAndItsCardsHaveLandedWhichever
 TEST(DeferredProtocol, AnAutomaticReshuffleAndItsUndoKeepInputOffThroughTheirWaits) {
   const float flight = 2 * SettingConfigManager{}.TimeMoveCard;
   DeferredHarness h;
-  h.Load(kHopeless);
+  h.Load(test::kHopelessBoard);
   h.controller.RequestShuffling(false);
   h.deferred.LandAll();
   h.scheduler.AdvanceBy(flight);

@@ -7,7 +7,7 @@ namespace {
 
 using test::GameHarness;
 
-std::string StockOf(int count) {
+std::string KingOverStock(int count) {
   std::string s = "0: Ks\nS:";
   for (int i = 0; i < count; ++i) s += " 5h";
   return s;
@@ -16,14 +16,14 @@ std::string StockOf(int count) {
 TEST(GameModel, CountsStockDealsRoundedUp) {
   for (auto [cards, deals] : {std::pair{50, 5}, {41, 5}, {10, 1}, {1, 1}, {0, 0}}) {
     GameHarness h;
-    h.Load(StockOf(cards));
+    h.Load(KingOverStock(cards));
     EXPECT_EQ(h.model.totalStockDeck, deals) << cards << " stock cards";
   }
 }
 
 TEST(GameModel, ReduceTotalStockRefusesMoreThanIsLeft) {
   GameHarness h;
-  h.Load(StockOf(0));
+  h.Load(KingOverStock(0));
   EXPECT_FALSE(h.model.ReduceTotalStock(1));
   EXPECT_EQ(h.model.totalStockDeck, 0);
 }

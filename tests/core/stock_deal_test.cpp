@@ -9,7 +9,7 @@ using test::GameHarness;
 
 const char* kTenPiles = "0: 9s\n1: 9s\n2: 9s\n3: 9s\n4: 9s\n5: 9s\n6: 9s\n7: 9s\n8: 9s\n9: 9s\n";
 
-std::string StockOf(int count) {
+std::string HeartsStock(int count) {
   std::string s = "S:";
   for (int i = 0; i < count; ++i) s += " " + std::string(1, "A23456789TJQK"[i % 13]) + "h";
   return s;
@@ -17,7 +17,7 @@ std::string StockOf(int count) {
 
 TEST(StockDeal, DealsOneFaceUpCardOntoEveryPileInOrder) {
   GameHarness h;
-  h.Load(kTenPiles + StockOf(50));
+  h.Load(kTenPiles + HeartsStock(50));
   const auto firstTen = [&] {
     std::vector<int32_t> ids;
     for (int i = 0; i < 10; ++i) ids.push_back(h.model.deskData.CardStock.ListCardInStock[i]->ID);
@@ -41,7 +41,7 @@ TEST(StockDeal, AnEmptyPileBlocksTheDealOnlyWhenDealingIsRestricted) {
   for (bool unrestricted : {false, true}) {
     GameHarness h;
     h.model.ChangeUnrestrictedDeal(unrestricted);
-    h.Load("0: 9s\n" + StockOf(10));
+    h.Load("0: 9s\n" + HeartsStock(10));
     const auto dealt = h.Deal();
     if (unrestricted) {
       EXPECT_EQ(dealt.size(), 10u);
@@ -59,7 +59,7 @@ TEST(StockDeal, AnEmptyPileBlocksTheDealOnlyWhenDealingIsRestricted) {
 
 TEST(StockDeal, AShortStockDealsWhatItHasToTheFirstPiles) {
   GameHarness h;
-  h.Load(kTenPiles + StockOf(4));
+  h.Load(kTenPiles + HeartsStock(4));
   EXPECT_EQ(h.Deal().size(), 4u);
   EXPECT_EQ(h.model.deskData.ListPile[3].Count(), 2);
   EXPECT_EQ(h.model.deskData.ListPile[4].Count(), 1);

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "golden_crypto.h"
 #include "core/instant_ports.h"
 #include "profile/file_preferences.h"
 #include "profile/profile_service.h"
@@ -26,7 +27,6 @@ namespace spider {
 namespace {
 
 int gRounds = 200;
-const EncryptionUtil kCrypto(SPIDER_GOLDEN_PASSPHRASE);
 
 // The body of record k, so that a mix of two records shows.
 std::string BodyOf(int32_t k) { return std::string(40000 + k % 7 * 3000, static_cast<char>('a' + k % 26)); }
@@ -122,7 +122,7 @@ TEST(CrashTest, KillsDuringProfileSavesAndRecoveriesNeverLoseTheLastSavedRecord)
     const FilePaths paths(folder);
     for (;;) {
       {
-        ProfileService service(folder, prefs, kCrypto);
+        ProfileService service(folder, prefs, test::GoldenCrypto());
         ProfileData& record = service.Profile();
         for (int save = 0; save < 3; ++save) {
           const int32_t k = record.TotalTrophy + 1;
@@ -133,7 +133,7 @@ TEST(CrashTest, KillsDuringProfileSavesAndRecoveriesNeverLoseTheLastSavedRecord)
         }
       }
       std::string why;
-      auto backup = ReadRecordText(paths.Profile_backup, &kCrypto, &why);
+      auto backup = ReadRecordText(paths.Profile_backup, &test::GoldenCrypto(), &why);
       if (!backup) continue;
       Report(reportFd, JsonService::ToObject<ProfileData>(*backup).TotalTrophy);
       Damage(paths.Profile);
@@ -141,7 +141,7 @@ TEST(CrashTest, KillsDuringProfileSavesAndRecoveriesNeverLoseTheLastSavedRecord)
   };
   profile.start = [](const std::filesystem::path& folder, std::string* problem) {
     MemoryPreferences prefs;
-    ProfileService service(folder, prefs, kCrypto);
+    ProfileService service(folder, prefs, test::GoldenCrypto());
     const ProfileData& record = service.Profile();
     if (record.TotalTrophy > 0 && record.GamestateJson != BodyOf(record.TotalTrophy))
       *problem = "a mixed record";

@@ -2,6 +2,7 @@
 // is refused (and the store goes to its backup) or it reads back exactly as written.
 #include <gtest/gtest.h>
 
+#include "golden_crypto.h"
 #include "deals/daily_challenge.h"
 #include "profile/file_preferences.h"
 #include "profile/local_persistent_service.h"
@@ -14,9 +15,8 @@ namespace {
 using test::TempFolder;
 using test::WriteText;
 
-const EncryptionUtil kCrypto(SPIDER_GOLDEN_PASSPHRASE);
 
-ProfileData SampleProfile() {
+ProfileData PlayedProfile() {
   ProfileData p;
   p.Renew();
   p.TotalTrophy = 17;
@@ -41,7 +41,7 @@ DataChallengeYear SampleCalendar() {
 // Every byte of the sealed file changed in turn: answers how many changes were refused.
 template <typename T>
 size_t RefusedChanges(const T& record, size_t* changes) {
-  const std::string file = kCrypto.Seal(JsonService::ToJson(record, false));
+  const std::string file = test::GoldenCrypto().Seal(JsonService::ToJson(record, false));
   size_t refused = 0;
   *changes = 0;
   for (size_t i = 0; i < file.size(); ++i) {
@@ -50,7 +50,7 @@ size_t RefusedChanges(const T& record, size_t* changes) {
       damaged[i] = static_cast<char>(damaged[i] ^ flip);
       ++*changes;
       std::string why;
-      auto text = DecodeRecordText(damaged, &kCrypto, &why);
+      auto text = DecodeRecordText(damaged, &test::GoldenCrypto(), &why);
       if (!text) {
         ++refused;
         continue;
@@ -71,34 +71,34 @@ size_t RefusedChanges(const T& record, size_t* changes) {
 TEST(SaveFileDamageTest, EveryOneByteChangeIsRefusedOrReadsTheSame) {
   size_t changes = 0;
   // Only the unused low bits of the last Base64 characters can change without a refusal.
-  EXPECT_GE(RefusedChanges(SampleProfile(), &changes) + 8, changes);
+  EXPECT_GE(RefusedChanges(PlayedProfile(), &changes) + 8, changes);
   EXPECT_GE(RefusedChanges(SampleCalendar(), &changes) + 8, changes);
 }
 
 TEST(SaveFileDamageTest, DamagedMainFileLoadsTheBackup) {
   TempFolder folder;
-  LocalPersistentService<ProfileData> store(folder / "save", true, folder / "save_rm", &kCrypto);
+  LocalPersistentService<ProfileData> store(folder / "save", true, folder / "save_rm", &test::GoldenCrypto());
   store.Load();
-  store.Get() = SampleProfile();
+  store.Get() = PlayedProfile();
   ASSERT_TRUE(store.Save());
   store.Get().TotalTrophy = 99;
   ASSERT_TRUE(store.Save());
   std::string file = test::ReadText(folder / "save");
   file[file.size() / 3] ^= 0x01;
   WriteText(folder / "save", file);
-  LocalPersistentService<ProfileData> again(folder / "save", true, folder / "save_rm", &kCrypto);
+  LocalPersistentService<ProfileData> again(folder / "save", true, folder / "save_rm", &test::GoldenCrypto());
   again.Load();
   EXPECT_EQ(again.Source(), LoadSource::Backup);
-  EXPECT_EQ(again.Get(), SampleProfile());
+  EXPECT_EQ(again.Get(), PlayedProfile());
 }
 
 TEST(SaveFileDamageTest, FilesWithoutATagStillLoad) {
   TempFolder folder;
-  WriteText(folder / "save", kCrypto.Encrypt(JsonService::ToJson(SampleProfile(), false)));
-  LocalPersistentService<ProfileData> store(folder / "save", true, folder / "save_rm", &kCrypto);
+  WriteText(folder / "save", test::GoldenCrypto().Encrypt(JsonService::ToJson(PlayedProfile(), false)));
+  LocalPersistentService<ProfileData> store(folder / "save", true, folder / "save_rm", &test::GoldenCrypto());
   store.Load();
   EXPECT_EQ(store.Source(), LoadSource::Main);
-  EXPECT_EQ(store.Get(), SampleProfile());
+  EXPECT_EQ(store.Get(), PlayedProfile());
 }
 
 TEST(SaveFileDamageTest, CalendarWithWrongTypesIsRefused) {

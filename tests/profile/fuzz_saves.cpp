@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "golden_crypto.h"
 #include "deals/daily_challenge.h"
 #include "profile/fast_json.h"
 #include "profile/file_preferences.h"
@@ -23,7 +24,6 @@
 namespace spider {
 namespace {
 
-const EncryptionUtil kCrypto(SPIDER_GOLDEN_PASSPHRASE);
 
 GameState SampleState() {
   GameState state;
@@ -156,10 +156,10 @@ class Fuzzer {
 
   bool SealedRefusedOrSame(std::string& fault) {
     const ProfileData record = SampleProfile();
-    std::string file = kCrypto.Seal(JsonService::ToJson(record, false));
+    std::string file = test::GoldenCrypto().Seal(JsonService::ToJson(record, false));
     Mutate(file);
     std::string why;
-    auto text = DecodeRecordText(file, &kCrypto, &why);
+    auto text = DecodeRecordText(file, &test::GoldenCrypto(), &why);
     if (!text) return true;
     try {
       if (JsonService::ToObject<ProfileData>(*text) == record) return true;

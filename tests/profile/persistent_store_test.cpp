@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "golden_crypto.h"
 #include "core/instant_ports.h"
 #include "profile/delay_saver.h"
 #include "profile/local_persistent_service.h"
@@ -14,11 +15,10 @@ using test::ReadText;
 using test::TempFolder;
 using test::WriteText;
 
-const EncryptionUtil kCrypto(SPIDER_GOLDEN_PASSPHRASE);
 
 using Store = LocalPersistentService<ProfileData>;
 
-std::string Encrypted(const ProfileData& data) { return kCrypto.Seal(JsonService::ToJson(data, false)); }
+std::string Encrypted(const ProfileData& data) { return test::GoldenCrypto().Seal(JsonService::ToJson(data, false)); }
 
 ProfileData WithTrophies(int32_t trophies) {
   ProfileData data;
@@ -34,7 +34,7 @@ size_t CountAside(const TempFolder& folder, const std::string& name) {
 
 TEST(LocalPersistentServiceTest, MissingFileGivesFreshRecordWrittenAtOnce) {
   TempFolder folder;
-  Store store(folder / "save", true, folder / "save_rm", &kCrypto);
+  Store store(folder / "save", true, folder / "save_rm", &test::GoldenCrypto());
   bool initialised = false;
   store.OnInitDefaultValue = [&](ProfileData& data) {
     initialised = true;
@@ -44,7 +44,7 @@ TEST(LocalPersistentServiceTest, MissingFileGivesFreshRecordWrittenAtOnce) {
   EXPECT_TRUE(initialised);
   EXPECT_EQ(store.Source(), LoadSource::Fresh);
   EXPECT_EQ(folder.Files(), std::vector<std::string>{"save"});
-  Store again(folder / "save", true, folder / "save_rm", &kCrypto);
+  Store again(folder / "save", true, folder / "save_rm", &test::GoldenCrypto());
   again.Load();
   EXPECT_EQ(again.Source(), LoadSource::Main);
   EXPECT_EQ(again.Get().StarUsed, 9);
@@ -53,7 +53,7 @@ TEST(LocalPersistentServiceTest, MissingFileGivesFreshRecordWrittenAtOnce) {
 
 TEST(LocalPersistentServiceTest, SaveKeepsThePreviousCopyAsBackup) {
   TempFolder folder;
-  Store store(folder / "save", true, folder / "save_rm", &kCrypto);
+  Store store(folder / "save", true, folder / "save_rm", &test::GoldenCrypto());
   store.Load();
   store.Get().TotalTrophy = 1;
   ASSERT_TRUE(store.Save());
@@ -61,8 +61,8 @@ TEST(LocalPersistentServiceTest, SaveKeepsThePreviousCopyAsBackup) {
   ASSERT_TRUE(store.Save());
   EXPECT_EQ(folder.Files(), (std::vector<std::string>{"save", "save_rm"}));
   std::string why;
-  EXPECT_EQ(JsonService::ToObject<ProfileData>(*ReadRecordText(folder / "save_rm", &kCrypto, &why)).TotalTrophy, 1);
-  EXPECT_EQ(JsonService::ToObject<ProfileData>(*ReadRecordText(folder / "save", &kCrypto, &why)).TotalTrophy, 2);
+  EXPECT_EQ(JsonService::ToObject<ProfileData>(*ReadRecordText(folder / "save_rm", &test::GoldenCrypto(), &why)).TotalTrophy, 1);
+  EXPECT_EQ(JsonService::ToObject<ProfileData>(*ReadRecordText(folder / "save", &test::GoldenCrypto(), &why)).TotalTrophy, 2);
 }
 
 TEST(LocalPersistentServiceTest, UnreadableFileLoadsBackupOrFreshAndIsKeptAside) {
@@ -70,18 +70,18 @@ TEST(LocalPersistentServiceTest, UnreadableFileLoadsBackupOrFreshAndIsKeptAside)
       {"empty", ""},
       {"not base64", "%%%"},
       {"wrong key", EncryptionUtil(std::string(32, 'z')).Encrypt("{\"TotalTrophy\":5}")},
-      {"null", kCrypto.Encrypt("null")},
-      {"not json", kCrypto.Encrypt("{\"TotalTrophy\":")},
-      {"wrong type", kCrypto.Encrypt("{\"TotalTrophy\":\"many\"}")},
-      {"not an object", kCrypto.Encrypt("[1,2,3]")},
-      {"a fraction for a whole number", kCrypto.Encrypt("{\"Level\":1.5}")},
-      {"true for a number", kCrypto.Encrypt("{\"Exp\":true}")},
-      {"a number for a flag", kCrypto.Encrypt("{\"IsNewNotiTitle\":1}")},
-      {"a number for a text", kCrypto.Encrypt("{\"DeskDataJson\":5}")},
-      {"an object for a list", kCrypto.Encrypt("{\"Items\":{}}")},
-      {"too large", kCrypto.Encrypt("{\"Level\":18446744073709551615}")},
-      {"not UTF-8", kCrypto.Encrypt("{\"Items\":[{\"itemid\":\"CUR\xff\"}]}")},
-      {"damaged tag", kCrypto.Seal("{\"TotalTrophy\":5}") + "A"},
+      {"null", test::GoldenCrypto().Encrypt("null")},
+      {"not json", test::GoldenCrypto().Encrypt("{\"TotalTrophy\":")},
+      {"wrong type", test::GoldenCrypto().Encrypt("{\"TotalTrophy\":\"many\"}")},
+      {"not an object", test::GoldenCrypto().Encrypt("[1,2,3]")},
+      {"a fraction for a whole number", test::GoldenCrypto().Encrypt("{\"Level\":1.5}")},
+      {"true for a number", test::GoldenCrypto().Encrypt("{\"Exp\":true}")},
+      {"a number for a flag", test::GoldenCrypto().Encrypt("{\"IsNewNotiTitle\":1}")},
+      {"a number for a text", test::GoldenCrypto().Encrypt("{\"DeskDataJson\":5}")},
+      {"an object for a list", test::GoldenCrypto().Encrypt("{\"Items\":{}}")},
+      {"too large", test::GoldenCrypto().Encrypt("{\"Level\":18446744073709551615}")},
+      {"not UTF-8", test::GoldenCrypto().Encrypt("{\"Items\":[{\"itemid\":\"CUR\xff\"}]}")},
+      {"damaged tag", test::GoldenCrypto().Seal("{\"TotalTrophy\":5}") + "A"},
       {"another key's tag", EncryptionUtil(std::string(32, 'z')).Seal("{\"TotalTrophy\":5}")},
   };
   for (const auto& [what, content] : badFiles) {
@@ -89,14 +89,14 @@ TEST(LocalPersistentServiceTest, UnreadableFileLoadsBackupOrFreshAndIsKeptAside)
       TempFolder folder;
       WriteText(folder / "save", content);
       if (withBackup) WriteText(folder / "save_rm", Encrypted(WithTrophies(4)));
-      Store store(folder / "save", true, folder / "save_rm", &kCrypto);
+      Store store(folder / "save", true, folder / "save_rm", &test::GoldenCrypto());
       store.Load();
       EXPECT_EQ(store.Source(), withBackup ? LoadSource::Backup : LoadSource::Fresh) << what;
       EXPECT_EQ(store.Get().TotalTrophy, withBackup ? 4 : 0) << what;
       EXPECT_FALSE(store.LoadReport().empty());
       EXPECT_EQ(CountAside(folder, "save"), 1u) << what;
       // The main file is whole again and says what was loaded.
-      Store again(folder / "save", true, folder / "save_rm", &kCrypto);
+      Store again(folder / "save", true, folder / "save_rm", &test::GoldenCrypto());
       again.Load();
       EXPECT_EQ(again.Source(), LoadSource::Main) << what;
       EXPECT_EQ(again.Get().TotalTrophy, withBackup ? 4 : 0) << what;
@@ -108,12 +108,12 @@ TEST(LocalPersistentServiceTest, FolderWithOnlyTheBackupLoadsItAndLeavesItAsItWa
   TempFolder folder;
   const std::string backup = Encrypted(WithTrophies(6));
   WriteText(folder / "save_rm", backup);
-  Store store(folder / "save", true, folder / "save_rm", &kCrypto);
+  Store store(folder / "save", true, folder / "save_rm", &test::GoldenCrypto());
   store.Load();
   EXPECT_EQ(store.Source(), LoadSource::Backup);
   EXPECT_EQ(store.Get().TotalTrophy, 6);
   EXPECT_EQ(ReadText(folder / "save_rm"), backup);
-  Store again(folder / "save", true, folder / "save_rm", &kCrypto);
+  Store again(folder / "save", true, folder / "save_rm", &test::GoldenCrypto());
   again.Load();
   EXPECT_EQ(again.Source(), LoadSource::Main);
   EXPECT_EQ(again.Get().TotalTrophy, 6);
@@ -123,7 +123,7 @@ TEST(LocalPersistentServiceTest, BadFileAndBadBackupAreBothKeptAside) {
   TempFolder folder;
   WriteText(folder / "save", "garbage");
   WriteText(folder / "save_rm", "more garbage");
-  Store store(folder / "save", true, folder / "save_rm", &kCrypto);
+  Store store(folder / "save", true, folder / "save_rm", &test::GoldenCrypto());
   store.Load();
   EXPECT_EQ(store.Source(), LoadSource::Fresh);
   EXPECT_EQ(CountAside(folder, "save"), 1u);
@@ -143,7 +143,7 @@ TEST(LocalPersistentServiceTest, BadFileAndBadBackupAreBothKeptAside) {
 TEST(LocalPersistentServiceTest, FailedSaveIsReportedAndGetNeedsARecord) {
   TempFolder folder;
   WriteText(folder / "blocked", "");
-  Store store(folder / "blocked" / "save", true, folder / "blocked" / "save_rm", &kCrypto);
+  Store store(folder / "blocked" / "save", true, folder / "blocked" / "save_rm", &test::GoldenCrypto());
   EXPECT_THROW(store.Get(), std::logic_error);
   store.Load();  // the record is fresh, in memory only
   EXPECT_EQ(store.Get().TotalTrophy, 0);
@@ -194,7 +194,7 @@ TEST(ProfileServiceTest, FirstRunWritesBothFilesAndKnowsTheNewPlayer) {
   TempFolder folder;
   MemoryPreferences prefs;
   {
-    ProfileService service(folder.Path(), prefs, kCrypto);
+    ProfileService service(folder.Path(), prefs, test::GoldenCrypto());
     EXPECT_TRUE(service.Init());
     EXPECT_EQ(prefs.GetInt("KEY_FIRST_INIT", 0), 1);
     service.CreateDataChallenge({2026, 3, 15});
@@ -206,7 +206,7 @@ TEST(ProfileServiceTest, FirstRunWritesBothFilesAndKnowsTheNewPlayer) {
   EXPECT_TRUE(std::filesystem::exists(folder / FilePaths::kProfile));
   EXPECT_TRUE(std::filesystem::exists(folder / FilePaths::kDailyChallenge));
   for (const auto& name : folder.Files()) EXPECT_EQ(name.find("_bk"), std::string::npos);
-  ProfileService again(folder.Path(), prefs, kCrypto);
+  ProfileService again(folder.Path(), prefs, test::GoldenCrypto());
   EXPECT_FALSE(again.Init());
   EXPECT_EQ(again.DailyChallengeYear().Year, 2026);
   ASSERT_TRUE(again.ForceSaveDailyChallenge());

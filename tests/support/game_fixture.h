@@ -13,6 +13,9 @@
 
 namespace spider::test {
 
+// Kings only: no shuffle can help, so every shuffle is followed by an automatic re-shuffle.
+inline constexpr const char* kHopelessBoard = "0: Kh Kh\n1: Kh Kh\n2: Kh\n3: Kh\n4: Kh\n5: Kh\n6: Kh\n7: Kh\n8: Kh\n9: Kh";
+
 // A model and controller with instant ports, and the player's actions on them.
 struct GameHarness : InstantPorts {
   explicit GameHarness(SettingConfigManager settings = {}) : GameHarness(settings, board, celebration) {}

@@ -58,15 +58,6 @@ const Animal kAnimals[kAvatarCount] = {
 
 const Color kInk{0.14, 0.12, 0.12, 1};
 
-void Ellipse(cairo_t* cr, double x, double y, double rx, double ry) {
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_scale(cr, rx, ry);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
-}
-
 void Fill(cairo_t* cr, Color c) {
   SetColor(cr, c);
   cairo_fill(cr);

@@ -116,4 +116,13 @@ uint32_t Random::Next() {
 
 double Random::Uniform() { return Next() / 4294967296.0; }
 
+void Ellipse(cairo_t* cr, double x, double y, double rx, double ry) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, rx, ry);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+}
+
 }  // namespace art

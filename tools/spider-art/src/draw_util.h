@@ -14,6 +14,9 @@ struct Color {
   double r = 0, g = 0, b = 0, a = 1;
 };
 
+// The gold of trims, stars and crowns.
+inline constexpr Color kGold{0.98, 0.75, 0.18, 1};
+
 // "#RRGGBB" or "#RRGGBBAA"; throws std::invalid_argument on anything else.
 Color ParseColor(const std::string& hex);
 std::string ToHex(Color c);  // "#RRGGBB"
@@ -33,6 +36,8 @@ void RadialGlow(cairo_t* cr, double cx, double cy, double radius, Color inner);
 void Star(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
           double rotation);
 void Polygon(cairo_t* cr, double cx, double cy, double radius, int sides, double rotation);
+// Adds an ellipse as a new sub-path (to fill or stroke).
+void Ellipse(cairo_t* cr, double x, double y, double rx, double ry);
 
 // Deterministic random source: the same recipe always gives the same picture, on any
 // standard library (std distributions are not portable, the engine below is).

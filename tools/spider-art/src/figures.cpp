@@ -12,7 +12,6 @@ namespace {
 
 const Color kBody{0.17, 0.16, 0.24, 1};
 const Color kBodyLight{0.36, 0.32, 0.5, 1};
-const Color kGold{0.98, 0.75, 0.18, 1};
 
 void Leg(cairo_t* cr, double hx, double hy, double kx, double ky, double fx, double fy) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -32,15 +31,6 @@ void Leg(cairo_t* cr, double hx, double hy, double kx, double ky, double fx, dou
   cairo_arc(cr, kx, ky, 9, 0, 2 * M_PI);
   SetColor(cr, kBody);
   cairo_fill(cr);
-}
-
-void Ellipse(cairo_t* cr, double x, double y, double rx, double ry) {
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_scale(cr, rx, ry);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
 }
 
 void ShadedBlob(cairo_t* cr, double x, double y, double rx, double ry) {

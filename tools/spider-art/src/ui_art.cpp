@@ -10,7 +10,6 @@ namespace art {
 
 namespace {
 
-const Color kGold{0.98, 0.75, 0.18, 1};
 const Color kGoldDark{0.72, 0.45, 0.05, 1};
 const Color kGoldLight{1, 0.93, 0.6, 1};
 
