@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "content/r2_media.h"
 #include "content/resource_archive.h"
 #include "content/resources2.h"
 #include "content/theme_names.h"
@@ -83,17 +84,53 @@ LoadAssetBundles::~LoadAssetBundles() = default;
 
 // ---- backgrounds ----
 
+namespace {
+
+// The picture of a background package: the asset named as the package ("bg/bg3": "bg3"),
+// else its only texture.
+const PackageEntry* BackgroundPicture(const ContentPackage& package, int32_t id) {
+  const PackageEntry* named = package.Find("bg" + std::to_string(id));
+  if (named && named->kind == PackageAssetKind::Texture) return named;
+  const PackageEntry* only = nullptr;
+  for (const PackageEntry& entry : package.Entries()) {
+    if (entry.kind != PackageAssetKind::Texture) continue;
+    if (only) return nullptr;
+    only = &entry;
+  }
+  return only;
+}
+
+}  // namespace
+
 void LoadAssetBundles::GetBackground(int32_t index, PictureFn onComplete) {
   if (const auto it = DictBg.find(index); it != DictBg.end()) {
     if (onComplete) onComplete(it->second);
     return;
   }
-  if (onComplete) DictActionLoadBg[index].push_back(std::move(onComplete));
-  RequestBg(index);
+  WaitForBackground(index, {0, 0, std::move(onComplete)});
 }
 
-void LoadAssetBundles::ReleaseBackground(int32_t index) {
-  if (!loadLocalAssetBundle) DictBg.erase(index);
+void LoadAssetBundles::GetBackgroundCover(int32_t index, int w, int h, PictureFn onComplete) {
+  if (const auto it = DictBg.find(index); it != DictBg.end()) {
+    if (onComplete) onComplete(it->second);
+    return;
+  }
+  WaitForBackground(index, {w, h, std::move(onComplete)});
+}
+
+void LoadAssetBundles::WaitForBackground(int32_t id, BgWaiter waiter) {
+  if (const auto it = bgPackages_.find(id); it != bgPackages_.end() && waiter.onComplete) {
+    const PackagePtr package = it->second;
+    std::vector<BgWaiter> one;
+    one.push_back(std::move(waiter));
+    one = AnswerBackground(id, package, std::move(one));
+    if (one.empty()) return;
+    // Decoded before, not now: load the package again, and keep the caller waiting.
+    bgPackages_.erase(id);
+    waiter = std::move(one.front());
+  }
+  if (waiter.onComplete) DictActionLoadBg[id].push_back(std::move(waiter));
+  RequestBg(id);
 }
 
 void LoadAssetBundles::RequestBg(int32_t id) {
@@ -112,32 +149,73 @@ void LoadAssetBundles::StartBgLoad(int32_t id) {
     return;
   }
   std::weak_ptr<int> alive = alive_;
-  bgLoad_ = api->Load_AssetBundle<Sprite>(
+  // The package, not its picture: the picture is decoded at the size each caller draws it.
+  bgLoad_ = api->Load_AssetBundle<PackagePtr>(
       ThemeNames::BackgroundBundle(id),
-      [this, alive, id](const Sprite& picture) {
-        if (!alive.expired() && loadingBgId == id) EndBgLoad(id, &picture, "");
+      [this, alive, id](const PackagePtr& package) {
+        if (!alive.expired() && loadingBgId == id) EndBgLoad(id, package, package ? "" : "empty package");
       },
       [this, alive, id](const std::string& error) {
         if (!alive.expired() && loadingBgId == id) EndBgLoad(id, nullptr, error);
       });
 }
 
-void LoadAssetBundles::EndBgLoad(int32_t id, const Sprite* picture, const std::string& error) {
-  if (picture && !picture->Empty()) {
-    DictBg[id] = *picture;
+std::vector<LoadAssetBundles::BgWaiter> LoadAssetBundles::AnswerBackground(int32_t id, const PackagePtr& package,
+                                                                            std::vector<BgWaiter> waiting) {
+  auto* textures = R2_Services::Current().textures;
+  const PackageEntry* entry = package ? BackgroundPicture(*package, id) : nullptr;
+  std::vector<BgWaiter> failed;
+  // Callers that draw at the same size share one decode.
+  std::map<std::pair<int, int>, Sprite> decoded;
+  for (BgWaiter& waiter : waiting) {
+    const bool whole = waiter.w <= 0 || waiter.h <= 0;
+    Sprite picture;
+    if (whole && DictBg.count(id)) {
+      picture = DictBg[id];
+    } else if (const auto it = decoded.find({waiter.w, waiter.h}); !whole && it != decoded.end()) {
+      picture = it->second;
+    } else if (entry && textures) {
+      picture = Sprite::Whole(whole ? textures->Decode(entry->data) : textures->DecodeCover(entry->data, waiter.w, waiter.h));
+      if (!picture.Empty()) {
+        if (whole) DictBg[id] = picture;
+        else decoded[{waiter.w, waiter.h}] = picture;
+      }
+    }
+    if (picture.Empty()) {
+      failed.push_back(std::move(waiter));
+      continue;
+    }
+    if (waiter.onComplete) waiter.onComplete(picture);
+  }
+  if (!failed.empty()) {
+    LogError("LoadBgAssetIEnumerator error {}", !entry ? std::string("the package has no picture")
+                                                       : textures ? "the picture does not decode" : "no renderer to make textures");
+  }
+  return failed;
+}
+
+void LoadAssetBundles::EndBgLoad(int32_t id, const PackagePtr& package, const std::string& error) {
+  if (package) {
+    bgPackages_[id] = package;
     auto waiting = std::move(DictActionLoadBg[id]);
     DictActionLoadBg.erase(id);
-    for (const auto& callback : waiting) callback(*picture);
-    bgDoneLoading = true;
+    auto failed = AnswerBackground(id, package, std::move(waiting));
+    if (failed.empty()) {
+      bgDoneLoading = true;
+    } else {
+      bgPackages_.erase(id);
+      auto& list = DictActionLoadBg[id];
+      list.insert(list.begin(), std::make_move_iterator(failed.begin()), std::make_move_iterator(failed.end()));
+    }
   } else {
-    LogError("LoadBgAssetIEnumerator error {}", picture ? std::string("empty picture") : error);
+    LogError("LoadBgAssetIEnumerator error {}", error);
   }
   loadingBgId = -1;
   bgLoad_.reset();
   while (loadingBgId == -1 && !LoadBgInQueue.empty()) {
     const int32_t next = LoadBgInQueue.front();
     LoadBgInQueue.pop_front();
-    if (!DictBg.count(next)) StartBgLoad(next);
+    if (!DictBg.count(next) && !bgPackages_.count(next)) StartBgLoad(next);
   }
 }
 

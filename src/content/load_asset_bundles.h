@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/single_instance.h"
+#include "content/content_package.h"
 #include "content/r2_asset.h"
 #include "engine/sprite_sheet.h"
 #include "engine/texture.h"
@@ -59,6 +60,11 @@ class LoadAssetBundles {
   // onComplete gets the picture now when it is loaded, else when it arrives; a failed load
   // leaves the caller waiting (a later ask tries again).
   void GetBackground(int32_t index, PictureFn onComplete);
+  // The background as a table of w x h draws it. From a content package it comes exactly
+  // w x h (its CoverCrop, scaled), and the full picture, the largest thing the game would
+  // hold, is never made; a picture already held whole (built in) comes whole, for the
+  // caller to cover. Waits like GetBackground.
+  void GetBackgroundCover(int32_t index, int w, int h, PictureFn onComplete);
   void GetFontCard(int32_t id, int32_t numId, PictureFn onComplete);
   void GetBackCard(int32_t index, PictureFn onComplete);
   void GetCurrentFontCard(int32_t numerId, PictureFn onComplete);
@@ -66,10 +72,6 @@ class LoadAssetBundles {
   // The pile marker of the selected face set; from content packages it arrives with the set.
   void GetSpritePile(PictureFn onComplete);
   void PrepareAllBackCard();
-  // Forgets a downloaded background once the caller has its own copy at the drawn size: the
-  // full picture is the largest thing the game holds. A later ask loads it again. Built-in
-  // pictures are kept.
-  void ReleaseBackground(int32_t index);
 
   // The player's current choices (the profile's); 0 when unset.
   std::function<int32_t()> currentFontCard;
@@ -82,7 +84,13 @@ class LoadAssetBundles {
   std::map<int32_t, std::vector<engine::Sprite>> DictCard;
   std::map<int32_t, engine::Sprite> DictBackCard;
   std::map<int32_t, engine::Sprite> DictPileCard;
-  std::map<int32_t, std::vector<PictureFn>> DictActionLoadBg;
+  // A background caller and the size it draws at (none: the whole picture).
+  struct BgWaiter {
+    int w = 0;
+    int h = 0;
+    PictureFn onComplete;
+  };
+  std::map<int32_t, std::vector<BgWaiter>> DictActionLoadBg;
   // Face-set callers with the face they want (kPileMarker: the set's pile marker).
   std::map<int32_t, std::vector<std::pair<int32_t, PictureFn>>> DictActionLoad;
   std::map<int32_t, std::vector<PictureFn>> DictActionLoadBackCard;
@@ -97,9 +105,13 @@ class LoadAssetBundles {
   static constexpr int32_t kPileMarker = -1;
 
  private:
+  using PackagePtr = std::shared_ptr<ContentPackage>;
+  void WaitForBackground(int32_t id, BgWaiter waiter);
   void RequestBg(int32_t id);
   void StartBgLoad(int32_t id);
-  void EndBgLoad(int32_t id, const engine::Sprite* picture, const std::string& error);
+  void EndBgLoad(int32_t id, const PackagePtr& package, const std::string& error);
+  // Answers from the loaded package; hands back the callers whose picture did not decode.
+  std::vector<BgWaiter> AnswerBackground(int32_t id, const PackagePtr& package, std::vector<BgWaiter> waiting);
   void RequestCard(int32_t id);
   void StartCardLoad(int32_t id);
   void EndCardLoad(int32_t id, const SheetPtr& sheet, const std::string& error);
@@ -108,7 +120,10 @@ class LoadAssetBundles {
   void AnswerFace(int32_t id, int32_t numId, const PictureFn& onComplete);
 
   Resources2* resources_ = nullptr;
-  std::shared_ptr<R2_AssetT<engine::Sprite>> bgLoad_;
+  std::shared_ptr<R2_AssetT<PackagePtr>> bgLoad_;
+  // Loaded background packages (shared with the content system's own cache, so they cost
+  // nothing more): covers are decoded from them when asked.
+  std::map<int32_t, PackagePtr> bgPackages_;
   std::shared_ptr<R2_AssetT<SheetPtr>> cardLoad_;
   std::shared_ptr<R2_AssetT<SheetPtr>> backCardLoad_;
   // Requests may answer after this object is gone; their listeners check this first.

@@ -39,4 +39,8 @@ struct Sprite {
   bool Empty() const { return !texture || rect.w <= 0 || rect.h <= 0; }
 };
 
+// The part of a picture (source) that, scaled to w x h, covers it as a table covers the
+// window: the middle at the aspect of w x h, moved by offset source pixels and kept inside.
+SDL_Rect CoverCrop(const SDL_Rect& source, int w, int h, float offsetX = 0, float offsetY = 0);
+
 }  // namespace spider::engine

@@ -49,18 +49,71 @@ std::shared_ptr<Texture> TextureCache::FromSurface(SDL_Surface* surface) {
   return texture;
 }
 
-std::shared_ptr<Texture> TextureCache::Decode(std::span<const uint8_t> bytes) {
+SDL_Surface* TextureCache::DecodeSurface(std::span<const uint8_t> bytes) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
     LogError("textures: no picture data");
     return nullptr;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  if (!surface) {
-    LogError("textures: cannot decode picture: {}", IMG_GetError());
+  if (!surface) LogError("textures: cannot decode picture: {}", IMG_GetError());
+  return surface;
+}
+
+std::shared_ptr<Texture> TextureCache::Decode(std::span<const uint8_t> bytes) { return FromSurface(DecodeSurface(bytes)); }
+
+namespace {
+
+// The rectangle of the picture in ARGB8888. Converting a view of the rows converts the same
+// pixels as converting the whole picture; palettes and colour keys take the whole way.
+SDL_Surface* ConvertPart(SDL_Surface* picture, const SDL_Rect& part) {
+  const Uint32 format = picture->format->format;
+  if (!SDL_ISPIXELFORMAT_INDEXED(format) && !SDL_HasColorKey(picture) && picture->format->BytesPerPixel > 0) {
+    auto* first = static_cast<uint8_t*>(picture->pixels) + part.y * picture->pitch + part.x * picture->format->BytesPerPixel;
+    SDL_Surface* view =
+        SDL_CreateRGBSurfaceWithFormatFrom(first, part.w, part.h, picture->format->BitsPerPixel, picture->pitch, format);
+    SDL_Surface* converted = view ? SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(view);
+    return converted;
+  }
+  SDL_Surface* whole = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* converted = whole ? SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  if (converted) {
+    SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
+    SDL_Rect from = part;
+    if (SDL_BlitSurface(whole, &from, converted, nullptr) != 0) {
+      SDL_FreeSurface(converted);
+      converted = nullptr;
+    }
+  }
+  SDL_FreeSurface(whole);
+  return converted;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> TextureCache::DecodeCover(std::span<const uint8_t> bytes, int w, int h) {
+  if (w <= 0 || h <= 0) return nullptr;
+  SDL_Surface* picture = DecodeSurface(bytes);
+  if (!picture) return nullptr;
+  SDL_Surface* part = ConvertPart(picture, CoverCrop(SDL_Rect{0, 0, picture->w, picture->h}, w, h));
+  SDL_FreeSurface(picture);
+  if (part && (part->w != w || part->h != h)) {
+    // The software renderer scales a linear copy with the same routine, so the board draws
+    // the very pixels it drew when it scaled the whole picture itself.
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (scaled && SDL_SoftStretchLinear(part, nullptr, scaled, nullptr) != 0) {
+      SDL_FreeSurface(scaled);
+      scaled = nullptr;
+    }
+    SDL_FreeSurface(part);
+    part = scaled;
+  }
+  if (!part) {
+    LogError("textures: cannot make a {}x{} cover: {}", w, h, SDL_GetError());
     return nullptr;
   }
-  return FromSurface(surface);
+  return FromSurface(part);
 }
 
 std::shared_ptr<Texture> TextureCache::FromPixels(const uint32_t* rgba, int width, int height) {

@@ -23,6 +23,10 @@ class TextureCache {
 
   // nullptr (with a log line) when the bytes are not a picture SDL_image can read.
   std::shared_ptr<Texture> Decode(std::span<const uint8_t> bytes);
+  // Decodes straight into a texture of exactly w x h that the picture covers (its CoverCrop,
+  // scaled linearly), as a table is drawn: only the decoded picture and its crop are ever
+  // held, never the whole picture as a texture and its 32-bit copy besides.
+  std::shared_ptr<Texture> DecodeCover(std::span<const uint8_t> bytes, int w, int h);
   // A texture of straight (not premultiplied) RGBA8888 pixels, row by row.
   std::shared_ptr<Texture> FromPixels(const uint32_t* rgba, int width, int height);
   // Decodes and stores under the name, replacing what was there.
@@ -36,6 +40,7 @@ class TextureCache {
   const std::weak_ptr<void>& RendererAlive() const { return aliveWeak_; }
 
  private:
+  static SDL_Surface* DecodeSurface(std::span<const uint8_t> bytes);
   std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
 
   SDL_Renderer* renderer_;

@@ -527,15 +527,14 @@ void GamePlayUI::RefreshBackground() {
   std::weak_ptr<int> me = alive_;
   SDL_Renderer* renderer = ctx_.app.Renderer();
   const auto alive = ctx_.app.Textures().RendererAlive();
-  ctx_.bundles.GetBackground(theme, [this, me, renderer, alive, theme, size](const engine::Sprite& s) {
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  // A downloaded table comes at the window's size already; a built-in one whole.
+  ctx_.bundles.GetBackgroundCover(theme, w, h, [this, me, renderer, alive, theme, size, w, h](const engine::Sprite& s) {
     if (me.expired() || theme != bgTheme_ || size != bgSize_) return;
-    const engine::Sprite cover = PrescaledCover(renderer, s, static_cast<int>(size.x), static_cast<int>(size.y), alive);
-    const bool copied = cover.texture != s.texture;
-    imgBg_->SetSprite(cover);
+    const bool drawnSize = s.rect.x == 0 && s.rect.y == 0 && s.rect.w == w && s.rect.h == h;
+    imgBg_->SetSprite(drawnSize ? s : PrescaledCover(renderer, s, w, h, alive));
     imgBg_->color = engine::Color::White();
     redraw_ = true;
-    // Last: s may be the entry this drops.
-    if (copied) ctx_.bundles.ReleaseBackground(theme);
   });
 }
 

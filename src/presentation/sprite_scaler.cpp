@@ -1,8 +1,5 @@
 #include "presentation/sprite_scaler.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace spider::presentation {
 
 namespace {
@@ -56,13 +53,7 @@ engine::Sprite PrescaledCopy(SDL_Renderer* renderer, const engine::Sprite& sourc
 engine::Sprite PrescaledCover(SDL_Renderer* renderer, const engine::Sprite& source, int w, int h,
                               const std::weak_ptr<void>& alive, float offsetX, float offsetY) {
   if (source.Empty() || w <= 0 || h <= 0) return source;
-  const SDL_Rect r = source.rect;
-  const float scale = std::max(static_cast<float>(w) / r.w, static_cast<float>(h) / r.h);
-  const int cw = std::min(r.w, static_cast<int>(std::ceil(w / scale)));
-  const int ch = std::min(r.h, static_cast<int>(std::ceil(h / scale)));
-  const int cx = std::clamp(static_cast<int>(r.x + (r.w - cw) / 2 + offsetX), r.x, r.x + r.w - cw);
-  const int cy = std::clamp(static_cast<int>(r.y + (r.h - ch) / 2 - offsetY), r.y, r.y + r.h - ch);
-  return Render(renderer, source, SDL_Rect{cx, cy, cw, ch}, w, h, alive, true);
+  return Render(renderer, source, engine::CoverCrop(source.rect, w, h, offsetX, offsetY), w, h, alive, true);
 }
 
 }  // namespace spider::presentation

@@ -71,25 +71,43 @@ TEST_F(LoadAssetBundlesTest, BackgroundAskedTwiceBeforeItArrivesLoadsOnceAndAnsw
   EXPECT_EQ(answers.back(), "now:0,4");
 }
 
-// The board releases the full picture from inside its answer, once it has its own copy.
-TEST_F(LoadAssetBundlesTest, ReleasedBackgroundIsLoadedAgainWhenAskedAgain) {
+// Covers come at the size asked, each decoded from the package the loader keeps (no second
+// download, and no whole picture held); the whole picture still comes when asked for.
+TEST_F(LoadAssetBundlesTest, BackgroundCoversComeAtTheirSizeFromTheKeptPackage) {
   Publish({{"bg/bg3", Background(3), {}}});
   StartContent();
   auto& b = Bundles();
-  auto release = [&](const std::string& tag) {
-    return [&, tag](const Sprite& s) {
-      Note(tag)(s);
-      b.ReleaseBackground(3);
-    };
+  auto size = [this](const std::string& tag) {
+    return [this, tag](const Sprite& s) { answers.push_back(tag + ":" + std::to_string(s.rect.w) + "x" + std::to_string(s.rect.h)); };
   };
-  b.GetBackground(3, release("first"));
-  Pump([&] { return answers.size() == 1; });
+  b.GetBackgroundCover(3, 3, 5, size("tall"));
+  b.GetBackgroundCover(3, 3, 5, size("tall again"));
+  b.GetBackgroundCover(3, 8, 2, size("wide"));
+  Pump([&] { return answers.size() == 3; });
+  EXPECT_EQ(answers, (std::vector<std::string>{"tall:3x5", "tall again:3x5", "wide:8x2"}));
   EXPECT_FALSE(b.DictBg.count(3));
-  b.GetBackground(3, release("again"));
-  EXPECT_EQ(b.loadingBgId, 3);  // not answered from memory
-  Pump([&] { return answers.size() == 2; });
-  EXPECT_EQ(answers, (std::vector<std::string>{"first:0,4", "again:0,4"}));
-  EXPECT_FALSE(b.DictBg.count(3));
+  b.GetBackgroundCover(3, 6, 6, size("now"));  // answered before the call returns
+  EXPECT_EQ(answers.back(), "now:6x6");
+  b.GetBackground(3, size("whole"));
+  EXPECT_EQ(answers.back(), "whole:4x2");
+  EXPECT_EQ(b.loadingBgId, -1);
+  EXPECT_EQ(Hits(ServerFile("bg/bg3")), 1);
+}
+
+// A package that loads but holds no picture fails like a missing one: logged, and the
+// caller waits for a later ask.
+TEST_F(LoadAssetBundlesTest, BackgroundPackageWithoutAPictureLeavesTheCallerWaiting) {
+  ContentPackage empty;
+  empty.Add({"notes", PackageAssetKind::Text, {'h', 'i'}, ""});
+  Publish({{"bg/bg2", empty, {}}});
+  StartContent();
+  auto& b = Bundles();
+  b.GetBackgroundCover(2, 4, 4, Note("bg2"));
+  Pump([&] { return logs.Count("LoadBgAssetIEnumerator error ") > 0; });
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(b.DictActionLoadBg.at(2).size(), 1u);
+  EXPECT_FALSE(b.bgDoneLoading);
+  EXPECT_EQ(b.loadingBgId, -1);
 }
 
 TEST_F(LoadAssetBundlesTest, BackgroundsAskedWhileOneLoadsQueueOnceAndLoadOneAfterTheOther) {
@@ -215,9 +233,8 @@ TEST_F(LoadAssetBundlesTest, PackagedModeIsDoneAtOnceAndNeedsNoContentSystem) {
   b.GetSpritePile(Note("pile"));
   b.GetBackground(0, Note("bg"));
   EXPECT_EQ(answers, (std::vector<std::string>{"face:51,1", "back:3,1", "pile:1,1", "bg:0,5"}));
-  b.ReleaseBackground(0);  // built in: there is nowhere to load it again from
-  b.GetBackground(0, Note("kept"));
-  EXPECT_EQ(answers.back(), "kept:0,5");
+  b.GetBackgroundCover(0, 2, 3, Note("cover"));  // built in: whole, for the caller to cover
+  EXPECT_EQ(answers.back(), "cover:0,5");
   b.GetBackground(4, Note("none"));  // not packaged: logged, never answered, nothing stuck
   EXPECT_EQ(b.loadingBgId, -1);
   EXPECT_EQ(logs.Count("LoadBgAssetIEnumerator error "), 1);

@@ -130,6 +130,78 @@ TEST_F(RenderTest, PngBytesBecomeCachedTexturesAndSpriteFramesDrawTheirRegion) {
   EXPECT_EQ(texture->Handle(), nullptr);
 }
 
+// A picture of w x h in the given format with no two neighbours alike, encoded to PNG.
+std::vector<uint8_t> PatternPng(int w, int h, Uint32 format) {
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, SDL_BITSPERPIXEL(format), format);
+  if (SDL_ISPIXELFORMAT_INDEXED(format)) {
+    SDL_Color colors[256];
+    for (int i = 0; i < 256; ++i) colors[i] = {static_cast<Uint8>(i), static_cast<Uint8>(255 - i), static_cast<Uint8>(i * 7), 255};
+    SDL_SetPaletteColors(picture->format->palette, colors, 0, 256);
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      SDL_Rect dot{x, y, 1, 1};
+      const int v = (x * 37 + y * 11 + x * y) & 255;
+      SDL_FillRect(picture, &dot, SDL_ISPIXELFORMAT_INDEXED(format) ? static_cast<Uint32>(v)
+                                                                   : SDL_MapRGBA(picture->format, v, 255 - v, (v * 7) & 255, 200 + v % 56));
+    }
+  std::vector<uint8_t> png(1 << 16);
+  SDL_RWops* out = SDL_RWFromMem(png.data(), static_cast<int>(png.size()));
+  EXPECT_EQ(IMG_SavePNG_RW(picture, out, 0), 0);
+  png.resize(static_cast<size_t>(SDL_RWtell(out)));
+  SDL_RWclose(out);
+  SDL_FreeSurface(picture);
+  return png;
+}
+
+// The table's picture decoded straight to the window's size draws the very pixels of the
+// whole picture's cover scaled by the renderer, for every kind of PNG and both aspects.
+TEST_F(RenderTest, CoverDecodesAtTheDrawnSizeWithThePixelsOfTheScaledWholePicture) {
+  const struct {
+    int pictureW, pictureH;
+    Uint32 format;
+    int w, h;
+  } cases[] = {
+      {64, 64, SDL_PIXELFORMAT_RGB24, 20, 36},     // smaller, taller than the picture
+      {64, 64, SDL_PIXELFORMAT_RGB24, 48, 27},     // smaller, wider
+      {30, 50, SDL_PIXELFORMAT_RGBA32, 30, 50},    // its own size: no scaling
+      {40, 40, SDL_PIXELFORMAT_RGBA32, 100, 60},   // larger
+      {32, 32, SDL_PIXELFORMAT_INDEX8, 16, 24},    // a palette
+  };
+  auto drawn = [&](const std::shared_ptr<Texture>& texture, const SDL_Rect* from, int w, int h) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    SDL_SetTextureBlendMode(texture->Handle(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture->Handle(), SDL_ScaleModeLinear);
+    const SDL_Rect to{0, 0, w, h};
+    SDL_RenderCopy(renderer, texture->Handle(), from, &to);
+    SDL_RenderFlush(renderer);
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+      pixels.insert(pixels.end(), row, row + w);
+    }
+    return pixels;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(SDL_GetPixelFormatName(c.format)) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+    const auto png = PatternPng(c.pictureW, c.pictureH, c.format);
+    auto cover = cache->DecodeCover(png, c.w, c.h);
+    auto whole = cache->Decode(png);
+    ASSERT_NE(cover, nullptr);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(cover->Width(), c.w);
+    EXPECT_EQ(cover->Height(), c.h);
+    EXPECT_EQ(cover->Opaque(), whole->Opaque());
+    const SDL_Rect crop = CoverCrop({0, 0, c.pictureW, c.pictureH}, c.w, c.h);
+    EXPECT_EQ(drawn(cover, nullptr, c.w, c.h), drawn(whole, &crop, c.w, c.h));
+  }
+  const auto png = PatternPng(8, 8, SDL_PIXELFORMAT_RGB24);
+  EXPECT_EQ(cache->DecodeCover(png, 0, 10), nullptr);
+  const std::vector<uint8_t> junk{1, 2, 3, 4, 5};
+  EXPECT_EQ(cache->DecodeCover(junk, 10, 10), nullptr);
+}
+
 TEST(ParticleEmitter, EmitsAtItsRateWithinItsStoreAndParticlesDie) {
   auto node = Node::Create("fx");
   ParticleEmitter::Settings s;
