@@ -221,12 +221,53 @@ void LoadAssetBundles::EndBgLoad(int32_t id, const PackagePtr& package, const st
 
 // ---- face sets ----
 
+namespace {
+
+// The sheet of a face-set package: the asset "faces", else its only sprite sheet.
+const PackageEntry* FaceSheet(const ContentPackage& package) {
+  const PackageEntry* named = package.Find("faces");
+  if (named && named->kind == PackageAssetKind::SpriteSheet) return named;
+  const PackageEntry* only = nullptr;
+  for (const PackageEntry& entry : package.Entries()) {
+    if (entry.kind != PackageAssetKind::SpriteSheet) continue;
+    if (only) return nullptr;
+    only = &entry;
+  }
+  return only;
+}
+
+std::string FaceFrame(int32_t numId) { return numId == LoadAssetBundles::kPileMarker ? ThemeNames::kPileFrame : std::to_string(numId); }
+
+}  // namespace
+
 void LoadAssetBundles::GetFontCard(int32_t id, int32_t numId, PictureFn onComplete) {
   if (DictCard.count(id)) {
     AnswerFace(id, numId, onComplete);
     return;
   }
-  if (onComplete) DictActionLoad[id].emplace_back(numId, std::move(onComplete));
+  WaitForFaces(id, {numId, 0, 0, std::move(onComplete)});
+}
+
+void LoadAssetBundles::GetFontCardAtSize(int32_t id, int32_t numId, int w, int h, PictureFn onComplete) {
+  if (DictCard.count(id)) {
+    AnswerFace(id, numId, onComplete);
+    return;
+  }
+  WaitForFaces(id, {numId, w, h, std::move(onComplete)});
+}
+
+void LoadAssetBundles::WaitForFaces(int32_t id, FaceWaiter waiter) {
+  if (const auto it = cardPackages_.find(id); it != cardPackages_.end() && waiter.onComplete) {
+    const PackagePtr package = it->second;
+    std::vector<FaceWaiter> one;
+    one.push_back(std::move(waiter));
+    one = AnswerFaces(id, package, std::move(one));
+    if (one.empty()) return;
+    // Decoded before, not now: load the package again, and keep the caller waiting.
+    cardPackages_.erase(id);
+    waiter = std::move(one.front());
+  }
+  if (waiter.onComplete) DictActionLoad[id].push_back(std::move(waiter));
   RequestCard(id);
 }
 
@@ -246,6 +287,61 @@ void LoadAssetBundles::AnswerFace(int32_t id, int32_t numId, const PictureFn& on
   onComplete(faces[static_cast<size_t>(numId)]);
 }
 
+bool LoadAssetBundles::DecodeWholeSet(int32_t id, const PackageEntry& entry) {
+  auto* textures = R2_Services::Current().textures;
+  auto sheet = textures ? DecodeSheet(entry, *textures) : nullptr;
+  if (!sheet || !sheet->Has("0")) return false;
+  std::vector<Sprite> faces;
+  for (int32_t n = 0; sheet->Has(std::to_string(n)); ++n) faces.push_back(sheet->Frame(std::to_string(n)));
+  DictCard[id] = std::move(faces);
+  if (sheet->Has(ThemeNames::kPileFrame)) DictPileCard[id] = sheet->Frame(ThemeNames::kPileFrame);
+  return true;
+}
+
+bool LoadAssetBundles::DecodeSetAtSize(int32_t id, const PackageEntry& entry, int w, int h) {
+  auto* textures = R2_Services::Current().textures;
+  if (!textures) return false;
+  auto frames = textures->DecodeFramesAtSize(entry.data, entry.frames, w, h);
+  if (!frames.count("0")) return false;
+  SetAtSize set{w, h, {}};
+  for (auto& [name, texture] : frames) set.frames[name] = Sprite::Whole(std::move(texture));
+  setsAtSize_[id] = std::move(set);
+  return true;
+}
+
+std::vector<LoadAssetBundles::FaceWaiter> LoadAssetBundles::AnswerFaces(int32_t id, const PackagePtr& package,
+                                                                        std::vector<FaceWaiter> waiting) {
+  const PackageEntry* entry = package ? FaceSheet(*package) : nullptr;
+  std::vector<FaceWaiter> failed;
+  for (FaceWaiter& waiter : waiting) {
+    const bool whole = waiter.w <= 0 || waiter.h <= 0;
+    if (whole) {
+      if (!DictCard.count(id) && !(entry && DecodeWholeSet(id, *entry))) {
+        failed.push_back(std::move(waiter));
+        continue;
+      }
+      AnswerFace(id, waiter.numId, waiter.onComplete);
+      continue;
+    }
+    const auto it = setsAtSize_.find(id);
+    const bool cut = it != setsAtSize_.end() && it->second.w == waiter.w && it->second.h == waiter.h;
+    if (!cut && !(entry && DecodeSetAtSize(id, *entry, waiter.w, waiter.h))) {
+      failed.push_back(std::move(waiter));
+      continue;
+    }
+    const auto& frames = setsAtSize_[id].frames;
+    const auto frame = frames.find(FaceFrame(waiter.numId));
+    if (frame == frames.end()) {
+      if (waiter.numId == kPileMarker) LogWarning("Face set {} has no pile marker", id);
+      else LogWarning("Face set {} has no face {}", id, waiter.numId);
+      continue;
+    }
+    if (waiter.onComplete) waiter.onComplete(frame->second);
+  }
+  if (!failed.empty()) LogError("loadCFAssetIEnumerator error {}", entry ? "the sheet has no faces" : "the package has no sheet");
+  return failed;
+}
+
 void LoadAssetBundles::RequestCard(int32_t id) {
   if (loadingCardId == -1) {
     StartCardLoad(id);
@@ -262,35 +358,39 @@ void LoadAssetBundles::StartCardLoad(int32_t id) {
     return;
   }
   std::weak_ptr<int> alive = alive_;
-  cardLoad_ = api->Load_AssetBundle<SheetPtr>(
+  // The package, not its sheet: the faces are cut at the size the board draws them.
+  cardLoad_ = api->Load_AssetBundle<PackagePtr>(
       ThemeNames::FaceSetBundle(id),
-      [this, alive, id](const SheetPtr& sheet) {
-        if (!alive.expired() && loadingCardId == id) EndCardLoad(id, sheet, "");
+      [this, alive, id](const PackagePtr& package) {
+        if (!alive.expired() && loadingCardId == id) EndCardLoad(id, package, package ? "" : "empty package");
       },
       [this, alive, id](const std::string& error) {
         if (!alive.expired() && loadingCardId == id) EndCardLoad(id, nullptr, error);
       });
 }
 
-void LoadAssetBundles::EndCardLoad(int32_t id, const SheetPtr& sheet, const std::string& error) {
-  if (sheet && sheet->Has("0")) {
-    std::vector<Sprite> faces;
-    for (int32_t n = 0; sheet->Has(std::to_string(n)); ++n) faces.push_back(sheet->Frame(std::to_string(n)));
-    DictCard[id] = std::move(faces);
-    if (sheet->Has(ThemeNames::kPileFrame)) DictPileCard[id] = sheet->Frame(ThemeNames::kPileFrame);
+void LoadAssetBundles::EndCardLoad(int32_t id, const PackagePtr& package, const std::string& error) {
+  if (package) {
+    cardPackages_[id] = package;
     auto waiting = std::move(DictActionLoad[id]);
     DictActionLoad.erase(id);
-    for (const auto& [numId, callback] : waiting) AnswerFace(id, numId, callback);
-    cardDoneLoading = true;
+    auto failed = AnswerFaces(id, package, std::move(waiting));
+    if (failed.empty()) {
+      cardDoneLoading = true;
+    } else {
+      cardPackages_.erase(id);
+      auto& list = DictActionLoad[id];
+      list.insert(list.begin(), std::make_move_iterator(failed.begin()), std::make_move_iterator(failed.end()));
+    }
   } else {
-    LogError("loadCFAssetIEnumerator error {}", sheet ? std::string("the sheet has no faces") : error);
+    LogError("loadCFAssetIEnumerator error {}", error);
   }
   loadingCardId = -1;
   cardLoad_.reset();
   while (loadingCardId == -1 && !LoadCardInQueue.empty()) {
     const int32_t next = LoadCardInQueue.front();
     LoadCardInQueue.pop_front();
-    if (!DictCard.count(next)) StartCardLoad(next);
+    if (!DictCard.count(next) && !cardPackages_.count(next)) StartCardLoad(next);
   }
 }
 

@@ -66,6 +66,11 @@ class LoadAssetBundles {
   // caller to cover. Waits like GetBackground.
   void GetBackgroundCover(int32_t index, int w, int h, PictureFn onComplete);
   void GetFontCard(int32_t id, int32_t numId, PictureFn onComplete);
+  // A face (or, numId kPileMarker, the pile marker) at the size the board draws it. From a
+  // content package it comes exactly w x h: the set is cut at once at that size (kept until
+  // another size is asked) and its sheet never becomes a texture. A set held whole (built
+  // in) answers its frames, for the caller to scale. Waits like GetFontCard.
+  void GetFontCardAtSize(int32_t id, int32_t numId, int w, int h, PictureFn onComplete);
   void GetBackCard(int32_t index, PictureFn onComplete);
   void GetCurrentFontCard(int32_t numerId, PictureFn onComplete);
   void GetCurrentBackCard(PictureFn onComplete);
@@ -91,8 +96,15 @@ class LoadAssetBundles {
     PictureFn onComplete;
   };
   std::map<int32_t, std::vector<BgWaiter>> DictActionLoadBg;
-  // Face-set callers with the face they want (kPileMarker: the set's pile marker).
-  std::map<int32_t, std::vector<std::pair<int32_t, PictureFn>>> DictActionLoad;
+  // Face-set callers with the face they want (kPileMarker: the set's pile marker) and the
+  // size they draw it at (none: the sheet's frame).
+  struct FaceWaiter {
+    int32_t numId = 0;
+    int w = 0;
+    int h = 0;
+    PictureFn onComplete;
+  };
+  std::map<int32_t, std::vector<FaceWaiter>> DictActionLoad;
   std::map<int32_t, std::vector<PictureFn>> DictActionLoadBackCard;
   std::deque<int32_t> LoadBgInQueue;
   std::deque<int32_t> LoadCardInQueue;
@@ -112,9 +124,14 @@ class LoadAssetBundles {
   void EndBgLoad(int32_t id, const PackagePtr& package, const std::string& error);
   // Answers from the loaded package; hands back the callers whose picture did not decode.
   std::vector<BgWaiter> AnswerBackground(int32_t id, const PackagePtr& package, std::vector<BgWaiter> waiting);
+  void WaitForFaces(int32_t id, FaceWaiter waiter);
   void RequestCard(int32_t id);
   void StartCardLoad(int32_t id);
-  void EndCardLoad(int32_t id, const SheetPtr& sheet, const std::string& error);
+  void EndCardLoad(int32_t id, const PackagePtr& package, const std::string& error);
+  // Answers from the loaded package; hands back the callers whose set did not decode.
+  std::vector<FaceWaiter> AnswerFaces(int32_t id, const PackagePtr& package, std::vector<FaceWaiter> waiting);
+  bool DecodeWholeSet(int32_t id, const PackageEntry& sheet);
+  bool DecodeSetAtSize(int32_t id, const PackageEntry& sheet, int w, int h);
   void StartBackCardLoad();
   void EndBackCardLoad(const SheetPtr& sheet, const std::string& error);
   void AnswerFace(int32_t id, int32_t numId, const PictureFn& onComplete);
@@ -124,7 +141,15 @@ class LoadAssetBundles {
   // Loaded background packages (shared with the content system's own cache, so they cost
   // nothing more): covers are decoded from them when asked.
   std::map<int32_t, PackagePtr> bgPackages_;
-  std::shared_ptr<R2_AssetT<SheetPtr>> cardLoad_;
+  std::shared_ptr<R2_AssetT<PackagePtr>> cardLoad_;
+  std::map<int32_t, PackagePtr> cardPackages_;
+  // Face sets cut at the size last asked: frame name to picture.
+  struct SetAtSize {
+    int w = 0;
+    int h = 0;
+    std::map<std::string, engine::Sprite> frames;
+  };
+  std::map<int32_t, SetAtSize> setsAtSize_;
   std::shared_ptr<R2_AssetT<SheetPtr>> backCardLoad_;
   // Requests may answer after this object is gone; their listeners check this first.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/log.h"
+#include "engine/sprite_sheet.h"
 
 namespace spider::engine {
 
@@ -92,12 +93,7 @@ SDL_Surface* ConvertPart(SDL_Surface* picture, const SDL_Rect& part) {
 
 }  // namespace
 
-std::shared_ptr<Texture> TextureCache::DecodeCover(std::span<const uint8_t> bytes, int w, int h) {
-  if (w <= 0 || h <= 0) return nullptr;
-  SDL_Surface* picture = DecodeSurface(bytes);
-  if (!picture) return nullptr;
-  SDL_Surface* part = ConvertPart(picture, CoverCrop(SDL_Rect{0, 0, picture->w, picture->h}, w, h));
-  SDL_FreeSurface(picture);
+std::shared_ptr<Texture> TextureCache::AtSize(SDL_Surface* part, int w, int h) {
   if (part && (part->w != w || part->h != h)) {
     // The software renderer scales a linear copy with the same routine, so the board draws
     // the very pixels it drew when it scaled the whole picture itself.
@@ -110,10 +106,40 @@ std::shared_ptr<Texture> TextureCache::DecodeCover(std::span<const uint8_t> byte
     part = scaled;
   }
   if (!part) {
-    LogError("textures: cannot make a {}x{} cover: {}", w, h, SDL_GetError());
+    LogError("textures: cannot make a {}x{} picture: {}", w, h, SDL_GetError());
     return nullptr;
   }
   return FromSurface(part);
+}
+
+std::shared_ptr<Texture> TextureCache::DecodeCover(std::span<const uint8_t> bytes, int w, int h) {
+  if (w <= 0 || h <= 0) return nullptr;
+  SDL_Surface* picture = DecodeSurface(bytes);
+  if (!picture) return nullptr;
+  SDL_Surface* part = ConvertPart(picture, CoverCrop(SDL_Rect{0, 0, picture->w, picture->h}, w, h));
+  SDL_FreeSurface(picture);
+  return AtSize(part, w, h);
+}
+
+std::map<std::string, std::shared_ptr<Texture>> TextureCache::DecodeFramesAtSize(std::span<const uint8_t> bytes,
+                                                                                 std::string_view frames, int w, int h) {
+  std::map<std::string, std::shared_ptr<Texture>> out;
+  if (w <= 0 || h <= 0) return out;
+  SDL_Surface* picture = DecodeSurface(bytes);
+  if (!picture) return out;
+  // The table is checked against the picture's size, as a sheet over its texture checks it.
+  SpriteSheet sheet(std::make_shared<Texture>(nullptr, picture->w, picture->h, std::weak_ptr<void>{}));
+  if (!sheet.ParseFrames(frames)) LogError("textures: the frame table does not fit the {}x{} sheet", picture->w, picture->h);
+  for (const std::string& name : sheet.FrameNames()) {
+    auto texture = AtSize(ConvertPart(picture, sheet.Frame(name).rect), w, h);
+    if (!texture) {
+      out.clear();
+      break;
+    }
+    out[name] = std::move(texture);
+  }
+  SDL_FreeSurface(picture);
+  return out;
 }
 
 std::shared_ptr<Texture> TextureCache::FromPixels(const uint32_t* rgba, int width, int height) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/texture.h"
 
@@ -27,6 +28,12 @@ class TextureCache {
   // scaled linearly), as a table is drawn: only the decoded picture and its crop are ever
   // held, never the whole picture as a texture and its 32-bit copy besides.
   std::shared_ptr<Texture> DecodeCover(std::span<const uint8_t> bytes, int w, int h);
+  // Decodes a sprite sheet into a texture of exactly w x h per frame of its table ("name x y
+  // w h" lines, as SpriteSheet reads them), each frame scaled linearly as PrescaledCopy
+  // draws it; the sheet itself never becomes a texture. Empty (with a log line) when the
+  // picture does not decode or a frame lies outside it.
+  std::map<std::string, std::shared_ptr<Texture>> DecodeFramesAtSize(std::span<const uint8_t> bytes, std::string_view frames,
+                                                                      int w, int h);
   // A texture of straight (not premultiplied) RGBA8888 pixels, row by row.
   std::shared_ptr<Texture> FromPixels(const uint32_t* rgba, int width, int height);
   // Decodes and stores under the name, replacing what was there.
@@ -42,6 +49,8 @@ class TextureCache {
  private:
   static SDL_Surface* DecodeSurface(std::span<const uint8_t> bytes);
   std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
+  // Takes the ARGB8888 surface, scaled linearly to w x h when it is not that size already.
+  std::shared_ptr<Texture> AtSize(SDL_Surface* surface, int w, int h);
 
   SDL_Renderer* renderer_;
   std::shared_ptr<int> alive_;

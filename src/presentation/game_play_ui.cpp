@@ -43,6 +43,13 @@ class TouchArea : public engine::Component {
   bool IsRaycastTarget() const override { return Enabled(); }
 };
 
+// A picture the theme loader already made at the drawn size (a downloaded theme's): drawn as
+// it is. Anything else (a frame of a built-in sheet, a built-in table) gets a copy at that size.
+bool WholeAtSize(const engine::Sprite& s, int w, int h) {
+  return s.texture && s.rect.x == 0 && s.rect.y == 0 && s.rect.w == w && s.rect.h == h && s.texture->Width() == w &&
+         s.texture->Height() == h;
+}
+
 void PlaceCentered(Node& n, PointF c, float w, float h) {
   n.SetAnchors({0, 1}, {0, 1});
   n.SetPivot({0.5f, 0.5f});
@@ -470,9 +477,9 @@ void GamePlayUI::PrepareCardArt() {
   std::weak_ptr<int> me = alive_;
   for (int n = 0; n < 52; ++n) {
     faces_[n] = {};
-    ctx_.bundles.GetFontCard(set, n, [this, me, n, renderer, alive, w, h, set](const engine::Sprite& s) {
+    ctx_.bundles.GetFontCardAtSize(set, n, w, h, [this, me, n, renderer, alive, w, h, set](const engine::Sprite& s) {
       if (me.expired() || set != artFaceSet_ || w != artCardW_) return;
-      faces_[n] = PrescaledCopy(renderer, s, w, h, alive);
+      faces_[n] = WholeAtSize(s, w, h) ? s : PrescaledCopy(renderer, s, w, h, alive);
       MarkDirty();
     });
   }
@@ -483,9 +490,10 @@ void GamePlayUI::PrepareCardArt() {
     for (Node* stack : pool_->ListCardStockView()) stack->GetComponent<engine::Image>()->SetSprite(back_);
     MarkDirty();
   });
-  ctx_.bundles.GetFontCard(set, content::LoadAssetBundles::kPileMarker, [this, me, renderer, alive, w, h, set](const engine::Sprite& s) {
+  ctx_.bundles.GetFontCardAtSize(set, content::LoadAssetBundles::kPileMarker, w, h,
+                                 [this, me, renderer, alive, w, h, set](const engine::Sprite& s) {
     if (me.expired() || set != artFaceSet_ || w != artCardW_) return;
-    pileMarker_ = PrescaledCopy(renderer, s, w, h, alive);
+    pileMarker_ = WholeAtSize(s, w, h) ? s : PrescaledCopy(renderer, s, w, h, alive);
     for (PileView& pv : listPileView_) {
       pv.BaseImage->SetSprite(pileMarker_);
       pv.imgHintAfk->SetSprite(pileMarker_);
@@ -531,8 +539,7 @@ void GamePlayUI::RefreshBackground() {
   // A downloaded table comes at the window's size already; a built-in one whole.
   ctx_.bundles.GetBackgroundCover(theme, w, h, [this, me, renderer, alive, theme, size, w, h](const engine::Sprite& s) {
     if (me.expired() || theme != bgTheme_ || size != bgSize_) return;
-    const bool drawnSize = s.rect.x == 0 && s.rect.y == 0 && s.rect.w == w && s.rect.h == h;
-    imgBg_->SetSprite(drawnSize ? s : PrescaledCover(renderer, s, w, h, alive));
+    imgBg_->SetSprite(WholeAtSize(s, w, h) ? s : PrescaledCover(renderer, s, w, h, alive));
     imgBg_->color = engine::Color::White();
     redraw_ = true;
   });

@@ -147,6 +147,37 @@ TEST_F(LoadAssetBundlesTest, FaceIsTheFrameNamedByItsNumberAndThePileMarkerArriv
   EXPECT_EQ(answers.back(), "again:52,1");
 }
 
+// Faces at the drawn size: the whole set is cut once per size from the kept package, the
+// sheet is never held whole, and the frames of the sheet still come when asked for.
+TEST_F(LoadAssetBundlesTest, FacesAtTheirSizeAreCutOncePerSizeFromTheKeptPackage) {
+  Publish({{"card/7", FaceSet(), {}}});
+  StartContent();
+  auto& b = Bundles();
+  std::vector<Sprite> got;
+  auto keep = [&](const std::string& tag) {
+    return [&, tag](const Sprite& s) {
+      got.push_back(s);
+      answers.push_back(tag + ":" + std::to_string(s.rect.w) + "x" + std::to_string(s.rect.h));
+    };
+  };
+  b.GetFontCardAtSize(7, 51, 3, 4, keep("face51"));
+  b.GetFontCardAtSize(7, LoadAssetBundles::kPileMarker, 3, 4, keep("pile"));
+  Pump([&] { return answers.size() == 2; });
+  EXPECT_EQ(answers, (std::vector<std::string>{"face51:3x4", "pile:3x4"}));
+  EXPECT_FALSE(b.DictCard.count(7));
+  b.GetFontCardAtSize(7, 51, 3, 4, keep("again"));  // answered before the call returns, the same picture
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[2].texture, got[0].texture);
+  b.GetFontCardAtSize(7, 0, 6, 8, keep("larger"));
+  b.GetFontCardAtSize(7, 60, 6, 8, keep("none"));  // no such face: logged, never answered
+  EXPECT_EQ(answers.back(), "larger:6x8");
+  EXPECT_EQ(logs.Count("Face set 7 has no face 60"), 1);
+  b.GetFontCard(7, 51, Note("frame"));
+  EXPECT_EQ(answers.back(), "frame:51,1");
+  EXPECT_EQ(Hits(ServerFile("card/7")), 1);
+  EXPECT_TRUE(b.cardDoneLoading);
+}
+
 TEST_F(LoadAssetBundlesTest, CardBacksArriveTogetherAndAnUnknownBackWaitsWithoutAnAnswer) {
   Publish({{"backCard", Backs(3), {}}, {"bg/bg0", Background(0), {}}, {"card/0", FaceSet(), {}}});
   StartContent();
@@ -235,6 +266,8 @@ TEST_F(LoadAssetBundlesTest, PackagedModeIsDoneAtOnceAndNeedsNoContentSystem) {
   EXPECT_EQ(answers, (std::vector<std::string>{"face:51,1", "back:3,1", "pile:1,1", "bg:0,5"}));
   b.GetBackgroundCover(0, 2, 3, Note("cover"));  // built in: whole, for the caller to cover
   EXPECT_EQ(answers.back(), "cover:0,5");
+  b.GetFontCardAtSize(1, 51, 9, 9, Note("face at size"));  // and the sheet's frame, to scale
+  EXPECT_EQ(answers.back(), "face at size:51,1");
   b.GetBackground(4, Note("none"));  // not packaged: logged, never answered, nothing stuck
   EXPECT_EQ(b.loadingBgId, -1);
   EXPECT_EQ(logs.Count("LoadBgAssetIEnumerator error "), 1);

@@ -62,6 +62,24 @@ class RenderTest : public ::testing::Test {
     return n;
   }
 
+  // The texture drawn straight (no blending), linearly scaled from its from-rectangle to w x h
+  // at the top-left; the pixels row by row.
+  std::vector<Uint32> Drawn(const std::shared_ptr<Texture>& texture, const SDL_Rect* from, int w, int h) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    SDL_SetTextureBlendMode(texture->Handle(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture->Handle(), SDL_ScaleModeLinear);
+    const SDL_Rect to{0, 0, w, h};
+    SDL_RenderCopy(renderer, texture->Handle(), from, &to);
+    SDL_RenderFlush(renderer);
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+      pixels.insert(pixels.end(), row, row + w);
+    }
+    return pixels;
+  }
+
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<TextureCache> cache;
@@ -168,21 +186,6 @@ TEST_F(RenderTest, CoverDecodesAtTheDrawnSizeWithThePixelsOfTheScaledWholePictur
       {40, 40, SDL_PIXELFORMAT_RGBA32, 100, 60},   // larger
       {32, 32, SDL_PIXELFORMAT_INDEX8, 16, 24},    // a palette
   };
-  auto drawn = [&](const std::shared_ptr<Texture>& texture, const SDL_Rect* from, int w, int h) {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-    SDL_RenderClear(renderer);
-    SDL_SetTextureBlendMode(texture->Handle(), SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(texture->Handle(), SDL_ScaleModeLinear);
-    const SDL_Rect to{0, 0, w, h};
-    SDL_RenderCopy(renderer, texture->Handle(), from, &to);
-    SDL_RenderFlush(renderer);
-    std::vector<Uint32> pixels;
-    for (int y = 0; y < h; ++y) {
-      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
-      pixels.insert(pixels.end(), row, row + w);
-    }
-    return pixels;
-  };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(SDL_GetPixelFormatName(c.format)) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
     const auto png = PatternPng(c.pictureW, c.pictureH, c.format);
@@ -194,12 +197,38 @@ TEST_F(RenderTest, CoverDecodesAtTheDrawnSizeWithThePixelsOfTheScaledWholePictur
     EXPECT_EQ(cover->Height(), c.h);
     EXPECT_EQ(cover->Opaque(), whole->Opaque());
     const SDL_Rect crop = CoverCrop({0, 0, c.pictureW, c.pictureH}, c.w, c.h);
-    EXPECT_EQ(drawn(cover, nullptr, c.w, c.h), drawn(whole, &crop, c.w, c.h));
+    EXPECT_EQ(Drawn(cover, nullptr, c.w, c.h), Drawn(whole, &crop, c.w, c.h));
   }
   const auto png = PatternPng(8, 8, SDL_PIXELFORMAT_RGB24);
   EXPECT_EQ(cache->DecodeCover(png, 0, 10), nullptr);
   const std::vector<uint8_t> junk{1, 2, 3, 4, 5};
   EXPECT_EQ(cache->DecodeCover(junk, 10, 10), nullptr);
+}
+
+// Each frame of a sheet decoded straight to the card size draws the pixels of the frame
+// scaled from the whole sheet by the renderer, and a table that does not fit gives nothing.
+TEST_F(RenderTest, SheetFramesDecodeAtTheDrawnSizeWithThePixelsOfTheScaledFrames) {
+  const auto png = PatternPng(60, 40, SDL_PIXELFORMAT_RGBA32);
+  const std::string table = "a 0 0 20 30\nb 20 0 20 30\npile 40 10 20 30\n";
+  auto whole = cache->Decode(png);
+  ASSERT_NE(whole, nullptr);
+  SpriteSheet sheet(whole);
+  ASSERT_TRUE(sheet.ParseFrames(table));
+  for (const auto& [w, h] : {std::pair{20, 30}, std::pair{13, 19}, std::pair{33, 50}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const auto frames = cache->DecodeFramesAtSize(png, table, w, h);
+    ASSERT_EQ(frames.size(), 3u);
+    for (const auto& [name, texture] : frames) {
+      EXPECT_EQ(texture->Width(), w);
+      EXPECT_EQ(texture->Height(), h);
+      const SDL_Rect from = sheet.Frame(name).rect;
+      EXPECT_EQ(Drawn(texture, nullptr, w, h), Drawn(whole, &from, w, h)) << name;
+    }
+  }
+  EXPECT_TRUE(cache->DecodeFramesAtSize(png, "a 50 0 20 30\n", 20, 30).empty());  // past the right edge
+  EXPECT_TRUE(cache->DecodeFramesAtSize(png, table, 0, 30).empty());
+  const std::vector<uint8_t> junk{1, 2, 3, 4, 5};
+  EXPECT_TRUE(cache->DecodeFramesAtSize(junk, table, 20, 30).empty());
 }
 
 TEST(ParticleEmitter, EmitsAtItsRateWithinItsStoreAndParticlesDie) {
