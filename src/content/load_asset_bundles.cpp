@@ -119,7 +119,8 @@ void LoadAssetBundles::GetBackgroundCover(int32_t index, int w, int h, PictureFn
 }
 
 void LoadAssetBundles::WaitForBackground(int32_t id, BgWaiter waiter) {
-  if (const auto it = bgPackages_.find(id); it != bgPackages_.end() && waiter.onComplete) {
+  if (const auto it = bgPackages_.find(id); it != bgPackages_.end()) {
+    if (!waiter.onComplete) return;  // loaded already: nothing to fetch ahead
     const PackagePtr package = it->second;
     std::vector<BgWaiter> one;
     one.push_back(std::move(waiter));
@@ -257,7 +258,8 @@ void LoadAssetBundles::GetFontCardAtSize(int32_t id, int32_t numId, int w, int h
 }
 
 void LoadAssetBundles::WaitForFaces(int32_t id, FaceWaiter waiter) {
-  if (const auto it = cardPackages_.find(id); it != cardPackages_.end() && waiter.onComplete) {
+  if (const auto it = cardPackages_.find(id); it != cardPackages_.end()) {
+    if (!waiter.onComplete) return;  // loaded already: nothing to fetch ahead
     const PackagePtr package = it->second;
     std::vector<FaceWaiter> one;
     one.push_back(std::move(waiter));

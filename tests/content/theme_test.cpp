@@ -90,6 +90,7 @@ TEST_F(LoadAssetBundlesTest, BackgroundCoversComeAtTheirSizeFromTheKeptPackage) 
   EXPECT_EQ(answers.back(), "now:6x6");
   b.GetBackground(3, size("whole"));
   EXPECT_EQ(answers.back(), "whole:4x2");
+  b.GetBackgroundCover(3, 6, 6, nullptr);  // loaded: no load ahead
   EXPECT_EQ(b.loadingBgId, -1);
   EXPECT_EQ(Hits(ServerFile("bg/bg3")), 1);
 }
@@ -174,6 +175,8 @@ TEST_F(LoadAssetBundlesTest, FacesAtTheirSizeAreCutOncePerSizeFromTheKeptPackage
   EXPECT_EQ(logs.Count("Face set 7 has no face 60"), 1);
   b.GetFontCard(7, 51, Note("frame"));
   EXPECT_EQ(answers.back(), "frame:51,1");
+  b.GetFontCardAtSize(7, 0, 6, 8, nullptr);  // loaded: no load ahead
+  EXPECT_EQ(b.loadingCardId, -1);
   EXPECT_EQ(Hits(ServerFile("card/7")), 1);
   EXPECT_TRUE(b.cardDoneLoading);
 }
