@@ -53,6 +53,10 @@ class GameModel {
   // Its owner hands it on by reference; the edges that need a static reach it through
   // SingleInstance<GameModel> (base/single_instance.h), registered by the composition root.
   GameModel(IPreferences& preferences, const SettingConfigManager& settings);
+  // One model per game: a copy would write the same preferences while its signals' subscribers
+  // stayed with the original.
+  GameModel(const GameModel&) = delete;
+  GameModel& operator=(const GameModel&) = delete;
 
   const SettingConfigManager& Settings() const { return settings_; }
   IPreferences& Preferences() { return preferences_; }
