@@ -35,6 +35,9 @@ using engine::Vec2;
 
 namespace {
 
+// How long the window's size must hold before the pictures are cut again at the new size.
+constexpr double kArtSettleSeconds = 0.25;
+
 // Takes every touch over its node's rectangle, so the board's own handler sees presses that
 // no button took.
 class TouchArea : public engine::Component {
@@ -402,8 +405,16 @@ void GamePlayUI::ApplyLayout() {
   layout_ = ComputeBoardLayout(screen.x, screen.y, left);
   laidOutFor_ = screen;
   ctx_.model.isPotrait = layout_.portrait;
-  PrepareCardArt();
-  RefreshBackground();
+  // Cutting the pictures at a new size takes a decode: while the window is being resized the
+  // board keeps the pictures it has, drawn scaled, and cuts new ones once the size holds still.
+  const bool resizing = artCardW_ > 0 && bgSize_.x > 0 && (layout_.cardW != artCardW_ || screen != bgSize_);
+  if (resizing) {
+    artDueIn_ = kArtSettleSeconds;
+  } else {
+    artDueIn_ = 0;
+    PrepareCardArt();
+    RefreshBackground();
+  }
   for (int p = 0; p < kPileCount; ++p) {
     PileView& pv = listPileView_[p];
     const PointF top{layout_.pileX[p], layout_.tableauTop + layout_.cardH * 0.5f};
@@ -683,6 +694,16 @@ void GamePlayUI::Update(double dt) {
   }
   if (controller_) controller_->UpdateTimePlayGame(static_cast<float>(dt));
   RunPendingKey();
+  if (artDueIn_ > 0) {
+    artDueIn_ -= dt;
+    if (artDueIn_ <= 0) {
+      artDueIn_ = 0;
+      PrepareCardArt();
+      RefreshBackground();
+    } else {
+      ctx_.app.StayAwake(artDueIn_ + 0.05);
+    }
+  }
   UpdateFlights(static_cast<float>(dt));
   UpdateCards(static_cast<float>(dt));
   // Flights, glides, flips and shakes move in this update, where an idling loop cannot see them.
@@ -692,7 +713,7 @@ void GamePlayUI::Update(double dt) {
 }
 
 bool GamePlayUI::IsAnimating() const {
-  if (FlightCount() > 0 || dragging_ || isHint_ || gliding_) return true;
+  if (FlightCount() > 0 || dragging_ || isHint_ || gliding_ || artDueIn_ > 0) return true;
   for (CardView* v : pool_->ListCardView())
     if (v->Animating()) return true;
   return !pool_->ListCardViewFake().empty();

@@ -332,6 +332,7 @@ class GamePlayUI : public IBoardView {
   std::array<engine::Sprite, 52> faces_{};
   engine::Sprite back_, pileMarker_, shadowArt_, glowArt_, glowIdleArt_, pileGlowArt_, frameArt_;
   int artFaceSet_ = -1, artBack_ = -1, artCardW_ = 0;
+  double artDueIn_ = 0;  // > 0: the window's size is changing; pictures are cut once it holds
   int bgTheme_ = -1;
   engine::Vec2 bgSize_{0, 0};
 
