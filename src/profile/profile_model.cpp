@@ -126,7 +126,8 @@ void ProfileModel::ParseProfileDataToModel() {
     // The undo history is outside input too: one that does not belong to the board is dropped
     // before play, so that an undo can never take the board apart.
     auto& history = model_.gameState.moveHistory;
-    if (auto broken = CheckMoveHistory(model_.deskData, history, model_.Settings().TotalPile); !broken.empty()) {
+    if (auto broken = history.empty() ? std::string() : CheckMoveHistory(model_.deskData, history, model_.Settings().TotalPile);
+        !broken.empty()) {
       LogError("Profile: the saved undo history is refused (" + broken + "), the game goes on without it");
       history.clear();
     }

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/log.h"
 
 #include "profile_fixture.h"
 
@@ -42,7 +46,14 @@ TEST(ProfileModelTest, FirstRunStartsANewPlayer) {
   EXPECT_EQ(calendar->Record().Year, 2026);
   EXPECT_EQ(calendar->ListDataChallengeMonth()[0]->IndexMonth, 2);
   EXPECT_EQ(calendar->ListDataChallengeMonth()[1]->IndexMonth, 3);
+  // A player without a game in progress starts again without a word of damage.
+  std::vector<std::string> errors;
+  SetLogSink([&](LogLevel level, std::string_view text) {
+    if (level == LogLevel::Error) errors.emplace_back(text);
+  });
   EXPECT_TRUE(world.Start()->profile.IsNewUser == false);
+  SetLogSink(nullptr);
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 TEST(ProfileModelTest, GameInProgressSurvivesARestart) {
