@@ -407,7 +407,9 @@ bool App::Frame() {
   } else {
     const uint64_t now = SDL_GetPerformanceCounter();
     // After a sleep nothing was moving, so the whole time passes at once (clocks stay true).
-    dt_ = std::min(idle_ ? 2.0 : 0.1, static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    // A long frame while things move (a large picture decoded) holds the animations back
+    // instead: a card in flight never skips more than three frames' worth of its path.
+    dt_ = std::min(idle_ ? 2.0 : 0.05, static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
     lastCounter_ = now;
   }
   ++frame_;
