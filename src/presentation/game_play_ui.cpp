@@ -498,7 +498,7 @@ void GamePlayUI::PrepareCardArt() {
   ctx_.bundles.GetBackCard(back, [this, me, renderer, alive, w, h, back](const engine::Sprite& s) {
     if (me.expired() || back != artBack_ || w != artCardW_) return;
     back_ = PrescaledCopy(renderer, s, w, h, alive);
-    for (Node* stack : pool_->ListCardStockView()) stack->GetComponent<engine::Image>()->SetSprite(back_);
+    for (Node* stack : pool_->ListCardStockView()) ShowBackOn(*stack->GetComponent<engine::Image>());
     MarkDirty();
   });
   ctx_.bundles.GetFontCardAtSize(set, content::LoadAssetBundles::kPileMarker, w, h,

@@ -227,6 +227,8 @@ class GamePlayUI : public IBoardView {
   void Restack(int pile);
   void SyncStacks();
   void PlaceStacks();
+  // The card back on a stock stack; a plain red card until the back has loaded.
+  void ShowBackOn(engine::Image& stack) const;
   void UpdateCards(float dt);
   void UpdatePileColliders();
 

@@ -343,6 +343,11 @@ void GamePlayUI::UpdatePileColliders() {
 
 // ---- stock stacks ----
 
+void GamePlayUI::ShowBackOn(engine::Image& stack) const {
+  stack.SetSprite(back_);
+  stack.color = back_.Empty() ? engine::Color::Hex(0x8E2430) : engine::Color::White();
+}
+
 void GamePlayUI::PlaceStacks() {
   const int full = StockStackCount(ctx_.model.deskData.GetTotalCardOnStock(), std::max(1, ctx_.model.GetTotalPile()));
   const int want = std::min(stackLimit_, full);
@@ -350,8 +355,7 @@ void GamePlayUI::PlaceStacks() {
   while (static_cast<int>(pool_->ListCardStockView().size()) < want) {
     Node* stack = pool_->SpawnCardStockView(*stockLayer_);
     if (!stack) break;
-    stack->GetComponent<engine::Image>()->SetSprite(back_);
-    stack->GetComponent<engine::Image>()->color = back_.Empty() ? engine::Color::Hex(0x8E2430) : engine::Color::White();
+    ShowBackOn(*stack->GetComponent<engine::Image>());
   }
   const auto& stacks = pool_->ListCardStockView();
   const int n = static_cast<int>(stacks.size());

@@ -5,8 +5,11 @@
 #include "app/basic_popups.h"
 #include "app_fixture.h"
 #include "core/record_json.h"
+#include "engine/image.h"
+#include "engine/node.h"
 #include "profile/file_paths.h"
 #include "profile/profile_model.h"
+#include "presentation/pool_manager.h"
 #include "support/board_text.h"
 #include "support/game_fixture.h"
 
@@ -32,6 +35,17 @@ TEST_F(AppTest, ClosingTheWindowSavesAndTheNextStartResumesThePosition) {
   EXPECT_EQ(Position(second), position);
   EXPECT_EQ(second.Model().gameState.NameMap, map);
   EXPECT_EQ(second.Popups().OpenCount(), 0);
+
+  // The stacks are placed before the card back has loaded; once it is there they show it
+  // untinted, as the dealt cards do.
+  ASSERT_TRUE(Settle());
+  Step(30);
+  ASSERT_FALSE(second.Screen().Pool().ListCardStockView().empty());
+  for (engine::Node* stack : second.Screen().Pool().ListCardStockView()) {
+    const auto* image = stack->GetComponent<engine::Image>();
+    EXPECT_FALSE(image->GetSprite().Empty());
+    EXPECT_EQ(image->color, engine::Color::White());
+  }
 }
 
 TEST_F(AppTest, ASettledMoveIsOnDiskWithinASecondWithoutAQuit) {
