@@ -37,6 +37,8 @@ namespace {
 
 // How long the window's size must hold before the pictures are cut again at the new size.
 constexpr double kArtSettleSeconds = 0.25;
+// How long the cards wait out of sight for a new face set.
+constexpr double kFacesWaitSeconds = 0.5;
 
 // Takes every touch over its node's rectangle, so the board's own handler sees presses that
 // no button took.
@@ -486,14 +488,18 @@ void GamePlayUI::PrepareCardArt() {
   const auto alive = ctx_.app.Textures().RendererAlive();
   const int w = layout_.cardW, h = layout_.cardH;
   std::weak_ptr<int> me = alive_;
+  facesAwaited_ = 52;
+  facesWait_ = kFacesWaitSeconds;
   for (int n = 0; n < 52; ++n) {
     faces_[n] = {};
     ctx_.bundles.GetFontCardAtSize(set, n, w, h, [this, me, n, renderer, alive, w, h, set](const engine::Sprite& s) {
       if (me.expired() || set != artFaceSet_ || w != artCardW_) return;
       faces_[n] = WholeAtSize(s, w, h) ? s : PrescaledCopy(renderer, s, w, h, alive);
+      if (facesAwaited_ > 0) --facesAwaited_;
       MarkDirty();
     });
   }
+  ShowCardsOnceFacesAreIn(0);
   back_ = {};
   ctx_.bundles.GetBackCard(back, [this, me, renderer, alive, w, h, back](const engine::Sprite& s) {
     if (me.expired() || back != artBack_ || w != artCardW_) return;
@@ -535,6 +541,14 @@ void GamePlayUI::PrepareCardArt() {
   focus_->GetComponent<engine::Image>()->SetSprite(frameArt_);
   if (frameArt_.Empty()) focus_->GetComponent<engine::Image>()->color = engine::Color::Hex(0xFFD54F, 0.5f);
   MarkDirty();
+}
+
+void GamePlayUI::ShowCardsOnceFacesAreIn(double dt) {
+  if (facesAwaited_ > 0 && facesWait_ > 0) facesWait_ -= dt;
+  const bool waiting = facesAwaited_ > 0 && facesWait_ > 0;
+  if (cardsLayer_->ActiveSelf() == !waiting) return;
+  for (Node* layer : {pilesLayer_, slotsLayer_, stockLayer_, cardsLayer_}) layer->SetActive(!waiting);
+  redraw_ = true;
 }
 
 void GamePlayUI::RefreshBackground() {
@@ -694,6 +708,7 @@ void GamePlayUI::Update(double dt) {
   }
   if (controller_) controller_->UpdateTimePlayGame(static_cast<float>(dt));
   RunPendingKey();
+  ShowCardsOnceFacesAreIn(dt);
   if (artDueIn_ > 0) {
     artDueIn_ -= dt;
     if (artDueIn_ <= 0) {
@@ -713,7 +728,7 @@ void GamePlayUI::Update(double dt) {
 }
 
 bool GamePlayUI::IsAnimating() const {
-  if (FlightCount() > 0 || dragging_ || isHint_ || gliding_ || artDueIn_ > 0) return true;
+  if (FlightCount() > 0 || dragging_ || isHint_ || gliding_ || artDueIn_ > 0 || !cardsLayer_->ActiveSelf()) return true;
   for (CardView* v : pool_->ListCardView())
     if (v->Animating()) return true;
   return !pool_->ListCardViewFake().empty();
