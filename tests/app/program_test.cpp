@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -190,8 +191,22 @@ class RealWindowTest : public AppTest {
 };
 
 TEST_F(RealWindowTest, ClickThroughADealCloseWithTheCloseButtonAndResume) {
-  const Child game = StartGame();
-  const std::string window = WindowOf(game);
+  Child game = StartGame();
+  std::string window = WindowOf(game);
+  if (window.empty()) {
+    // Once, on a loaded machine, the program found no server behind DISPLAY although the server
+    // had just answered: start both again, and say whether the first server was still alive.
+    const std::string first = Read(game.err);
+    const bool serverAlive = server_ > 0 && waitpid(server_, nullptr, WNOHANG) == 0;
+    kill(game.pid, SIGKILL);
+    waitpid(game.pid, nullptr, 0);
+    std::printf("first start found no window (server %s): %s\n", serverAlive ? "alive" : "gone", first.c_str());
+    display_.clear();
+    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) StartServer();
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start again";
+    game = StartGame();
+    window = WindowOf(game);
+  }
   ASSERT_FALSE(window.empty()) << Read(game.err);
   // The window shows at the size asked for.
   EXPECT_NE(X({"getwindowgeometry", window}).find("540x960"), std::string::npos);
