@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +78,7 @@ XServer& Server() {
 struct Game {
   pid_t pid = -1;
   FILE* out = nullptr;
+  std::map<std::string, Clock::time_point> seen;  // each line the program reported, and when
 };
 
 // exec of the real program; its standard output is read line by line.
@@ -110,8 +112,9 @@ Game Launch(const fs::path& dataDir, bool headless) {
   return g;
 }
 
-// False when the line does not come within 30 s.
+// False when the line does not come within 30 s; lines may come in any order.
 bool WaitLine(Game& g, const std::string& line) {
+  if (g.seen.count(line)) return true;
   const auto end = Clock::now() + std::chrono::seconds(30);
   std::string got;
   const int fd = fileno(g.out);
@@ -124,6 +127,7 @@ bool WaitLine(Game& g, const std::string& line) {
       got += c;
       continue;
     }
+    g.seen.emplace(got, Clock::now());
     if (got == line) return true;
     got.clear();
   }
@@ -163,7 +167,7 @@ void Startup(benchmark::State& state, Start how) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Stop(first);
   }
-  std::vector<double> frameMs, inputMs;
+  std::vector<double> frameMs, inputMs, picturesMs;
   for (auto _ : state) {
     if (!saved) {
       fs::remove(dir / spider::FilePaths::kProfile);
@@ -172,10 +176,12 @@ void Startup(benchmark::State& state, Start how) {
     const auto start = Clock::now();
     Game g = Launch(dir, Headless());
     const bool framed = WaitLine(g, "frame");
-    const auto frame = Clock::now();
+    const auto frame = g.seen["frame"];
     if (how == Start::FreshClicked && !ClickWindow()) state.SkipWithError("xdotool could not click the window");
     const bool ready = WaitLine(g, "input");
-    const auto input = Clock::now();
+    const auto input = g.seen["input"];
+    const bool pictured = WaitLine(g, "pictures");
+    if (pictured) picturesMs.push_back(std::chrono::duration<double, std::milli>(g.seen["pictures"] - start).count());
     state.SetIterationTime(std::chrono::duration<double>(input - start).count());
     if (!framed || !ready) state.SkipWithError("the game did not report its frames");
     frameMs.push_back(std::chrono::duration<double, std::milli>(frame - start).count());
@@ -188,6 +194,7 @@ void Startup(benchmark::State& state, Start how) {
   };
   state.counters["first_frame_ms_median"] = median(frameMs);
   state.counters["takes_input_ms_median"] = median(inputMs);
+  state.counters["shows_cards_ms_median"] = median(picturesMs);
   state.counters["xvfb"] = Headless() ? 0 : 1;
   state.SetLabel(saved                       ? "saved game: resumed, no opening deal"
                  : how == Start::Fresh       ? "no saved game: fresh deal, its opening deal played out"

@@ -575,13 +575,14 @@ bool SpiderGame::Frame() { return parts_->app->Frame(); }
 
 int SpiderGame::Run() {
   engine::App& app = *parts_->app;
-  bool framed = false, ready = false;
+  bool framed = false, ready = false, pictured = false;
   for (int frame = 0;; ++frame) {
     if (options_.frames > 0 && frame >= options_.frames) app.RequestQuit();
     if (!app.Frame()) break;
     if (!options_.reportReady) continue;
-    // For the start-up benchmark: the first frame shown, and the first in which the board
-    // takes a move (after the opening deal of a fresh game).
+    // For the start-up benchmark: the first frame shown, the first in which the board takes
+    // a move (after the opening deal of a fresh game), and the first that shows the cards'
+    // pictures.
     if (!framed) {
       framed = true;
       std::cout << "frame" << std::endl;
@@ -589,6 +590,10 @@ int SpiderGame::Run() {
     if (!ready && !parts_->screen->IsInputDisabled() && parts_->controller->IsCanHint() && parts_->popups->OpenCount() == 0) {
       ready = true;
       std::cout << "input" << std::endl;
+    }
+    if (!pictured && parts_->screen->ShowsCardPictures()) {
+      pictured = true;
+      std::cout << "pictures" << std::endl;
     }
   }
   return 0;

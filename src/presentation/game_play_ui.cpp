@@ -543,6 +543,8 @@ void GamePlayUI::PrepareCardArt() {
   MarkDirty();
 }
 
+bool GamePlayUI::ShowsCardPictures() const { return facesAwaited_ == 0 && cardsLayer_->ActiveSelf(); }
+
 void GamePlayUI::ShowCardsOnceFacesAreIn(double dt) {
   if (facesAwaited_ > 0 && facesWait_ > 0) facesWait_ -= dt;
   const bool waiting = facesAwaited_ > 0 && facesWait_ > 0;

@@ -136,6 +136,8 @@ class GamePlayUI : public IBoardView {
   // cards fly the rest of their way at once, quickly, instead of one group after another).
   bool IsDealingOpening() const { return openingDeal_; }
   void HurryOpeningDeal();
+  // The cards are drawn with their face set (not hidden while it arrives).
+  bool ShowsCardPictures() const;
   void EnableInputPile(int32_t id, bool isEnable);
   void StopAllHint();
   void StopAllHintPileAndStock();
