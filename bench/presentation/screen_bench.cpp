@@ -20,6 +20,7 @@
 #include "engine/delay_call.h"
 #include "engine/headless_harness.h"
 #include "presentation/game_play_ui.h"
+#include "presentation/loop_scheduler.h"
 #include "presentation/sound_manager.h"
 #include "support/allocation_counter.h"
 #include "support/board_text.h"
@@ -28,19 +29,6 @@ namespace {
 
 using namespace spider;
 using namespace spider::presentation;
-
-class LoopDelays : public IScheduler {
- public:
-  explicit LoopDelays(engine::DelayCalls& delays) : delays_(delays) {}
-  DelayId DelayCall(float seconds, Action action, const void* owner) override {
-    return delays_.DelayCall(seconds, std::move(action), {}, owner);
-  }
-  void Cancel(DelayId id) override { delays_.Cancel(id); }
-  void CancelOwner(const void* owner) override { delays_.CancelGroup(owner); }
-
- private:
-  engine::DelayCalls& delays_;
-};
 
 // The screen as the program wires it, at 1080x1920.
 struct Board {
@@ -58,7 +46,7 @@ struct Board {
     bundles = packaged ? std::make_unique<content::LoadAssetBundles>(std::move(*packaged))
                        : std::make_unique<content::LoadAssetBundles>(nullptr);
     sound = std::make_unique<SoundManager>(app.GetAudio());
-    scheduler = std::make_unique<LoopDelays>(app.Delays());
+    scheduler = std::make_unique<LoopScheduler>(app.Delays());
     model = std::make_unique<GameModel>(preferences, SettingConfigManager{});
     GamePlayContext ctx(app, *model, *bundles, *sound);
     ctx.art = ArtFolderReader(app.Textures(), SPIDER_ART_DIR);
@@ -98,7 +86,7 @@ struct Board {
   std::shared_ptr<content::ResourceArchive> store;
   std::unique_ptr<content::LoadAssetBundles> bundles;
   std::unique_ptr<SoundManager> sound;
-  std::unique_ptr<LoopDelays> scheduler;
+  std::unique_ptr<LoopScheduler> scheduler;
   MemoryPreferences preferences;
   RecordingPopups popups;
   std::unique_ptr<GameModel> model;

@@ -3,17 +3,8 @@
 #include <ctime>
 
 #include "base/log.h"
-#include "engine/delay_call.h"
 
 namespace spider::app {
-
-DelayId LoopScheduler::DelayCall(float seconds, Action action, const void* owner) {
-  return delays_.DelayCall(seconds, std::move(action), {}, owner);
-}
-
-void LoopScheduler::Cancel(DelayId id) { delays_.Cancel(id); }
-
-void LoopScheduler::CancelOwner(const void* owner) { delays_.CancelGroup(owner); }
 
 LocalDateTime SystemClock::Now() const {
   const std::time_t now = std::time(nullptr);

@@ -6,23 +6,7 @@
 
 #include "core/ports.h"
 
-namespace spider::engine {
-class DelayCalls;
-}
-
 namespace spider::app {
-
-// Delayed calls of the rules on the frame loop's delayed-call service.
-class LoopScheduler : public IScheduler {
- public:
-  explicit LoopScheduler(engine::DelayCalls& delays) : delays_(delays) {}
-  DelayId DelayCall(float seconds, Action action, const void* owner) override;
-  void Cancel(DelayId id) override;
-  void CancelOwner(const void* owner) override;
-
- private:
-  engine::DelayCalls& delays_;
-};
 
 // The machine's local date and time.
 class SystemClock : public IClock {

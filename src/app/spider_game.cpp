@@ -38,6 +38,7 @@
 #include "profile/file_preferences.h"
 #include "profile/level_config.h"
 #include "presentation/game_play_ui.h"
+#include "presentation/loop_scheduler.h"
 #include "presentation/sound_manager.h"
 #include "profile/profile_model.h"
 #include "profile/xdg_folders.h"
@@ -139,7 +140,7 @@ struct SpiderGame::Parts {
   std::unique_ptr<LevelMapLoader> maps;
   RandomSource dealRandom;
   std::unique_ptr<NewDealConfigManager> deals;
-  std::unique_ptr<LoopScheduler> scheduler;
+  std::unique_ptr<presentation::LoopScheduler> scheduler;
   SystemClock clock;
   LogEvents events;
   NoRewardedAds ads;
@@ -357,7 +358,7 @@ void SpiderGame::BootRules() {
   if (options_.seed) p.dealRandom.Seed(*options_.seed);
   p.deals = std::make_unique<NewDealConfigManager>(p.dealRandom);
   p.deals->LoadTables(*p.rulesStore);
-  p.scheduler = std::make_unique<LoopScheduler>(p.app->Delays());
+  p.scheduler = std::make_unique<presentation::LoopScheduler>(p.app->Delays());
 
   BuildScreen();
 

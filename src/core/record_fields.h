@@ -15,7 +15,9 @@
 // The record may be const (writers) or not (readers). After a reader has filled a record
 // it calls AfterRead(record).
 
+#include <optional>
 #include <type_traits>
+#include <vector>
 
 #include "core/deck_data.h"
 #include "core/game_model.h"
@@ -24,6 +26,16 @@
 #include "core/result_data.h"
 
 namespace spider {
+
+// What the record walkers need to know of a member's type.
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T, typename A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
 
 // R is T, or const T.
 template <typename R, typename T>

@@ -24,15 +24,6 @@ using Json = nlohmann::ordered_json;
 
 namespace record_json {
 
-template <typename T>
-struct IsOptional : std::false_type {};
-template <typename T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-template <typename T>
-struct IsVector : std::false_type {};
-template <typename T, typename A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-
 [[noreturn]] inline void Refuse(std::string_view name, const std::string& why) {
   throw Json::out_of_range::create(406, "\"" + std::string(name) + "\" " + why, nullptr);
 }

@@ -4,11 +4,9 @@
 // board and undo history: a document tree of them costs several milliseconds a save.
 
 #include <cstdint>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace spider {
@@ -99,15 +97,5 @@ class JsonReader {
   std::vector<bool> started_;
   int depth_ = 0;
 };
-
-// What the record walkers need to know of a member's type.
-template <typename T>
-struct IsOptional : std::false_type {};
-template <typename T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-template <typename T>
-struct IsVector : std::false_type {};
-template <typename T, typename A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
 
 }  // namespace spider

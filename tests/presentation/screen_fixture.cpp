@@ -6,25 +6,10 @@
 #include "engine/app.h"
 #include "engine/delay_call.h"
 #include "engine/texture_cache.h"
+#include "presentation/loop_scheduler.h"
 #include "support/board_text.h"
 
 namespace spider::presentation::test {
-
-namespace {
-// The rules' delayed calls on the frame loop, as the program has them.
-class LoopDelays : public IScheduler {
- public:
-  explicit LoopDelays(engine::DelayCalls& delays) : delays_(delays) {}
-  DelayId DelayCall(float seconds, Action action, const void* owner) override {
-    return delays_.DelayCall(seconds, std::move(action), {}, owner);
-  }
-  void Cancel(DelayId id) override { delays_.Cancel(id); }
-  void CancelOwner(const void* owner) override { delays_.CancelGroup(owner); }
-
- private:
-  engine::DelayCalls& delays_;
-};
-}  // namespace
 
 std::string FramePath(const std::string& name) {
   const std::filesystem::path dir = std::filesystem::path(SPIDER_FRAME_DIR);
@@ -60,7 +45,7 @@ Screen::Screen(int width, int height, SettingConfigManager settings, bool pictur
   localization->LoadLocalizedText(content::Language::English);
   sound = std::make_unique<SoundManager>(app.GetAudio());
   sound->LoadClipsFromFolder(SPIDER_SOUND_DIR);
-  scheduler = std::make_unique<LoopDelays>(app.Delays());
+  scheduler = std::make_unique<LoopScheduler>(app.Delays());
   model = std::make_unique<GameModel>(preferences, settings);
 
   GamePlayContext ctx{app, *model, *bundles, *sound};
