@@ -1,12 +1,14 @@
 #include "content/load_asset_bundles.h"
 
 #include <algorithm>
+#include <span>
 
 #include "base/log.h"
 #include "content/r2_media.h"
 #include "content/resource_archive.h"
 #include "content/resources2.h"
 #include "content/theme_names.h"
+#include "engine/background_jobs.h"
 #include "engine/texture_cache.h"
 
 namespace spider::content {
@@ -16,6 +18,35 @@ using engine::Sprite;
 namespace {
 
 bool Waiting(const std::deque<int32_t>& queue, int32_t id) { return std::find(queue.begin(), queue.end(), id) != queue.end(); }
+
+// The asset of a package by its name, else its only asset of that kind.
+const PackageEntry* NamedOrOnly(const ContentPackage& package, const std::string& name, PackageAssetKind kind) {
+  const PackageEntry* named = package.Find(name);
+  if (named && named->kind == kind) return named;
+  const PackageEntry* only = nullptr;
+  for (const PackageEntry& entry : package.Entries()) {
+    if (entry.kind != kind || entry.name.ends_with(ThemeNames::SmallCopy(""))) continue;
+    if (only) return nullptr;
+    only = &entry;
+  }
+  return only;
+}
+
+// The package's half-size copy of the picture when it draws w x h without being enlarged:
+// a quarter of the pixels to decode, and less lost to scaling down. Else the picture.
+const PackageEntry& SmallestThatCovers(const ContentPackage& package, const PackageEntry& full, int w, int h) {
+  const PackageEntry* small = package.Find(ThemeNames::SmallCopy(full.name));
+  if (!small || small->kind != full.kind) return full;
+  if (full.kind == PackageAssetKind::SpriteSheet) {
+    engine::SpriteSheet sheet(std::make_shared<engine::Texture>(nullptr, 1 << 20, 1 << 20, std::weak_ptr<void>{}));
+    const SDL_Rect face = sheet.ParseFrames(small->frames) ? sheet.Frame("0").rect : SDL_Rect{};
+    return face.w >= w && face.h >= h ? *small : full;
+  }
+  const auto size = engine::TextureCache::PngSize(small->data);
+  if (!size) return full;
+  const SDL_Rect crop = engine::CoverCrop({0, 0, size->x, size->y}, w, h);
+  return crop.w >= w && crop.h >= h ? *small : full;
+}
 
 std::shared_ptr<engine::SpriteSheet> DecodeSheet(const PackageEntry& entry, engine::TextureCache& textures) {
   auto texture = textures.Decode(entry.data);
@@ -89,15 +120,7 @@ namespace {
 // The picture of a background package: the asset named as the package ("bg/bg3": "bg3"),
 // else its only texture.
 const PackageEntry* BackgroundPicture(const ContentPackage& package, int32_t id) {
-  const PackageEntry* named = package.Find("bg" + std::to_string(id));
-  if (named && named->kind == PackageAssetKind::Texture) return named;
-  const PackageEntry* only = nullptr;
-  for (const PackageEntry& entry : package.Entries()) {
-    if (entry.kind != PackageAssetKind::Texture) continue;
-    if (only) return nullptr;
-    only = &entry;
-  }
-  return only;
+  return NamedOrOnly(package, "bg" + std::to_string(id), PackageAssetKind::Texture);
 }
 
 }  // namespace
@@ -176,7 +199,16 @@ std::vector<LoadAssetBundles::BgWaiter> LoadAssetBundles::AnswerBackground(int32
     } else if (const auto it = decoded.find({waiter.w, waiter.h}); !whole && it != decoded.end()) {
       picture = it->second;
     } else if (entry && textures) {
-      picture = Sprite::Whole(whole ? textures->Decode(entry->data) : textures->DecodeCover(entry->data, waiter.w, waiter.h));
+      if (!whole) {
+        const PackageEntry& cover = SmallestThatCovers(*package, *entry, waiter.w, waiter.h);
+        if (R2_Services::Current().jobs) {
+          DecodeCoverInBackground(id, package, cover, std::move(waiter));
+          continue;
+        }
+        picture = Sprite::Whole(textures->DecodeCover(cover.data, waiter.w, waiter.h));
+      } else {
+        picture = Sprite::Whole(textures->Decode(entry->data));
+      }
       if (!picture.Empty()) {
         if (whole) DictBg[id] = picture;
         else decoded[{waiter.w, waiter.h}] = picture;
@@ -220,22 +252,46 @@ void LoadAssetBundles::EndBgLoad(int32_t id, const PackagePtr& package, const st
   }
 }
 
+void LoadAssetBundles::DecodeCoverInBackground(int32_t id, const PackagePtr& package, const PackageEntry& picture,
+                                               BgWaiter waiter) {
+  const DecodeKey key{id, waiter.w, waiter.h};
+  auto& waiting = coverDecodes_[key];
+  waiting.push_back(std::move(waiter));
+  if (waiting.size() > 1) return;
+  std::weak_ptr<int> alive = alive_;
+  // The package holds the bytes for the worker; nothing changes a loaded package.
+  R2_Services::Current().jobs->Run([this, alive, key, package, bytes = std::span<const uint8_t>(picture.data)] {
+    auto decoded = std::make_shared<engine::Picture>(engine::TextureCache::DecodeCoverPicture(bytes, std::get<1>(key), std::get<2>(key)));
+    return std::function<void()>([this, alive, key, decoded] {
+      if (!alive.expired()) CoverDecoded(key, std::move(*decoded));
+    });
+  });
+}
+
+void LoadAssetBundles::CoverDecoded(const DecodeKey& key, engine::Picture picture) {
+  auto node = coverDecodes_.extract(key);
+  if (node.empty()) return;
+  const int32_t id = std::get<0>(key);
+  auto* textures = R2_Services::Current().textures;
+  const Sprite cover = textures ? Sprite::Whole(textures->FromPicture(std::move(picture))) : Sprite{};
+  if (cover.Empty()) {
+    LogError("LoadBgAssetIEnumerator error {}", textures ? "the picture does not decode" : "no renderer to make textures");
+    // As when it fails in the asking frame: the callers wait, and the next ask loads again.
+    bgPackages_.erase(id);
+    auto& list = DictActionLoadBg[id];
+    list.insert(list.end(), std::make_move_iterator(node.mapped().begin()), std::make_move_iterator(node.mapped().end()));
+    return;
+  }
+  for (const BgWaiter& waiter : node.mapped())
+    if (waiter.onComplete) waiter.onComplete(cover);
+}
+
 // ---- face sets ----
 
 namespace {
 
 // The sheet of a face-set package: the asset "faces", else its only sprite sheet.
-const PackageEntry* FaceSheet(const ContentPackage& package) {
-  const PackageEntry* named = package.Find("faces");
-  if (named && named->kind == PackageAssetKind::SpriteSheet) return named;
-  const PackageEntry* only = nullptr;
-  for (const PackageEntry& entry : package.Entries()) {
-    if (entry.kind != PackageAssetKind::SpriteSheet) continue;
-    if (only) return nullptr;
-    only = &entry;
-  }
-  return only;
-}
+const PackageEntry* FaceSheet(const ContentPackage& package) { return NamedOrOnly(package, "faces", PackageAssetKind::SpriteSheet); }
 
 std::string FaceFrame(int32_t numId) { return numId == LoadAssetBundles::kPileMarker ? ThemeNames::kPileFrame : std::to_string(numId); }
 
@@ -327,7 +383,11 @@ std::vector<LoadAssetBundles::FaceWaiter> LoadAssetBundles::AnswerFaces(int32_t 
     }
     const auto it = setsAtSize_.find(id);
     const bool cut = it != setsAtSize_.end() && it->second.w == waiter.w && it->second.h == waiter.h;
-    if (!cut && !(entry && DecodeSetAtSize(id, *entry, waiter.w, waiter.h))) {
+    if (!cut && entry && R2_Services::Current().jobs) {
+      DecodeFacesInBackground(id, package, SmallestThatCovers(*package, *entry, waiter.w, waiter.h), std::move(waiter));
+      continue;
+    }
+    if (!cut && !(entry && DecodeSetAtSize(id, SmallestThatCovers(*package, *entry, waiter.w, waiter.h), waiter.w, waiter.h))) {
       failed.push_back(std::move(waiter));
       continue;
     }
@@ -342,6 +402,49 @@ std::vector<LoadAssetBundles::FaceWaiter> LoadAssetBundles::AnswerFaces(int32_t 
   }
   if (!failed.empty()) LogError("loadCFAssetIEnumerator error {}", entry ? "the sheet has no faces" : "the package has no sheet");
   return failed;
+}
+
+void LoadAssetBundles::DecodeFacesInBackground(int32_t id, const PackagePtr& package, const PackageEntry& sheet,
+                                               FaceWaiter waiter) {
+  const DecodeKey key{id, waiter.w, waiter.h};
+  auto& waiting = faceDecodes_[key];
+  waiting.push_back(std::move(waiter));
+  if (waiting.size() > 1) return;
+  std::weak_ptr<int> alive = alive_;
+  R2_Services::Current().jobs->Run([this, alive, key, package, sheet = &sheet] {
+    auto frames = std::make_shared<std::map<std::string, engine::Picture>>(
+        engine::TextureCache::DecodeFramesAtSizePictures(sheet->data, sheet->frames, std::get<1>(key), std::get<2>(key)));
+    return std::function<void()>([this, alive, key, package, frames] {
+      if (!alive.expired()) FacesDecoded(key, package, std::move(*frames));
+    });
+  });
+}
+
+void LoadAssetBundles::FacesDecoded(const DecodeKey& key, const PackagePtr& package, std::map<std::string, engine::Picture> frames) {
+  auto node = faceDecodes_.extract(key);
+  if (node.empty()) return;
+  const auto [id, w, h] = key;
+  auto* textures = R2_Services::Current().textures;
+  SetAtSize set{w, h, {}};
+  for (auto& [name, picture] : frames) {
+    auto texture = textures ? textures->FromPicture(std::move(picture)) : nullptr;
+    if (!texture) {
+      set.frames.clear();
+      break;
+    }
+    set.frames[name] = Sprite::Whole(std::move(texture));
+  }
+  if (!set.frames.count("0")) {
+    LogError("loadCFAssetIEnumerator error {}", "the sheet has no faces");
+    // As when it fails in the asking frame: the callers wait, and the next ask loads again.
+    cardPackages_.erase(id);
+    auto& list = DictActionLoad[id];
+    list.insert(list.end(), std::make_move_iterator(node.mapped().begin()), std::make_move_iterator(node.mapped().end()));
+    return;
+  }
+  setsAtSize_[id] = std::move(set);
+  // Cut at their size now: answered at once.
+  AnswerFaces(id, package, std::move(node.mapped()));
 }
 
 void LoadAssetBundles::RequestCard(int32_t id) {
@@ -448,14 +551,40 @@ void LoadAssetBundles::StartBackCardLoad() {
     return;
   }
   std::weak_ptr<int> alive = alive_;
-  backCardLoad_ = api->Load_AssetBundle<SheetPtr>(
+  backCardLoad_ = api->Load_AssetBundle<PackagePtr>(
       ThemeNames::kBackCardBundle,
-      [this, alive](const SheetPtr& sheet) {
-        if (!alive.expired() && backCardLoad_) EndBackCardLoad(sheet, "");
+      [this, alive](const PackagePtr& package) {
+        if (!alive.expired() && backCardLoad_) DecodeBackCards(package);
       },
       [this, alive](const std::string& error) {
         if (!alive.expired() && backCardLoad_) EndBackCardLoad(nullptr, error);
       });
+}
+
+void LoadAssetBundles::DecodeBackCards(const PackagePtr& package) {
+  const PackageEntry* entry = package ? NamedOrOnly(*package, ThemeNames::kBackCardBundle, PackageAssetKind::SpriteSheet) : nullptr;
+  auto* textures = R2_Services::Current().textures;
+  if (!entry || !textures) {
+    EndBackCardLoad(nullptr, entry ? "no renderer to make textures" : "the package has no sheet");
+    return;
+  }
+  auto* jobs = R2_Services::Current().jobs;
+  if (!jobs) {
+    auto sheet = DecodeSheet(*entry, *textures);
+    EndBackCardLoad(sheet, sheet ? "" : "the sheet does not decode");
+    return;
+  }
+  std::weak_ptr<int> alive = alive_;
+  jobs->Run([this, alive, package, entry] {
+    auto decoded = std::make_shared<engine::Picture>(engine::TextureCache::DecodePicture(entry->data));
+    return std::function<void()>([this, alive, package, entry, decoded] {
+      if (alive.expired() || !backCardLoad_) return;
+      auto* textures = R2_Services::Current().textures;
+      auto sheet = textures ? std::make_shared<engine::SpriteSheet>(textures->FromPicture(std::move(*decoded))) : nullptr;
+      if (sheet && !(sheet->GetTexture() && sheet->ParseFrames(entry->frames))) sheet = nullptr;
+      EndBackCardLoad(sheet, sheet ? "" : "the sheet does not decode");
+    });
+  });
 }
 
 void LoadAssetBundles::EndBackCardLoad(const SheetPtr& sheet, const std::string& error) {

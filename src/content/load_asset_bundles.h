@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -15,10 +16,7 @@
 #include "content/r2_asset.h"
 #include "engine/sprite_sheet.h"
 #include "engine/texture.h"
-
-namespace spider::engine {
-class TextureCache;
-}
+#include "engine/texture_cache.h"
 
 namespace spider::content {
 
@@ -133,8 +131,19 @@ class LoadAssetBundles {
   bool DecodeWholeSet(int32_t id, const PackageEntry& sheet);
   bool DecodeSetAtSize(int32_t id, const PackageEntry& sheet, int w, int h);
   void StartBackCardLoad();
+  void DecodeBackCards(const PackagePtr& package);
   void EndBackCardLoad(const SheetPtr& sheet, const std::string& error);
   void AnswerFace(int32_t id, int32_t numId, const PictureFn& onComplete);
+
+  // With background jobs, a picture cut at a caller's size decodes on a worker; callers of
+  // the same picture (id, w, h) wait on one decode.
+  using DecodeKey = std::tuple<int32_t, int, int>;
+  void DecodeCoverInBackground(int32_t id, const PackagePtr& package, const PackageEntry& picture, BgWaiter waiter);
+  void CoverDecoded(const DecodeKey& key, engine::Picture picture);
+  void DecodeFacesInBackground(int32_t id, const PackagePtr& package, const PackageEntry& sheet, FaceWaiter waiter);
+  void FacesDecoded(const DecodeKey& key, const PackagePtr& package, std::map<std::string, engine::Picture> frames);
+  std::map<DecodeKey, std::vector<BgWaiter>> coverDecodes_;
+  std::map<DecodeKey, std::vector<FaceWaiter>> faceDecodes_;
 
   Resources2* resources_ = nullptr;
   std::shared_ptr<R2_AssetT<PackagePtr>> bgLoad_;
@@ -150,7 +159,8 @@ class LoadAssetBundles {
     std::map<std::string, engine::Sprite> frames;
   };
   std::map<int32_t, SetAtSize> setsAtSize_;
-  std::shared_ptr<R2_AssetT<SheetPtr>> backCardLoad_;
+  // Set from the request until the sheet is answered, its decode included.
+  std::shared_ptr<R2_AssetT<PackagePtr>> backCardLoad_;
   // Requests may answer after this object is gone; their listeners check this first.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

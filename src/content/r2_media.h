@@ -10,6 +10,7 @@
 
 namespace spider::engine {
 class Audio;
+class BackgroundJobs;
 class HttpClient;
 class TextureCache;
 }  // namespace spider::engine
@@ -25,6 +26,9 @@ struct R2_Services {
   engine::TextureCache* textures = nullptr;
   engine::Audio* audio = nullptr;
   std::shared_ptr<ResourceArchive> resources;
+  // Where the theme's large pictures decode, off the frame loop; none: at once, in the
+  // asking frame (tests and tools, for a deterministic frame order).
+  engine::BackgroundJobs* jobs = nullptr;
 
   static R2_Services& Current();
 };

@@ -14,6 +14,8 @@ inline constexpr const char* kBackCardBundle = "backCard";
 // The face-set sheet also carries the set's pile marker, so a downloaded set has its marker.
 inline constexpr const char* kPileFrame = "pile";
 inline constexpr int32_t kFacesPerSet = 52;
+// The same picture at half the width and height, for small windows (frames named as in the full sheet).
+inline std::string SmallCopy(const std::string& asset) { return asset + "-small"; }
 
 // The theme archive (data/themes.pak): packaged pictures, previews and the packaged copies.
 inline constexpr const char* kArchiveFile = "themes.pak";

@@ -119,6 +119,14 @@ App::App(AppConfig config) : config_(std::move(config)) {
 // No onQuit here: handlers may refer to objects already gone by the time the app is
 // destroyed; quitting through the loop raises it.
 App::~App() {
+  // Workers first: they post to this loop. What they posted holds pictures, freed before SDL
+  // goes.
+  jobs_.Stop();
+  {
+    std::lock_guard lock(postedMutex_);
+    posted_.clear();
+  }
+  running_.clear();
   routines_.StopAll();
   delays_.CancelAll();
   tweens_.KillAll();

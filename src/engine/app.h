@@ -12,6 +12,7 @@
 
 #include "base/signal.h"
 #include "engine/audio.h"
+#include "engine/background_jobs.h"
 #include "engine/delay_call.h"
 #include "engine/event_system.h"
 #include "engine/font_cache.h"
@@ -98,6 +99,8 @@ class App {
   TextureCache& Textures() { return *textures_; }
   Audio& GetAudio() { return *audio_; }
   HttpClient& Http() { return http_; }
+  // Worker threads for slow work (picture decoding); results come back through Post.
+  BackgroundJobs& Jobs() { return jobs_; }
   SDL_Renderer* Renderer() const { return renderer_; }
   SDL_Window* Window() const { return window_; }
 
@@ -197,6 +200,7 @@ class App {
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;
   std::vector<std::function<void()>> running_;
+  BackgroundJobs jobs_{[this](std::function<void()> fn) { Post(std::move(fn)); }};
 
   Vec2 screen_{0, 0};
   float pixelRatio_ = 1.0f;

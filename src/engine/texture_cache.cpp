@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "base/log.h"
@@ -19,34 +21,38 @@ TextureCache::~TextureCache() {
   alive_.reset();
 }
 
-std::shared_ptr<Texture> TextureCache::FromSurface(SDL_Surface* surface) {
-  if (!surface) return nullptr;
+Picture::Picture(SDL_Surface* surface) {
+  if (!surface) return;
   // ARGB8888 is the software renderer's own format: blits from it take the fast paths.
   if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(surface);
     surface = converted;
-    if (!surface) return nullptr;
+    if (!surface) return;
   }
-  bool opaque = true;
-  for (int y = 0; y < surface->h && opaque; ++y) {
+  surface_.reset(surface);
+  opaque_ = true;
+  for (int y = 0; y < surface->h && opaque_; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
     for (int x = 0; x < surface->w; ++x)
       if ((row[x] >> 24) != 0xFF) {
-        opaque = false;
+        opaque_ = false;
         break;
       }
   }
+}
+
+std::shared_ptr<Texture> TextureCache::FromPicture(Picture picture) {
+  SDL_Surface* surface = picture.surface_.get();
+  if (!surface) return nullptr;
   SDL_Texture* handle = renderer_ ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
-  const int w = surface->w, h = surface->h;
-  SDL_FreeSurface(surface);
   if (!handle) {
     LogError("textures: cannot make a texture: {}", SDL_GetError());
     return nullptr;
   }
   SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
-  auto texture = std::make_shared<Texture>(handle, w, h, aliveWeak_);
-  texture->SetOpaque(opaque);
+  auto texture = std::make_shared<Texture>(handle, surface->w, surface->h, aliveWeak_);
+  texture->SetOpaque(picture.Opaque());
   return texture;
 }
 
@@ -61,7 +67,23 @@ SDL_Surface* TextureCache::DecodeSurface(std::span<const uint8_t> bytes) {
   return surface;
 }
 
-std::shared_ptr<Texture> TextureCache::Decode(std::span<const uint8_t> bytes) { return FromSurface(DecodeSurface(bytes)); }
+Picture TextureCache::DecodePicture(std::span<const uint8_t> bytes) { return Picture(DecodeSurface(bytes)); }
+
+std::shared_ptr<Texture> TextureCache::Decode(std::span<const uint8_t> bytes) { return FromPicture(DecodePicture(bytes)); }
+
+std::optional<SDL_Point> TextureCache::PngSize(std::span<const uint8_t> bytes) {
+  // The signature, then the IHDR chunk (length 13) with the big-endian width and height.
+  static constexpr uint8_t kHead[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  if (bytes.size() < sizeof(kHead) + 8 || !std::equal(std::begin(kHead), std::end(kHead), bytes.begin())) return std::nullopt;
+  auto word = [&](size_t at) {
+    return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+           static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+  };
+  const uint32_t w = word(16), h = word(20);
+  constexpr auto kMax = static_cast<uint32_t>(std::numeric_limits<int>::max());
+  if (w == 0 || h == 0 || w > kMax || h > kMax) return std::nullopt;
+  return SDL_Point{static_cast<int>(w), static_cast<int>(h)};
+}
 
 namespace {
 
@@ -93,7 +115,7 @@ SDL_Surface* ConvertPart(SDL_Surface* picture, const SDL_Rect& part) {
 
 }  // namespace
 
-std::shared_ptr<Texture> TextureCache::AtSize(SDL_Surface* part, int w, int h) {
+Picture TextureCache::AtSize(SDL_Surface* part, int w, int h) {
   if (part && (part->w != w || part->h != h)) {
     // The software renderer scales a linear copy with the same routine, so the board draws
     // the very pixels it drew when it scaled the whole picture itself.
@@ -105,17 +127,18 @@ std::shared_ptr<Texture> TextureCache::AtSize(SDL_Surface* part, int w, int h) {
     SDL_FreeSurface(part);
     part = scaled;
   }
-  if (!part) {
-    LogError("textures: cannot make a {}x{} picture: {}", w, h, SDL_GetError());
-    return nullptr;
-  }
-  return FromSurface(part);
+  if (!part) LogError("textures: cannot make a {}x{} picture: {}", w, h, SDL_GetError());
+  return Picture(part);
 }
 
 std::shared_ptr<Texture> TextureCache::DecodeCover(std::span<const uint8_t> bytes, int w, int h) {
-  if (w <= 0 || h <= 0) return nullptr;
+  return FromPicture(DecodeCoverPicture(bytes, w, h));
+}
+
+Picture TextureCache::DecodeCoverPicture(std::span<const uint8_t> bytes, int w, int h) {
+  if (w <= 0 || h <= 0) return {};
   SDL_Surface* picture = DecodeSurface(bytes);
-  if (!picture) return nullptr;
+  if (!picture) return {};
   SDL_Surface* part = ConvertPart(picture, CoverCrop(SDL_Rect{0, 0, picture->w, picture->h}, w, h));
   SDL_FreeSurface(picture);
   return AtSize(part, w, h);
@@ -124,6 +147,17 @@ std::shared_ptr<Texture> TextureCache::DecodeCover(std::span<const uint8_t> byte
 std::map<std::string, std::shared_ptr<Texture>> TextureCache::DecodeFramesAtSize(std::span<const uint8_t> bytes,
                                                                                  std::string_view frames, int w, int h) {
   std::map<std::string, std::shared_ptr<Texture>> out;
+  for (auto& [name, picture] : DecodeFramesAtSizePictures(bytes, frames, w, h)) {
+    auto texture = FromPicture(std::move(picture));
+    if (!texture) return {};
+    out[name] = std::move(texture);
+  }
+  return out;
+}
+
+std::map<std::string, Picture> TextureCache::DecodeFramesAtSizePictures(std::span<const uint8_t> bytes,
+                                                                        std::string_view frames, int w, int h) {
+  std::map<std::string, Picture> out;
   if (w <= 0 || h <= 0) return out;
   SDL_Surface* picture = DecodeSurface(bytes);
   if (!picture) return out;
@@ -131,12 +165,12 @@ std::map<std::string, std::shared_ptr<Texture>> TextureCache::DecodeFramesAtSize
   SpriteSheet sheet(std::make_shared<Texture>(nullptr, picture->w, picture->h, std::weak_ptr<void>{}));
   if (!sheet.ParseFrames(frames)) LogError("textures: the frame table does not fit the {}x{} sheet", picture->w, picture->h);
   for (const std::string& name : sheet.FrameNames()) {
-    auto texture = AtSize(ConvertPart(picture, sheet.Frame(name).rect), w, h);
-    if (!texture) {
+    Picture frame = AtSize(ConvertPart(picture, sheet.Frame(name).rect), w, h);
+    if (frame.Empty()) {
       out.clear();
       break;
     }
-    out[name] = std::move(texture);
+    out[name] = std::move(frame);
   }
   SDL_FreeSurface(picture);
   return out;
@@ -149,7 +183,7 @@ std::shared_ptr<Texture> TextureCache::FromPixels(const uint32_t* rgba, int widt
   for (int y = 0; y < height; ++y)
     SDL_memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, rgba + static_cast<size_t>(y) * width,
                static_cast<size_t>(width) * 4);
-  return FromSurface(surface);
+  return FromPicture(Picture(surface));
 }
 
 std::shared_ptr<Texture> TextureCache::Load(const std::string& name, std::span<const uint8_t> bytes) {

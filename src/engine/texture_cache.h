@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,28 @@
 #include "engine/texture.h"
 
 namespace spider::engine {
+
+// A decoded picture in the renderer's own pixel format, not yet a texture. Made on any
+// thread (decoding is the slow part); only TextureCache::FromPicture, on the main thread,
+// touches the renderer.
+class Picture {
+ public:
+  Picture() = default;
+  // Takes the surface, converted to ARGB8888 when it is not that already.
+  explicit Picture(SDL_Surface* surface);
+  bool Empty() const { return !surface_; }
+  int Width() const { return surface_ ? surface_->w : 0; }
+  int Height() const { return surface_ ? surface_->h : 0; }
+  bool Opaque() const { return opaque_; }
+
+ private:
+  friend class TextureCache;
+  struct Free {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+  };
+  std::unique_ptr<SDL_Surface, Free> surface_;
+  bool opaque_ = false;
+};
 
 // Makes textures from encoded pictures (PNG, JPEG) and keeps them by name. Textures hold the
 // renderer weakly, so a view that outlives the renderer never frees a dead handle.
@@ -22,16 +45,28 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
+  // ---- decoding, on any thread ----
+  // Empty (with a log line) when the bytes are not a picture SDL_image can read.
+  static Picture DecodePicture(std::span<const uint8_t> bytes);
+  // Exactly w x h, covered by the picture (its CoverCrop, scaled linearly), as a table is
+  // drawn: only the decoded picture and its crop are ever held.
+  static Picture DecodeCoverPicture(std::span<const uint8_t> bytes, int w, int h);
+  // Each frame of a sprite sheet's table ("name x y w h" lines, as SpriteSheet reads them)
+  // at exactly w x h, scaled linearly as PrescaledCopy draws it. Empty (with a log line) when
+  // the picture does not decode or a frame lies outside it.
+  static std::map<std::string, Picture> DecodeFramesAtSizePictures(std::span<const uint8_t> bytes, std::string_view frames,
+                                                                   int w, int h);
+  // The size a PNG's header states, without decoding it; nullopt for other bytes.
+  static std::optional<SDL_Point> PngSize(std::span<const uint8_t> bytes);
+
+  // ---- textures, on the main thread ----
+  std::shared_ptr<Texture> FromPicture(Picture picture);
   // nullptr (with a log line) when the bytes are not a picture SDL_image can read.
   std::shared_ptr<Texture> Decode(std::span<const uint8_t> bytes);
-  // Decodes straight into a texture of exactly w x h that the picture covers (its CoverCrop,
-  // scaled linearly), as a table is drawn: only the decoded picture and its crop are ever
-  // held, never the whole picture as a texture and its 32-bit copy besides.
+  // DecodeCoverPicture as a texture: never the whole picture as a texture and its 32-bit
+  // copy besides.
   std::shared_ptr<Texture> DecodeCover(std::span<const uint8_t> bytes, int w, int h);
-  // Decodes a sprite sheet into a texture of exactly w x h per frame of its table ("name x y
-  // w h" lines, as SpriteSheet reads them), each frame scaled linearly as PrescaledCopy
-  // draws it; the sheet itself never becomes a texture. Empty (with a log line) when the
-  // picture does not decode or a frame lies outside it.
+  // DecodeFramesAtSizePictures as textures; the sheet itself never becomes one.
   std::map<std::string, std::shared_ptr<Texture>> DecodeFramesAtSize(std::span<const uint8_t> bytes, std::string_view frames,
                                                                       int w, int h);
   // A texture of straight (not premultiplied) RGBA8888 pixels, row by row.
@@ -48,9 +83,8 @@ class TextureCache {
 
  private:
   static SDL_Surface* DecodeSurface(std::span<const uint8_t> bytes);
-  std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
   // Takes the ARGB8888 surface, scaled linearly to w x h when it is not that size already.
-  std::shared_ptr<Texture> AtSize(SDL_Surface* surface, int w, int h);
+  static Picture AtSize(SDL_Surface* surface, int w, int h);
 
   SDL_Renderer* renderer_;
   std::shared_ptr<int> alive_;

@@ -75,10 +75,10 @@ class ThemeTest : public ContentTest {
   }
   static std::string ServerFile(const std::string& name) { return "unc/Linux/" + name + ".z"; }
 
-  // A PNG of w x h pixels, so a test can tell pictures apart by size.
-  std::vector<uint8_t> Png(int w, int h) {
+  // A PNG of w x h pixels, so a test can tell pictures apart by size (or by colour).
+  std::vector<uint8_t> Png(int w, int h, SDL_Color colour = {40, 120, 60, 255}) {
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 40, 120, 60, 255));
+    SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, colour.r, colour.g, colour.b, colour.a));
     const std::string file = (folder / "picture.png").string();
     EXPECT_EQ(IMG_SavePNG(picture, file.c_str()), 0);
     SDL_FreeSurface(picture);

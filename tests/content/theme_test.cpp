@@ -5,6 +5,7 @@
 #include "content/package_builder.h"
 #include "content/theme_config.h"
 #include "content/theme_names.h"
+#include "engine/background_jobs.h"
 #include "theme_fixture.h"
 
 namespace spider::content {
@@ -242,6 +243,89 @@ TEST_F(LoadAssetBundlesTest, GoingAwayWithALoadUnderWayIsSafe) {
   bundles.reset();
   Frames(200);
   EXPECT_TRUE(answers.empty());
+}
+
+// With workers, a picture cut at a size decodes off the frame and answers on it, callers of
+// one picture and size share its decode, and a package's half-size copy is used where it
+// covers the size without being enlarged (full pictures red, small copies blue, backs green).
+TEST_F(LoadAssetBundlesTest, WithWorkersPicturesAtASizeDecodeOffTheFrameFromTheSmallestCopyThatCovers) {
+  const SDL_Color red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  ContentPackage bg;
+  bg.Add({"bg3", PackageAssetKind::Texture, Png(8, 8, red), ""});
+  bg.Add({ThemeNames::SmallCopy("bg3"), PackageAssetKind::Texture, Png(4, 4, blue), ""});
+  auto faces = [&](int size, SDL_Color colour) {
+    std::string frames;
+    for (int i = 0; i <= ThemeNames::kFacesPerSet; ++i) {
+      const std::string name = i < ThemeNames::kFacesPerSet ? std::to_string(i) : ThemeNames::kPileFrame;
+      frames += name + " " + std::to_string(i * size) + " 0 " + std::to_string(size) + " " + std::to_string(size) + "\n";
+    }
+    return PackageEntry{"", PackageAssetKind::SpriteSheet, Png(53 * size, size, colour), frames};
+  };
+  ContentPackage set;
+  PackageEntry full = faces(2, red), small = faces(1, blue);
+  full.name = "faces";
+  small.name = ThemeNames::SmallCopy("faces");
+  set.Add(full);
+  set.Add(small);
+  Publish({{"bg/bg3", bg, {}}, {"card/7", set, {}}, {"backCard", Backs(3), {}}});
+  StartContent();
+
+  std::mutex mutex;
+  std::vector<std::function<void()>> posted;
+  engine::BackgroundJobs jobs([&](std::function<void()> fn) {
+    std::lock_guard lock(mutex);
+    posted.push_back(std::move(fn));
+  });
+  int decodes = 0;
+  bool onFrame = false;
+  auto runPosted = [&] {
+    std::vector<std::function<void()>> now;
+    {
+      std::lock_guard lock(mutex);
+      now.swap(posted);
+    }
+    onFrame = true;
+    for (auto& fn : now) fn(), ++decodes;
+    onFrame = false;
+  };
+  R2_Services::Current().jobs = &jobs;
+  auto& b = Bundles();
+  std::vector<std::string> got;
+  auto colour = [&](const std::string& tag) {
+    return [&, tag](const Sprite& s) {
+      SDL_RenderCopy(renderer_, s.texture->Handle(), nullptr, nullptr);
+      SDL_RenderFlush(renderer_);
+      const uint32_t pixel = static_cast<const uint32_t*>(target_->pixels)[0];
+      got.push_back(tag + ":" + std::to_string(s.rect.w) + "x" + std::to_string(s.rect.h) + (pixel == 0xFFFF0000u ? " red" : pixel == 0xFF0000FFu ? " blue" : " green") +
+                    (onFrame ? "" : " (not from the frame loop)"));
+    };
+  };
+  b.GetBackgroundCover(3, 2, 4, colour("cover"));
+  b.GetBackgroundCover(3, 2, 4, colour("same cover"));
+  b.GetBackgroundCover(3, 6, 6, colour("large cover"));
+  b.GetFontCardAtSize(7, 5, 1, 1, colour("face"));
+  b.GetFontCardAtSize(7, 6, 2, 2, colour("large face"));
+  b.GetBackCard(1, colour("back"));
+  Pump([&] {
+    runPosted();
+    return got.size() == 6;
+  });
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"back:1x1 green", "cover:2x4 blue", "face:1x1 blue", "large cover:6x6 red",
+                                           "large face:2x2 red", "same cover:2x4 blue"}));
+  EXPECT_EQ(decodes, 5);
+  EXPECT_TRUE(b.DoneLoading());
+
+  // Going away with a decode under way: its answer is dropped.
+  got.clear();
+  b.GetBackgroundCover(3, 3, 3, colour("gone"));
+  bundles.reset();
+  Pump([&] {
+    runPosted();
+    return decodes == 6;
+  });
+  EXPECT_TRUE(got.empty());
+  R2_Services::Current().jobs = nullptr;
 }
 
 TEST_F(LoadAssetBundlesTest, PackagedModeIsDoneAtOnceAndNeedsNoContentSystem) {

@@ -2,9 +2,16 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
+#include "engine/background_jobs.h"
 #include "engine/data_folders.h"
 #include "engine/device.h"
 #include "engine/number_format.h"
@@ -94,3 +101,44 @@ TEST(SpriteSheet, NamedFramesFromATableAndAGrid) {
 
 }  // namespace
 }  // namespace spider::engine
+
+// Results come back only through the post function; stopping waits for the job under way and
+// drops the ones not started, so nothing is posted once Stop returns.
+TEST(BackgroundJobs, ResultsArePostedAndStopWaitsForTheRunningJobAndDropsTheRest) {
+  std::mutex mutex;
+  std::vector<int> posted;
+  std::atomic<bool> release{false}, started{false};
+  auto jobs = std::make_unique<spider::engine::BackgroundJobs>(
+      [&](std::function<void()> fn) {
+        std::lock_guard lock(mutex);
+        fn();
+      },
+      1);
+  auto job = [&](int n, bool hold) {
+    return [&, n, hold] {
+      started = true;
+      while (hold && !release) std::this_thread::yield();
+      return std::function<void()>([&, n] { posted.push_back(n); });
+    };
+  };
+  jobs->Run(job(1, false));
+  for (int i = 0; i < 2000; ++i) {
+    {
+      std::lock_guard lock(mutex);
+      if (!posted.empty()) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  started = false;
+  jobs->Run(job(2, true));
+  while (!started) std::this_thread::yield();
+  jobs->Run(job(3, false));  // queued behind the held one
+  std::thread stopper([&] { jobs->Stop(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  release = true;
+  stopper.join();
+  jobs->Run(job(4, false));  // after Stop: dropped
+  jobs.reset();
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(posted, (std::vector<int>{1, 2}));
+}
