@@ -20,6 +20,9 @@ struct AppOptions {
   bool headless = false;
   int frames = 0;  // 0: run until quit
   bool reportReady = false;
+  // The theme's pictures decode on worker threads; unset: only with a window (headless frames
+  // then come out the same every run).
+  std::optional<bool> decodeOnWorkers;
   bool verbose = false;  // plain log lines too
 };
 

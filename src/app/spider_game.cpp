@@ -296,9 +296,8 @@ bool SpiderGame::BootContent() {
   content::R2_Services services;
   services.http = &p.app->Http();
   services.textures = &p.app->Textures();
-  // A window decodes the theme's pictures on workers, so it keeps drawing meanwhile; headless
-  // runs (tests, screenshots) decode in the asking frame and see the same frames every run.
-  if (!options_.headless) services.jobs = &p.app->Jobs();
+  // On workers the window keeps drawing while a picture decodes.
+  if (options_.decodeOnWorkers.value_or(!options_.headless)) services.jobs = &p.app->Jobs();
   services.resources = p.store;
   content::R2_Config r2;
   r2.urlConfig = std::make_shared<content::R2_URLConfig>();

@@ -488,10 +488,13 @@ void GamePlayUI::PrepareCardArt() {
   const auto alive = ctx_.app.Textures().RendererAlive();
   const int w = layout_.cardW, h = layout_.cardH;
   std::weak_ptr<int> me = alive_;
+  // The pictures the board has (another size, or the last set) stay until their
+  // replacements arrive, which may take a few frames; only a board without any waits out
+  // of sight.
+  const bool hasFaces = std::any_of(faces_.begin(), faces_.end(), [](const engine::Sprite& f) { return !f.Empty(); });
   facesAwaited_ = 52;
-  facesWait_ = kFacesWaitSeconds;
+  facesWait_ = hasFaces ? 0 : kFacesWaitSeconds;
   for (int n = 0; n < 52; ++n) {
-    faces_[n] = {};
     ctx_.bundles.GetFontCardAtSize(set, n, w, h, [this, me, n, renderer, alive, w, h, set](const engine::Sprite& s) {
       if (me.expired() || set != artFaceSet_ || w != artCardW_) return;
       faces_[n] = WholeAtSize(s, w, h) ? s : PrescaledCopy(renderer, s, w, h, alive);
@@ -500,7 +503,6 @@ void GamePlayUI::PrepareCardArt() {
     });
   }
   ShowCardsOnceFacesAreIn(0);
-  back_ = {};
   ctx_.bundles.GetBackCard(back, [this, me, renderer, alive, w, h, back](const engine::Sprite& s) {
     if (me.expired() || back != artBack_ || w != artCardW_) return;
     back_ = PrescaledCopy(renderer, s, w, h, alive);

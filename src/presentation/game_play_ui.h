@@ -335,9 +335,9 @@ class GamePlayUI : public IBoardView {
   bool layoutPending_ = true;
   // Pictures at the card's pixel size.
   std::array<engine::Sprite, 52> faces_{};
-  // A new face set is on its way: the piles, the stock and the cards stay out of sight until
-  // it is in (or a short while has passed, after which a missing picture shows as a plain
-  // card), rather than flash as plain cards first.
+  // The first face set is on its way: the piles, the stock and the cards stay out of sight
+  // until it is in (or a short while has passed, after which a missing picture shows as a
+  // plain card), rather than flash as plain cards first.
   int facesAwaited_ = 0;
   double facesWait_ = 0;
   engine::Sprite back_, pileMarker_, shadowArt_, glowArt_, glowIdleArt_, pileGlowArt_, frameArt_;

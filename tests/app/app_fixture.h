@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -33,12 +34,13 @@ class AppTest : public ::testing::Test {
   }
 
   // The real composition root, headless with a fixed frame time.
-  SpiderGame& Start(uint64_t seed = 7) {
+  SpiderGame& Start(uint64_t seed = 7, std::optional<bool> decodeOnWorkers = std::nullopt) {
     game.reset();
     AppOptions options;
     options.dataDir = folder.string();
     options.headless = true;
     options.seed = seed;
+    options.decodeOnWorkers = decodeOnWorkers;
     game = std::make_unique<SpiderGame>(options);
     EXPECT_TRUE(game->Boot()) << game->Error();
     return *game;

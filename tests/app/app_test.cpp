@@ -1,6 +1,9 @@
 // The real composition root, headless: quitting and resuming, a damaged save, the result
 // panel's next deal.
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "app/basic_popups.h"
 #include "app_fixture.h"
@@ -46,6 +49,42 @@ TEST_F(AppTest, ClosingTheWindowSavesAndTheNextStartResumesThePosition) {
     EXPECT_FALSE(image->GetSprite().Empty());
     EXPECT_EQ(image->color, engine::Color::White());
   }
+}
+
+// Decoded on workers, the pictures arrive some frames after they are asked for: the first
+// ones keep the board out of sight until they are in, and after a resize the cards keep the
+// pictures they have, drawn scaled, until the new ones at their size replace them.
+TEST_F(AppTest, WithPicturesDecodedOnWorkersNoCardIsEverDrawnWithoutItsPicture) {
+  SpiderGame& game = Start(7, true);
+  // The cards in sight, and whether each face shown is at the card's width.
+  auto cards = [&](bool* atWidth) {
+    bool pictured = true;
+    *atWidth = true;
+    for (presentation::CardView* v : game.Screen().Pool().ListCardView()) {
+      if (!v->visible || !v->GetNode().ActiveInHierarchy()) continue;
+      const engine::Sprite& s = v->image->GetSprite();
+      pictured = pictured && !s.Empty();
+      if (v->shownFace) *atWidth = *atWidth && s.rect.w == game.Screen().Layout().cardW;
+    }
+    return pictured;
+  };
+  auto waitForFacesAtWidth = [&] {
+    bool atWidth = false;
+    for (int i = 0; i < 2000 && !(game.Screen().ShowsCardPictures() && atWidth); ++i) {
+      Step();
+      EXPECT_TRUE(cards(&atWidth)) << "frame " << i;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return atWidth;
+  };
+  ASSERT_TRUE(waitForFacesAtWidth());
+  CloseNotices();
+  ASSERT_TRUE(Settle());
+  const int before = game.Screen().Layout().cardW;
+  game.GetApp().SetWindowSize(900, 600);
+  Step();
+  ASSERT_NE(game.Screen().Layout().cardW, before);
+  EXPECT_TRUE(waitForFacesAtWidth());
 }
 
 TEST_F(AppTest, ASettledMoveIsOnDiskWithinASecondWithoutAQuit) {
