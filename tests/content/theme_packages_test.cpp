@@ -1,7 +1,12 @@
 // The theme packages the build made from the drawn art: every picture the theme table names
 // is in its package, sheets have their frames, every theme downloads from a local server,
 // the packaged mode and the built-in theme need no server, and broken packages change nothing.
+// Face sets and tables also carry their small copies at half the size.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
 
 #include "content/lzma_codec.h"
 #include "content/r2_asset_bundle.h"
@@ -74,9 +79,18 @@ class ThemePackagesTest : public test::ThemeTest {
 TEST_F(ThemePackagesTest, EveryPictureTheThemeTableNamesIsInItsPackageWithItsFrames) {
   for (int i = 0; i < Themes(); ++i) {
     const auto package = ServerPackage(ThemeNames::BackgroundBundle(i));
-    ASSERT_EQ(package.Entries().size(), 1u);
-    EXPECT_EQ(package.Entries()[0].kind, PackageAssetKind::Texture);
-    EXPECT_TRUE(textures->Decode(package.Entries()[0].data)) << "table " << i;
+    const std::string name = "bg" + std::to_string(i);
+    ASSERT_EQ(package.Entries().size(), 2u);
+    const PackageEntry* full = package.Find(name);
+    const PackageEntry* small = package.Find(ThemeNames::SmallCopy(name));
+    ASSERT_TRUE(full && small) << "table " << i;
+    EXPECT_EQ(full->kind, PackageAssetKind::Texture);
+    EXPECT_EQ(small->kind, PackageAssetKind::Texture);
+    const auto fullPicture = textures->Decode(full->data);
+    const auto smallPicture = textures->Decode(small->data);
+    ASSERT_TRUE(fullPicture && smallPicture) << "table " << i;
+    EXPECT_EQ(smallPicture->Width(), fullPicture->Width() / 2) << "table " << i;
+    EXPECT_EQ(smallPicture->Height(), fullPicture->Height() / 2) << "table " << i;
     EXPECT_TRUE(textures->Decode(store->Find(ThemeNames::PackagedBackground(i))->data)) << "packaged table " << i;
     for (const std::string& icon : table.ThemeItems[static_cast<size_t>(i)].SmallIcon) {
       const PackageEntry* preview = store->Find(icon);
@@ -86,12 +100,19 @@ TEST_F(ThemePackagesTest, EveryPictureTheThemeTableNamesIsInItsPackageWithItsFra
   }
   for (int i = 0; i < FaceSets(); ++i) {
     const auto package = ServerPackage(ThemeNames::FaceSetBundle(i));
-    ASSERT_EQ(package.Entries().size(), 1u);
-    for (const auto& sheet : {Sheet(&package.Entries()[0]), Sheet(store->Find(ThemeNames::PackagedFaceSet(i)))}) {
+    ASSERT_EQ(package.Entries().size(), 2u);
+    const auto full = Sheet(package.Find("faces"));
+    const auto small = Sheet(package.Find(ThemeNames::SmallCopy("faces")));
+    for (const auto& sheet : {full, small, Sheet(store->Find(ThemeNames::PackagedFaceSet(i)))}) {
       ASSERT_TRUE(sheet) << "face set " << i;
       EXPECT_EQ(sheet->FrameCount(), 53u);
       for (int n = 0; n < ThemeNames::kFacesPerSet; ++n) EXPECT_TRUE(sheet->Has(std::to_string(n))) << i << "/" << n;
       EXPECT_TRUE(sheet->Has(ThemeNames::kPileFrame));
+    }
+    for (const std::string& frame : full->FrameNames()) {  // the 1x art: every frame at half size
+      const SDL_Rect big = full->Frame(frame).rect, half = small->Frame(frame).rect;
+      EXPECT_EQ(half.w, big.w / 2) << i << "/" << frame;
+      EXPECT_EQ(half.h, big.h / 2) << i << "/" << frame;
     }
   }
   const auto backs = ServerPackage(ThemeNames::kBackCardBundle);
@@ -107,6 +128,41 @@ TEST_F(ThemePackagesTest, EveryPictureTheThemeTableNamesIsInItsPackageWithItsFra
     EXPECT_TRUE(packagedBacks->Has(ThemeNames::PackagedBackFrame(i)));
   }
   for (int i = 0; i < FaceSets(); ++i) EXPECT_TRUE(packagedPiles->Has(ThemeNames::PackagedPileFrame(i)));
+}
+
+// Each pixel of the small table is its 2x2 block of the full one, averaged and rounded.
+TEST_F(ThemePackagesTest, SmallTableAveragesEachBlockOfTheFullOne) {
+  const auto package = ServerPackage(ThemeNames::BackgroundBundle(0));
+  const PackageEntry* full = package.Find("bg0");
+  const PackageEntry* small = package.Find(ThemeNames::SmallCopy("bg0"));
+  ASSERT_TRUE(full && small);
+  auto decode = [](const PackageEntry& entry) {
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(entry.data.data(), static_cast<int>(entry.data.size())), 1);
+    SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(loaded);
+    return std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>(rgba, SDL_FreeSurface);
+  };
+  const auto big = decode(*full), half = decode(*small);
+  ASSERT_TRUE(big && half);
+  ASSERT_EQ(half->w, big->w / 2);
+  ASSERT_EQ(half->h, big->h / 2);
+  auto pixel = [](const SDL_Surface& s, int x, int y) { return static_cast<const uint8_t*>(s.pixels) + y * s.pitch + x * 4; };
+  int compared = 0, wrong = 0;
+  for (int y = 0; y < half->h; ++y) {
+    for (int x = 0; x < half->w; ++x) {
+      const uint8_t* block[4] = {pixel(*big, 2 * x, 2 * y), pixel(*big, 2 * x + 1, 2 * y), pixel(*big, 2 * x, 2 * y + 1),
+                                 pixel(*big, 2 * x + 1, 2 * y + 1)};
+      // The average is taken over premultiplied colour, so only opaque blocks compare plainly.
+      if (std::any_of(std::begin(block), std::end(block), [](const uint8_t* p) { return p[3] != 255; })) continue;
+      ++compared;
+      for (int c = 0; c < 4; ++c) {
+        const int expected = (block[0][c] + block[1][c] + block[2][c] + block[3][c] + 2) / 4;
+        wrong += pixel(*half, x, y)[c] != expected;
+      }
+    }
+  }
+  EXPECT_GT(compared, half->w * half->h / 2);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(ThemePackagesTest, EveryThemeDownloadsDecompressesAndOpensFromALocalServer) {

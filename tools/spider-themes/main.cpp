@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <atomic>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -114,6 +118,71 @@ Sheet BuildSheet(const std::vector<Cell>& cells, int columns) {
   return sheet;
 }
 
+cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) {
+  auto* in = static_cast<std::pair<const std::vector<uint8_t>*, size_t>*>(closure);
+  if (in->first->size() - in->second < length) return CAIRO_STATUS_READ_ERROR;
+  std::copy_n(in->first->data() + in->second, length, data);
+  in->second += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Halves a picture by averaging each 2x2 block (an odd last row or column is dropped). Done
+// by hand over cairo's premultiplied pixels rather than with a cairo filter, so that the
+// result is exact and the same on every machine.
+std::vector<uint8_t> HalvedPng(const std::vector<uint8_t>& png, const std::string& what) {
+  std::pair<const std::vector<uint8_t>*, size_t> reader{&png, 0};
+  cairo_surface_t* full = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
+  if (cairo_surface_status(full) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(full);
+    throw Failure{"not a PNG picture: " + what};
+  }
+  cairo_surface_t* argb = full;
+  if (cairo_image_surface_get_format(full) != CAIRO_FORMAT_ARGB32) {  // an opaque PNG comes as RGB24
+    argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(full), cairo_image_surface_get_height(full));
+    cairo_t* cr = cairo_create(argb);
+    cairo_set_source_surface(cr, full, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(full);
+  }
+  cairo_surface_flush(argb);
+  const int w = cairo_image_surface_get_width(argb) / 2, h = cairo_image_surface_get_height(argb) / 2;
+  if (w == 0 || h == 0) {
+    cairo_surface_destroy(argb);
+    throw Failure{"too small to halve: " + what};
+  }
+  cairo_surface_t* half = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  const unsigned char* src = cairo_image_surface_get_data(argb);
+  const int srcStride = cairo_image_surface_get_stride(argb);
+  unsigned char* dst = cairo_image_surface_get_data(half);
+  const int dstStride = cairo_image_surface_get_stride(half);
+  auto at = [&](int x, int y) {
+    uint32_t p;
+    std::memcpy(&p, src + static_cast<size_t>(y) * static_cast<size_t>(srcStride) + static_cast<size_t>(x) * 4, 4);
+    return p;
+  };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint32_t block[4] = {at(2 * x, 2 * y), at(2 * x + 1, 2 * y), at(2 * x, 2 * y + 1), at(2 * x + 1, 2 * y + 1)};
+      uint32_t out = 0;
+      for (int shift = 0; shift < 32; shift += 8) {  // each channel alike: premultiplied stays valid
+        uint32_t sum = 2;  // rounds to nearest
+        for (uint32_t p : block) sum += (p >> shift) & 0xff;
+        out |= (sum / 4) << shift;
+      }
+      std::memcpy(dst + static_cast<size_t>(y) * static_cast<size_t>(dstStride) + static_cast<size_t>(x) * 4, &out, 4);
+    }
+  }
+  cairo_surface_destroy(argb);
+  cairo_surface_mark_dirty(half);
+  std::vector<uint8_t> out;
+  const cairo_status_t status = cairo_surface_write_to_png_stream(half, AppendPng, &out);
+  cairo_surface_destroy(half);
+  if (status != CAIRO_STATUS_SUCCESS) throw Failure{"cannot encode the halved " + what};
+  return out;
+}
+
 PackageEntry SheetEntry(const std::string& name, const Sheet& sheet) {
   return {name, PackageAssetKind::SpriteSheet, sheet.png, sheet.frames};
 }
@@ -169,17 +238,46 @@ std::vector<uint8_t> PackagedCopy(const Built& b) {
   return *bytes;
 }
 
+// A package to publish; finish adds the assets only the package needs (the small copies),
+// made on the worker so that they overlap the compression of the others.
+struct Job {
+  std::string name;
+  ContentPackage package;
+  std::function<void(ContentPackage&)> finish;
+};
+
 // Compression is most of the time; each coder takes about 100 MB, so a few at once.
-std::vector<Built> PublishAll(const std::vector<std::pair<std::string, ContentPackage>>& jobs, int threads) {
+std::vector<Built> PublishAll(std::vector<Job>& jobs, int threads) {
   std::vector<Built> out(jobs.size());
+  std::vector<std::exception_ptr> failed(jobs.size());
+  // Largest first (the tables), so that no thread is left compressing a table alone at the end.
+  std::vector<size_t> order(jobs.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  auto size = [&](size_t i) {
+    size_t n = 0;
+    for (const PackageEntry& e : jobs[i].package.Entries()) n += e.data.size();
+    return n;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return size(a) > size(b); });
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i = next++; i < jobs.size(); i = next++) out[i] = Publish(jobs[i].first, jobs[i].second);
+    for (size_t k = next++; k < jobs.size(); k = next++) {
+      const size_t i = order[k];
+      try {
+        if (jobs[i].finish) jobs[i].finish(jobs[i].package);
+        out[i] = Publish(jobs[i].name, jobs[i].package);
+      } catch (...) {  // an exception leaving a thread would end the program without a word
+        failed[i] = std::current_exception();
+      }
+    }
   };
   std::vector<std::thread> pool;
   for (int t = 1; t < threads; ++t) pool.emplace_back(work);
   work();
   for (auto& t : pool) t.join();
+  for (const auto& f : failed) {
+    if (f) std::rethrow_exception(f);
+  }
   return out;
 }
 
@@ -203,24 +301,32 @@ int Run(const Options& o) {
   CheckCount(table, "PriceBCardConfig", backs.size(), "card backs");
 
   ContentPackage archive;
-  std::vector<std::pair<std::string, ContentPackage>> jobs;
+  std::vector<Job> jobs;
 
-  // Face sets: faces "0".."51" and the set's pile marker in one sheet.
+  // Face sets: faces "0".."51" and the set's pile marker in one sheet; at 2x also the same
+  // sheet from the 1x art, which a small window decodes in a quarter of the time.
   std::vector<Cell> pileCells;
   for (const json& set : faceSets) {
     const int id = set.at("id").get<int>();
-    std::vector<Cell> cells;
-    for (int n = 0; n < ThemeNames::kFacesPerSet; ++n) {
-      cells.push_back({{std::to_string(n)}, art.Picture(set.at("folder").get<std::string>() + "/" + std::to_string(n), art.faceScale)});
-    }
-    const fs::path pile = art.Picture(set.at("pileMarker").get<std::string>(), art.faceScale);
-    cells.push_back({{ThemeNames::kPileFrame}, pile});
-    pileCells.push_back({{ThemeNames::PackagedPileFrame(id)}, pile});
+    auto cellsAt = [&](int scale) {
+      std::vector<Cell> cells;
+      for (int n = 0; n < ThemeNames::kFacesPerSet; ++n) {
+        cells.push_back({{std::to_string(n)}, art.Picture(set.at("folder").get<std::string>() + "/" + std::to_string(n), scale)});
+      }
+      cells.push_back({{ThemeNames::kPileFrame}, art.Picture(set.at("pileMarker").get<std::string>(), scale)});
+      return cells;
+    };
+    const std::vector<Cell> cells = cellsAt(art.faceScale);
+    pileCells.push_back({{ThemeNames::PackagedPileFrame(id)}, cells.back().file});
     const Sheet sheet = BuildSheet(cells, 14);
     archive.Add(SheetEntry(ThemeNames::PackagedFaceSet(id), sheet));
     ContentPackage package;
     package.Add(SheetEntry("faces", sheet));
-    jobs.emplace_back(ThemeNames::FaceSetBundle(id), std::move(package));
+    std::function<void(ContentPackage&)> small;
+    if (art.faceScale == 2) {
+      small = [cells = cellsAt(1)](ContentPackage& p) { p.Add(SheetEntry(ThemeNames::SmallCopy("faces"), BuildSheet(cells, 14))); };
+    }
+    jobs.push_back({ThemeNames::FaceSetBundle(id), std::move(package), std::move(small)});
   }
   archive.Add(SheetEntry(ThemeNames::kPackagedPiles, BuildSheet(pileCells, 8)));
 
@@ -240,7 +346,7 @@ int Run(const Options& o) {
     archive.Add(SheetEntry(ThemeNames::kPackagedBacks, packaged));
     ContentPackage package;
     package.Add(SheetEntry(ThemeNames::kBackCardBundle, downloaded));
-    jobs.emplace_back(ThemeNames::kBackCardBundle, std::move(package));
+    jobs.push_back({ThemeNames::kBackCardBundle, std::move(package), {}});
   }
 
   // Tables: the picture itself, named like the package's last part.
@@ -249,8 +355,12 @@ int Run(const Options& o) {
     const auto png = ReadAll(art.Picture(bg.at("picture").get<std::string>(), art.tableScale));
     archive.Add({ThemeNames::PackagedBackground(id), PackageAssetKind::Texture, png, ""});
     ContentPackage package;
-    package.Add({"bg" + std::to_string(id), PackageAssetKind::Texture, png, ""});
-    jobs.emplace_back(ThemeNames::BackgroundBundle(id), std::move(package));
+    const std::string name = "bg" + std::to_string(id);
+    package.Add({name, PackageAssetKind::Texture, png, ""});
+    auto small = [name](ContentPackage& p) {
+      p.Add({ThemeNames::SmallCopy(name), PackageAssetKind::Texture, HalvedPng(p.Find(name)->data, name), ""});
+    };
+    jobs.push_back({ThemeNames::BackgroundBundle(id), std::move(package), small});
   }
 
   // The previews the theme table names.
@@ -262,13 +372,15 @@ int Run(const Options& o) {
     archive.Add({name, PackageAssetKind::Texture, ReadAll(art.Picture(name, art.faceScale)), ""});
   }
 
-  // The server tree, written afresh so that no package of an older build lingers.
+  // The server tree, written afresh so that no package of an older build lingers (once every
+  // package is made, so that a failure leaves the last tree in place).
+  const std::vector<Built> built = PublishAll(jobs, o.jobs);
   const fs::path folder = o.server / "unc" / o.platform;
   fs::remove_all(o.server / "unc");
   PackageManifest manifest;
   const std::set<std::string> builtin = {ThemeNames::BackgroundBundle(o.builtinTheme), ThemeNames::FaceSetBundle(o.builtinFaces),
                                          ThemeNames::kBackCardBundle};
-  for (const Built& b : PublishAll(jobs, o.jobs)) {
+  for (const Built& b : built) {
     manifest.Set(b.name, {b.hash, {}});
     WriteAll(folder / (b.name + ".z"), b.server);
     if (builtin.count(b.name)) archive.Add({"ab/" + b.hash.ToHex(), PackageAssetKind::Bytes, PackagedCopy(b), ""});
