@@ -45,7 +45,7 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  // ---- decoding, on any thread ----
+  // ---- decoding, on any thread (SDL_image reads on any thread once the App has started it) ----
   // Empty (with a log line) when the bytes are not a picture SDL_image can read.
   static Picture DecodePicture(std::span<const uint8_t> bytes);
   // Exactly w x h, covered by the picture (its CoverCrop, scaled linearly), as a table is
