@@ -32,20 +32,51 @@ const PackageEntry* NamedOrOnly(const ContentPackage& package, const std::string
   return only;
 }
 
+// The frames table of a sheet, read against a picture large enough for any frame.
+std::optional<engine::SpriteSheet> FramesOf(const PackageEntry& sheet) {
+  engine::SpriteSheet frames(std::make_shared<engine::Texture>(nullptr, 1 << 20, 1 << 20, std::weak_ptr<void>{}));
+  if (!frames.ParseFrames(sheet.frames)) return std::nullopt;
+  return frames;
+}
+
 // The package's half-size copy of the picture when it draws w x h without being enlarged:
-// a quarter of the pixels to decode, and less lost to scaling down. Else the picture.
+// a quarter of the pixels to decode, and less lost to scaling down. Else the picture. A
+// sheet's copy must have the same frames.
 const PackageEntry& SmallestThatCovers(const ContentPackage& package, const PackageEntry& full, int w, int h) {
   const PackageEntry* small = package.Find(ThemeNames::SmallCopy(full.name));
   if (!small || small->kind != full.kind) return full;
   if (full.kind == PackageAssetKind::SpriteSheet) {
-    engine::SpriteSheet sheet(std::make_shared<engine::Texture>(nullptr, 1 << 20, 1 << 20, std::weak_ptr<void>{}));
-    const SDL_Rect face = sheet.ParseFrames(small->frames) ? sheet.Frame("0").rect : SDL_Rect{};
+    const auto smallFrames = FramesOf(*small), fullFrames = FramesOf(full);
+    if (!smallFrames || !fullFrames || smallFrames->FrameNames() != fullFrames->FrameNames()) return full;
+    const SDL_Rect face = smallFrames->Frame("0").rect;
     return face.w >= w && face.h >= h ? *small : full;
   }
   const auto size = engine::TextureCache::PngSize(small->data);
   if (!size) return full;
   const SDL_Rect crop = engine::CoverCrop({0, 0, size->x, size->y}, w, h);
   return crop.w >= w && crop.h >= h ? *small : full;
+}
+
+// The cut from the chosen copy, else, when that copy does not decode, from the full picture.
+engine::Picture CoverFrom(const PackageEntry& copy, const PackageEntry& full, int w, int h) {
+  engine::Picture cover = engine::TextureCache::DecodeCoverPicture(copy.data, w, h);
+  if (cover.Empty() && &copy != &full) cover = engine::TextureCache::DecodeCoverPicture(full.data, w, h);
+  return cover;
+}
+std::map<std::string, engine::Picture> FacesFrom(const PackageEntry& copy, const PackageEntry& full, int w, int h) {
+  auto frames = engine::TextureCache::DecodeFramesAtSizePictures(copy.data, copy.frames, w, h);
+  if (frames.empty() && &copy != &full) frames = engine::TextureCache::DecodeFramesAtSizePictures(full.data, full.frames, w, h);
+  return frames;
+}
+
+// On the background jobs when there are some, else at once in the asking frame: one path
+// for both. (Results travel in shared_ptr: std::function wants copyable captures.)
+void RunDecode(engine::BackgroundJobs::Work work) {
+  if (auto* jobs = R2_Services::Current().jobs) {
+    jobs->Run(std::move(work));
+  } else if (auto done = work()) {
+    done();
+  }
 }
 
 std::shared_ptr<engine::SpriteSheet> DecodeSheet(const PackageEntry& entry, engine::TextureCache& textures) {
@@ -189,30 +220,18 @@ std::vector<LoadAssetBundles::BgWaiter> LoadAssetBundles::AnswerBackground(int32
   auto* textures = R2_Services::Current().textures;
   const PackageEntry* entry = package ? BackgroundPicture(*package, id) : nullptr;
   std::vector<BgWaiter> failed;
-  // Callers that draw at the same size share one decode.
-  std::map<std::pair<int, int>, Sprite> decoded;
   for (BgWaiter& waiter : waiting) {
     const bool whole = waiter.w <= 0 || waiter.h <= 0;
+    if (!whole && entry) {
+      DecodeCover(id, package, *entry, std::move(waiter));
+      continue;
+    }
     Sprite picture;
     if (whole && DictBg.count(id)) {
       picture = DictBg[id];
-    } else if (const auto it = decoded.find({waiter.w, waiter.h}); !whole && it != decoded.end()) {
-      picture = it->second;
-    } else if (entry && textures) {
-      if (!whole) {
-        const PackageEntry& cover = SmallestThatCovers(*package, *entry, waiter.w, waiter.h);
-        if (R2_Services::Current().jobs) {
-          DecodeCoverInBackground(id, package, cover, std::move(waiter));
-          continue;
-        }
-        picture = Sprite::Whole(textures->DecodeCover(cover.data, waiter.w, waiter.h));
-      } else {
-        picture = Sprite::Whole(textures->Decode(entry->data));
-      }
-      if (!picture.Empty()) {
-        if (whole) DictBg[id] = picture;
-        else decoded[{waiter.w, waiter.h}] = picture;
-      }
+    } else if (whole && entry && textures) {
+      picture = Sprite::Whole(textures->Decode(entry->data));
+      if (!picture.Empty()) DictBg[id] = picture;
     }
     if (picture.Empty()) {
       failed.push_back(std::move(waiter));
@@ -252,16 +271,16 @@ void LoadAssetBundles::EndBgLoad(int32_t id, const PackagePtr& package, const st
   }
 }
 
-void LoadAssetBundles::DecodeCoverInBackground(int32_t id, const PackagePtr& package, const PackageEntry& picture,
-                                               BgWaiter waiter) {
+void LoadAssetBundles::DecodeCover(int32_t id, const PackagePtr& package, const PackageEntry& picture, BgWaiter waiter) {
   const DecodeKey key{id, waiter.w, waiter.h};
   auto& waiting = coverDecodes_[key];
   waiting.push_back(std::move(waiter));
   if (waiting.size() > 1) return;
   std::weak_ptr<int> alive = alive_;
+  const auto [_, w, h] = key;
   // The package holds the bytes for the worker; nothing changes a loaded package.
-  R2_Services::Current().jobs->Run([this, alive, key, package, bytes = std::span<const uint8_t>(picture.data)] {
-    auto decoded = std::make_shared<engine::Picture>(engine::TextureCache::DecodeCoverPicture(bytes, std::get<1>(key), std::get<2>(key)));
+  RunDecode([this, alive, key, package, copy = &SmallestThatCovers(*package, picture, w, h), full = &picture] {
+    auto decoded = std::make_shared<engine::Picture>(CoverFrom(*copy, *full, std::get<1>(key), std::get<2>(key)));
     return std::function<void()>([this, alive, key, decoded] {
       if (!alive.expired()) CoverDecoded(key, std::move(*decoded));
     });
@@ -356,17 +375,6 @@ bool LoadAssetBundles::DecodeWholeSet(int32_t id, const PackageEntry& entry) {
   return true;
 }
 
-bool LoadAssetBundles::DecodeSetAtSize(int32_t id, const PackageEntry& entry, int w, int h) {
-  auto* textures = R2_Services::Current().textures;
-  if (!textures) return false;
-  auto frames = textures->DecodeFramesAtSize(entry.data, entry.frames, w, h);
-  if (!frames.count("0")) return false;
-  SetAtSize set{w, h, {}};
-  for (auto& [name, texture] : frames) set.frames[name] = Sprite::Whole(std::move(texture));
-  setsAtSize_[id] = std::move(set);
-  return true;
-}
-
 std::vector<LoadAssetBundles::FaceWaiter> LoadAssetBundles::AnswerFaces(int32_t id, const PackagePtr& package,
                                                                         std::vector<FaceWaiter> waiting) {
   const PackageEntry* entry = package ? FaceSheet(*package) : nullptr;
@@ -383,11 +391,11 @@ std::vector<LoadAssetBundles::FaceWaiter> LoadAssetBundles::AnswerFaces(int32_t 
     }
     const auto it = setsAtSize_.find(id);
     const bool cut = it != setsAtSize_.end() && it->second.w == waiter.w && it->second.h == waiter.h;
-    if (!cut && entry && R2_Services::Current().jobs) {
-      DecodeFacesInBackground(id, package, SmallestThatCovers(*package, *entry, waiter.w, waiter.h), std::move(waiter));
+    if (!cut && entry) {
+      DecodeFaces(id, package, *entry, std::move(waiter));
       continue;
     }
-    if (!cut && !(entry && DecodeSetAtSize(id, SmallestThatCovers(*package, *entry, waiter.w, waiter.h), waiter.w, waiter.h))) {
+    if (!cut) {
       failed.push_back(std::move(waiter));
       continue;
     }
@@ -404,16 +412,15 @@ std::vector<LoadAssetBundles::FaceWaiter> LoadAssetBundles::AnswerFaces(int32_t 
   return failed;
 }
 
-void LoadAssetBundles::DecodeFacesInBackground(int32_t id, const PackagePtr& package, const PackageEntry& sheet,
-                                               FaceWaiter waiter) {
+void LoadAssetBundles::DecodeFaces(int32_t id, const PackagePtr& package, const PackageEntry& sheet, FaceWaiter waiter) {
   const DecodeKey key{id, waiter.w, waiter.h};
   auto& waiting = faceDecodes_[key];
   waiting.push_back(std::move(waiter));
   if (waiting.size() > 1) return;
   std::weak_ptr<int> alive = alive_;
-  R2_Services::Current().jobs->Run([this, alive, key, package, sheet = &sheet] {
-    auto frames = std::make_shared<std::map<std::string, engine::Picture>>(
-        engine::TextureCache::DecodeFramesAtSizePictures(sheet->data, sheet->frames, std::get<1>(key), std::get<2>(key)));
+  const auto [_, w, h] = key;
+  RunDecode([this, alive, key, package, copy = &SmallestThatCovers(*package, sheet, w, h), full = &sheet] {
+    auto frames = std::make_shared<std::map<std::string, engine::Picture>>(FacesFrom(*copy, *full, std::get<1>(key), std::get<2>(key)));
     return std::function<void()>([this, alive, key, package, frames] {
       if (!alive.expired()) FacesDecoded(key, package, std::move(*frames));
     });
@@ -435,7 +442,7 @@ void LoadAssetBundles::FacesDecoded(const DecodeKey& key, const PackagePtr& pack
     set.frames[name] = Sprite::Whole(std::move(texture));
   }
   if (!set.frames.count("0")) {
-    LogError("loadCFAssetIEnumerator error {}", "the sheet has no faces");
+    LogError("loadCFAssetIEnumerator error {}", textures ? "the sheet has no faces" : "no renderer to make textures");
     // As when it fails in the asking frame: the callers wait, and the next ask loads again.
     cardPackages_.erase(id);
     auto& list = DictActionLoad[id];
@@ -568,14 +575,8 @@ void LoadAssetBundles::DecodeBackCards(const PackagePtr& package) {
     EndBackCardLoad(nullptr, entry ? "no renderer to make textures" : "the package has no sheet");
     return;
   }
-  auto* jobs = R2_Services::Current().jobs;
-  if (!jobs) {
-    auto sheet = DecodeSheet(*entry, *textures);
-    EndBackCardLoad(sheet, sheet ? "" : "the sheet does not decode");
-    return;
-  }
   std::weak_ptr<int> alive = alive_;
-  jobs->Run([this, alive, package, entry] {
+  RunDecode([this, alive, package, entry] {
     auto decoded = std::make_shared<engine::Picture>(engine::TextureCache::DecodePicture(entry->data));
     return std::function<void()>([this, alive, package, entry, decoded] {
       if (alive.expired() || !backCardLoad_) return;

@@ -129,18 +129,17 @@ class LoadAssetBundles {
   // Answers from the loaded package; hands back the callers whose set did not decode.
   std::vector<FaceWaiter> AnswerFaces(int32_t id, const PackagePtr& package, std::vector<FaceWaiter> waiting);
   bool DecodeWholeSet(int32_t id, const PackageEntry& sheet);
-  bool DecodeSetAtSize(int32_t id, const PackageEntry& sheet, int w, int h);
   void StartBackCardLoad();
   void DecodeBackCards(const PackagePtr& package);
   void EndBackCardLoad(const SheetPtr& sheet, const std::string& error);
   void AnswerFace(int32_t id, int32_t numId, const PictureFn& onComplete);
 
-  // With background jobs, a picture cut at a caller's size decodes on a worker; callers of
-  // the same picture (id, w, h) wait on one decode.
+  // A picture cut at a caller's size: decoded on a worker when there are background jobs,
+  // else at once; callers of the same picture (id, w, h) wait on one decode.
   using DecodeKey = std::tuple<int32_t, int, int>;
-  void DecodeCoverInBackground(int32_t id, const PackagePtr& package, const PackageEntry& picture, BgWaiter waiter);
+  void DecodeCover(int32_t id, const PackagePtr& package, const PackageEntry& picture, BgWaiter waiter);
   void CoverDecoded(const DecodeKey& key, engine::Picture picture);
-  void DecodeFacesInBackground(int32_t id, const PackagePtr& package, const PackageEntry& sheet, FaceWaiter waiter);
+  void DecodeFaces(int32_t id, const PackagePtr& package, const PackageEntry& sheet, FaceWaiter waiter);
   void FacesDecoded(const DecodeKey& key, const PackagePtr& package, std::map<std::string, engine::Picture> frames);
   std::map<DecodeKey, std::vector<BgWaiter>> coverDecodes_;
   std::map<DecodeKey, std::vector<FaceWaiter>> faceDecodes_;

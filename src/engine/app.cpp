@@ -122,10 +122,12 @@ App::~App() {
   // Workers first: they post to this loop. What they posted holds pictures, freed before SDL
   // goes.
   jobs_.Stop();
+  std::vector<std::function<void()>> posted;
   {
     std::lock_guard lock(postedMutex_);
-    posted_.clear();
+    posted.swap(posted_);
   }
+  posted.clear();
   running_.clear();
   routines_.StopAll();
   delays_.CancelAll();

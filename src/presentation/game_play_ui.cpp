@@ -493,6 +493,7 @@ void GamePlayUI::PrepareCardArt() {
   // of sight.
   const bool hasFaces = std::any_of(faces_.begin(), faces_.end(), [](const engine::Sprite& f) { return !f.Empty(); });
   facesAwaited_ = 52;
+  backAwaited_ = back_.Empty();
   facesWait_ = hasFaces ? 0 : kFacesWaitSeconds;
   for (int n = 0; n < 52; ++n) {
     ctx_.bundles.GetFontCardAtSize(set, n, w, h, [this, me, n, renderer, alive, w, h, set](const engine::Sprite& s) {
@@ -502,10 +503,11 @@ void GamePlayUI::PrepareCardArt() {
       MarkDirty();
     });
   }
-  ShowCardsOnceFacesAreIn(0);
+  ShowCardsOncePicturesAreIn(0);
   ctx_.bundles.GetBackCard(back, [this, me, renderer, alive, w, h, back](const engine::Sprite& s) {
     if (me.expired() || back != artBack_ || w != artCardW_) return;
     back_ = PrescaledCopy(renderer, s, w, h, alive);
+    backAwaited_ = false;
     for (Node* stack : pool_->ListCardStockView()) ShowBackOn(*stack->GetComponent<engine::Image>());
     MarkDirty();
   });
@@ -545,11 +547,12 @@ void GamePlayUI::PrepareCardArt() {
   MarkDirty();
 }
 
-bool GamePlayUI::ShowsCardPictures() const { return facesAwaited_ == 0 && cardsLayer_->ActiveSelf(); }
+bool GamePlayUI::ShowsCardPictures() const { return facesAwaited_ == 0 && !backAwaited_ && cardsLayer_->ActiveSelf(); }
 
-void GamePlayUI::ShowCardsOnceFacesAreIn(double dt) {
-  if (facesAwaited_ > 0 && facesWait_ > 0) facesWait_ -= dt;
-  const bool waiting = facesAwaited_ > 0 && facesWait_ > 0;
+void GamePlayUI::ShowCardsOncePicturesAreIn(double dt) {
+  const bool awaited = facesAwaited_ > 0 || backAwaited_;
+  if (awaited && facesWait_ > 0) facesWait_ -= dt;
+  const bool waiting = awaited && facesWait_ > 0;
   if (cardsLayer_->ActiveSelf() == !waiting) return;
   for (Node* layer : {pilesLayer_, slotsLayer_, stockLayer_, cardsLayer_}) layer->SetActive(!waiting);
   redraw_ = true;
@@ -712,7 +715,7 @@ void GamePlayUI::Update(double dt) {
   }
   if (controller_) controller_->UpdateTimePlayGame(static_cast<float>(dt));
   RunPendingKey();
-  ShowCardsOnceFacesAreIn(dt);
+  ShowCardsOncePicturesAreIn(dt);
   if (artDueIn_ > 0) {
     artDueIn_ -= dt;
     if (artDueIn_ <= 0) {

@@ -209,7 +209,7 @@ class GamePlayUI : public IBoardView {
   void ApplyLayout();
   void PrepareCardArt();
   void RefreshBackground();
-  void ShowCardsOnceFacesAreIn(double dt);
+  void ShowCardsOncePicturesAreIn(double dt);
   void PlaceHud();
   void PlaceBanner();
   void WriteHud();
@@ -335,10 +335,11 @@ class GamePlayUI : public IBoardView {
   bool layoutPending_ = true;
   // Pictures at the card's pixel size.
   std::array<engine::Sprite, 52> faces_{};
-  // The first face set is on its way: the piles, the stock and the cards stay out of sight
-  // until it is in (or a short while has passed, after which a missing picture shows as a
-  // plain card), rather than flash as plain cards first.
+  // The first face set and card back are on their way: the piles, the stock and the cards
+  // stay out of sight until they are in (or a short while has passed, after which a missing
+  // picture shows as a plain card), rather than flash as plain cards first.
   int facesAwaited_ = 0;
+  bool backAwaited_ = false;
   double facesWait_ = 0;
   engine::Sprite back_, pileMarker_, shadowArt_, glowArt_, glowIdleArt_, pileGlowArt_, frameArt_;
   int artFaceSet_ = -1, artBack_ = -1, artCardW_ = 0;

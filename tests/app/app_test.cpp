@@ -70,10 +70,12 @@ TEST_F(AppTest, WithPicturesDecodedOnWorkersNoCardIsEverDrawnWithoutItsPicture) 
   };
   auto waitForFacesAtWidth = [&] {
     bool atWidth = false;
-    for (int i = 0; i < 2000 && !(game.Screen().ShowsCardPictures() && atWidth); ++i) {
+    for (int i = 0; i < 600 && !(game.Screen().ShowsCardPictures() && atWidth); ++i) {
       Step();
       EXPECT_TRUE(cards(&atWidth)) << "frame " << i;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // A real window's pace, so that the board's half-second wait for its first pictures
+      // is real time for the workers too.
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     return atWidth;
   };

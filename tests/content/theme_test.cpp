@@ -52,6 +52,23 @@ class LoadAssetBundlesTest : public ThemeTest {
   LoadAssetBundles::PictureFn Note(const std::string& tag) {
     return [this, tag](const Sprite& s) { answers.push_back(tag + ":" + std::to_string(s.rect.x) + "," + std::to_string(s.rect.w)); };
   }
+  // A face sheet of size x size frames "0".."51" and "pile", all of one colour.
+  PackageEntry ColouredFaces(const std::string& name, int size, SDL_Color colour) {
+    std::string frames;
+    for (int i = 0; i <= ThemeNames::kFacesPerSet; ++i) {
+      const std::string frame = i < ThemeNames::kFacesPerSet ? std::to_string(i) : ThemeNames::kPileFrame;
+      frames += frame + " " + std::to_string(i * size) + " 0 " + std::to_string(size) + " " + std::to_string(size) + "\n";
+    }
+    return {name, PackageAssetKind::SpriteSheet, Png(53 * size, size, colour), frames};
+  }
+  // "red", "blue" or "green" (the fixture's default colour), as the picture draws.
+  std::string Colour(const Sprite& s) {
+    SDL_RenderCopy(renderer_, s.texture->Handle(), nullptr, nullptr);
+    SDL_RenderFlush(renderer_);
+    const uint32_t pixel = static_cast<const uint32_t*>(target_->pixels)[0];
+    return pixel == 0xFFFF0000u ? "red" : pixel == 0xFF0000FFu ? "blue" : "green";
+  }
+  static constexpr SDL_Color kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255};
   std::vector<std::string> answers;
 };
 
@@ -249,24 +266,12 @@ TEST_F(LoadAssetBundlesTest, GoingAwayWithALoadUnderWayIsSafe) {
 // one picture and size share its decode, and a package's half-size copy is used where it
 // covers the size without being enlarged (full pictures red, small copies blue, backs green).
 TEST_F(LoadAssetBundlesTest, WithWorkersPicturesAtASizeDecodeOffTheFrameFromTheSmallestCopyThatCovers) {
-  const SDL_Color red{255, 0, 0, 255}, blue{0, 0, 255, 255};
   ContentPackage bg;
-  bg.Add({"bg3", PackageAssetKind::Texture, Png(8, 8, red), ""});
-  bg.Add({ThemeNames::SmallCopy("bg3"), PackageAssetKind::Texture, Png(4, 4, blue), ""});
-  auto faces = [&](int size, SDL_Color colour) {
-    std::string frames;
-    for (int i = 0; i <= ThemeNames::kFacesPerSet; ++i) {
-      const std::string name = i < ThemeNames::kFacesPerSet ? std::to_string(i) : ThemeNames::kPileFrame;
-      frames += name + " " + std::to_string(i * size) + " 0 " + std::to_string(size) + " " + std::to_string(size) + "\n";
-    }
-    return PackageEntry{"", PackageAssetKind::SpriteSheet, Png(53 * size, size, colour), frames};
-  };
+  bg.Add({"bg3", PackageAssetKind::Texture, Png(8, 8, kRed), ""});
+  bg.Add({ThemeNames::SmallCopy("bg3"), PackageAssetKind::Texture, Png(4, 4, kBlue), ""});
   ContentPackage set;
-  PackageEntry full = faces(2, red), small = faces(1, blue);
-  full.name = "faces";
-  small.name = ThemeNames::SmallCopy("faces");
-  set.Add(full);
-  set.Add(small);
+  set.Add(ColouredFaces("faces", 2, kRed));
+  set.Add(ColouredFaces(ThemeNames::SmallCopy("faces"), 1, kBlue));
   Publish({{"bg/bg3", bg, {}}, {"card/7", set, {}}, {"backCard", Backs(3), {}}});
   StartContent();
 
@@ -289,14 +294,12 @@ TEST_F(LoadAssetBundlesTest, WithWorkersPicturesAtASizeDecodeOffTheFrameFromTheS
     onFrame = false;
   };
   R2_Services::Current().jobs = &jobs;
+  const std::shared_ptr<void> noJobsAfter(nullptr, [](void*) { R2_Services::Current().jobs = nullptr; });
   auto& b = Bundles();
   std::vector<std::string> got;
   auto colour = [&](const std::string& tag) {
     return [&, tag](const Sprite& s) {
-      SDL_RenderCopy(renderer_, s.texture->Handle(), nullptr, nullptr);
-      SDL_RenderFlush(renderer_);
-      const uint32_t pixel = static_cast<const uint32_t*>(target_->pixels)[0];
-      got.push_back(tag + ":" + std::to_string(s.rect.w) + "x" + std::to_string(s.rect.h) + (pixel == 0xFFFF0000u ? " red" : pixel == 0xFF0000FFu ? " blue" : " green") +
+      got.push_back(tag + ":" + std::to_string(s.rect.w) + "x" + std::to_string(s.rect.h) + " " + Colour(s) +
                     (onFrame ? "" : " (not from the frame loop)"));
     };
   };
@@ -325,7 +328,39 @@ TEST_F(LoadAssetBundlesTest, WithWorkersPicturesAtASizeDecodeOffTheFrameFromTheS
     return decodes == 6;
   });
   EXPECT_TRUE(got.empty());
-  R2_Services::Current().jobs = nullptr;
+}
+
+// A small copy is outside input too: one whose picture does not decode, or whose frames are
+// not the full sheet's, gives way to the full picture instead of leaving the caller waiting.
+TEST_F(LoadAssetBundlesTest, ASmallCopyThatDoesNotDecodeOrLacksFramesGivesWayToTheFullPicture) {
+  auto cut = [](std::vector<uint8_t> png) {
+    png.resize(40);  // the header and its size stay, the pixels go
+    return png;
+  };
+  ContentPackage bg;
+  bg.Add({"bg3", PackageAssetKind::Texture, Png(8, 8, kRed), ""});
+  bg.Add({ThemeNames::SmallCopy("bg3"), PackageAssetKind::Texture, cut(Png(4, 4, kBlue)), ""});
+  ContentPackage broken, noPile;
+  broken.Add(ColouredFaces("faces", 2, kRed));
+  PackageEntry small = ColouredFaces(ThemeNames::SmallCopy("faces"), 1, kBlue);
+  small.data = cut(small.data);
+  broken.Add(small);
+  noPile.Add(ColouredFaces("faces", 2, kRed));
+  small = ColouredFaces(ThemeNames::SmallCopy("faces"), 1, kBlue);
+  small.frames.erase(small.frames.find("pile"));
+  noPile.Add(small);
+  Publish({{"bg/bg3", bg, {}}, {"card/7", broken, {}}, {"card/8", noPile, {}}});
+  StartContent();
+  auto& b = Bundles();
+  auto colour = [&](const std::string& tag) {
+    return [&, tag](const Sprite& s) { answers.push_back(tag + ":" + std::to_string(s.rect.w) + " " + Colour(s)); };
+  };
+  b.GetBackgroundCover(3, 2, 4, colour("table"));
+  b.GetFontCardAtSize(7, 5, 1, 1, colour("undecodable copy"));
+  b.GetFontCardAtSize(8, 5, 1, 1, colour("copy without a pile"));
+  b.GetFontCardAtSize(8, LoadAssetBundles::kPileMarker, 1, 1, colour("pile"));
+  Pump([&] { return answers.size() == 4; });
+  EXPECT_EQ(answers, (std::vector<std::string>{"table:2 red", "undecodable copy:1 red", "copy without a pile:1 red", "pile:1 red"}));
 }
 
 TEST_F(LoadAssetBundlesTest, PackagedModeIsDoneAtOnceAndNeedsNoContentSystem) {
