@@ -25,7 +25,7 @@ const PackageEntry* NamedOrOnly(const ContentPackage& package, const std::string
   if (named && named->kind == kind) return named;
   const PackageEntry* only = nullptr;
   for (const PackageEntry& entry : package.Entries()) {
-    if (entry.kind != kind || entry.name.ends_with(ThemeNames::SmallCopy(""))) continue;
+    if (entry.kind != kind || entry.name.ends_with(ThemeNames::kSmallCopySuffix)) continue;
     if (only) return nullptr;
     only = &entry;
   }

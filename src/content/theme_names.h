@@ -15,7 +15,8 @@ inline constexpr const char* kBackCardBundle = "backCard";
 inline constexpr const char* kPileFrame = "pile";
 inline constexpr int32_t kFacesPerSet = 52;
 // The same picture at half the width and height, for small windows (frames named as in the full sheet).
-inline std::string SmallCopy(const std::string& asset) { return asset + "-small"; }
+inline constexpr const char* kSmallCopySuffix = "-small";
+inline std::string SmallCopy(const std::string& asset) { return asset + kSmallCopySuffix; }
 
 // The theme archive (data/themes.pak): packaged pictures, previews and the packaged copies.
 inline constexpr const char* kArchiveFile = "themes.pak";

@@ -15,7 +15,8 @@ namespace spider::engine {
 class BackgroundJobs {
  public:
   using PostFn = std::function<void(std::function<void()>)>;
-  // Work runs on a worker and returns what to do with its result on the frame loop.
+  // Work runs on a worker and returns what to do with its result on the frame loop. It must
+  // not throw (as on the main thread, an escaping exception ends the program).
   using Work = std::function<std::function<void()>()>;
 
   explicit BackgroundJobs(PostFn post, int threads = 2);
