@@ -227,7 +227,8 @@ double CpuSeconds(pid_t pid) {
   return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// CPU share of the game while the board sits still (the clock still ticks each second).
+// CPU share of the game while the board sits still (the clock still ticks each second), and
+// once the player has been away long enough for the idle hint to blink its highlights.
 void BM_IdleCpu(benchmark::State& state) {
   const fs::path dir = TempFolder("idle");
   if (Headless()) {
@@ -236,17 +237,26 @@ void BM_IdleCpu(benchmark::State& state) {
   }
   Game g = Launch(dir, false);
   WaitLine(g, "input");
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  double share = 0;
-  for (auto _ : state) {
+  const auto ready = Clock::now();
+  auto share = [&](std::chrono::seconds window) {
     const double before = CpuSeconds(g.pid);
     const auto start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    std::this_thread::sleep_for(window);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    share = (CpuSeconds(g.pid) - before) / wall;
+    return std::pair{(CpuSeconds(g.pid) - before) / wall, wall};
+  };
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  double still = 0, hinting = 0;
+  for (auto _ : state) {
+    const auto [cpu, wall] = share(std::chrono::seconds(5));
+    still = cpu;
     state.SetIterationTime(wall);
   }
-  state.counters["idle_cpu_percent"] = share * 100.0;
+  // The idle hint starts after the settings' 12 s without a move.
+  std::this_thread::sleep_until(ready + std::chrono::seconds(14));
+  hinting = share(std::chrono::seconds(10)).first;
+  state.counters["idle_cpu_percent"] = still * 100.0;
+  state.counters["idle_hint_cpu_percent"] = hinting * 100.0;
   Stop(g);
   fs::remove_all(dir);
 }

@@ -274,15 +274,22 @@ void App::StayAwake(double seconds) { awakeUntil_ = std::max(awakeUntil_, time_ 
 
 bool App::Busy(bool hadEvents) const {
   if (hadEvents || quit_ || !changes_.empty() || time_ < awakeUntil_) return true;
-  if (tweens_.ActiveCount() > 0 || routines_.Count() > 0 || http_.Running() > 0) return true;
-  const double due = delays_.NextDueIn();
+  if (tweens_.ActiveCount() > 0 || http_.Running() > 0) return true;
+  const double due = NextDueIn();
   return due >= 0.0 && due < 0.05;
 }
 
-// Sleeps until an event, the next due delayed call or the next whole second of game time.
+double App::NextDueIn() const {
+  const double delay = delays_.NextDueIn(), routine = routines_.NextDueIn();
+  if (delay < 0.0) return routine;
+  return routine < 0.0 ? delay : std::min(delay, routine);
+}
+
+// Sleeps until an event, the next delayed call or timed routine wait, or the next whole second
+// of game time.
 void App::SleepUntilNeeded() {
   double wait = 1.0 - std::fmod(time_, 1.0);
-  const double due = delays_.NextDueIn();
+  const double due = NextDueIn();
   if (due >= 0.0) wait = std::min(wait, due);
   const int ms = std::clamp(static_cast<int>(wait * 1000.0), 1, 1000);
   SDL_WaitEventTimeout(nullptr, ms);
@@ -444,7 +451,8 @@ bool App::Frame() {
   const bool busy = !idleMode || Busy(hadEvents);
   // One more frame is drawn after the last change, then a frame a second.
   if (busy) trailingDraws_ = 2;
-  const bool draw = busy || trailingDraws_ > 0 || time_ - lastDrawTime_ >= 0.999;
+  const bool draw = busy || drawRequested_ || trailingDraws_ > 0 || time_ - lastDrawTime_ >= 0.999;
+  drawRequested_ = false;
   if (draw) {
     if (trailingDraws_ > 0 && !busy) --trailingDraws_;
     lastDrawTime_ = time_;

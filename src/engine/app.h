@@ -135,6 +135,9 @@ class App {
   // Keeps the loop drawing every frame for this long: for motion the loop cannot see (views
   // that move themselves each tick).
   void StayAwake(double seconds);
+  // Draws this frame though nothing moves (a still change: a text, a picture that arrived),
+  // and then sleeps again at once.
+  void RequestDraw() { drawRequested_ = true; }
   // Whether the last frame slept instead of drawing.
   bool IdleLastFrame() const { return idle_; }
   // From any thread: runs fn on the frame loop at the start of the next frame. Platform
@@ -172,6 +175,8 @@ class App {
   void RemoveScene(size_t index);
   void Pace(uint64_t frameStart);
   bool Busy(bool hadEvents) const;
+  // Until the next delayed call or timed routine wait; -1 with neither.
+  double NextDueIn() const;
   void SleepUntilNeeded();
 
   AppConfig config_;
@@ -213,6 +218,7 @@ class App {
   uint64_t lastCounter_ = 0;
   bool idle_ = false;
   int trailingDraws_ = 0;
+  bool drawRequested_ = false;
   double awakeUntil_ = 0.0;
   double lastDrawTime_ = 0.0;
   Uint32 wakeEvent_ = 0;

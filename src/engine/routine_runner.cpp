@@ -127,6 +127,18 @@ int RoutineRunner::Count() const {
   return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
 }
 
+double RoutineRunner::NextDueIn() const {
+  double due = -1.0;
+  for (const Entry& e : entries_) {
+    if (e.dead) continue;
+    const auto& p = e.handle.promise();
+    if (p.wait != Routine::Wait::Seconds) return 0.0;
+    const double left = std::max(0.0, p.remaining);
+    if (due < 0.0 || left < due) due = left;
+  }
+  return due;
+}
+
 bool RoutineRunner::Ready(Entry& e, double dt) {
   if (e.hasOwner) {
     auto node = e.owner.lock();

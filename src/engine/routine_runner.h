@@ -51,6 +51,10 @@ class RoutineRunner {
   bool IsRunning(RoutineHandle handle) const { return IsRunning(handle.Id()); }
   bool IsRunning(uint64_t id) const;
   int Count() const;
+  // Seconds until a routine may resume: 0 when one waits for a frame, a condition or a
+  // handle (checked each frame), the shortest WaitSeconds otherwise, -1 with none. A loop
+  // with nothing else to do may sleep that long.
+  double NextDueIn() const;
 
   void Update(double dt);
   uint64_t Frame() const { return frame_; }

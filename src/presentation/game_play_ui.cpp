@@ -728,8 +728,12 @@ void GamePlayUI::Update(double dt) {
   }
   UpdateFlights(static_cast<float>(dt));
   UpdateCards(static_cast<float>(dt));
-  // Flights, glides, flips and shakes move in this update, where an idling loop cannot see them.
-  if (redraw_ || dirty_ || IsAnimating() || HasPendingKey()) ctx_.app.StayAwake(0.1);
+  // Flights, glides, flips and shakes move in this update, where an idling loop cannot see
+  // them; a still change (the clock's next second) needs this one frame only.
+  if (dirty_ || IsAnimating() || HasPendingKey())
+    ctx_.app.StayAwake(0.1);
+  else if (redraw_)
+    ctx_.app.RequestDraw();
   changedLastFrame_ = redraw_;
   redraw_ = false;
 }

@@ -52,6 +52,28 @@ Routine WaitsForHandle(RoutineHandle other, int& after) {
   ++after;
 }
 
+// How long an idle loop may sleep for its routines: only timed waits let it sleep.
+TEST(Routines, NextDueInIsTheShortestTimedWaitAndZeroForAnyOtherWait) {
+  RoutineRunner runner;
+  EXPECT_EQ(runner.NextDueIn(), -1.0);
+  auto sleeper = [](double seconds) -> Routine { co_await WaitSeconds{seconds}; };
+  runner.Start(sleeper(3.0));
+  runner.Start(sleeper(2.0));
+  EXPECT_DOUBLE_EQ(runner.NextDueIn(), 2.0);
+  runner.Update(0.5);
+  runner.Update(0.5);
+  EXPECT_DOUBLE_EQ(runner.NextDueIn(), 1.0);
+  bool go = false;
+  const RoutineHandle waiting = runner.Start([](bool& flag) -> Routine { co_await WaitUntil{[&flag] { return flag; }}; }(go));
+  EXPECT_EQ(runner.NextDueIn(), 0.0);
+  go = true;
+  runner.Update(0.0);
+  EXPECT_TRUE(waiting.IsDone());
+  EXPECT_DOUBLE_EQ(runner.NextDueIn(), 1.0);
+  runner.Start([]() -> Routine { co_await NextFrame{}; }());
+  EXPECT_EQ(runner.NextDueIn(), 0.0);
+}
+
 TEST(Routines, WaitUntilAndAwaitedHandlesResumeOnceTheyHold) {
   RoutineRunner runner;
   bool flag = false;
