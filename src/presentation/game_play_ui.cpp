@@ -740,8 +740,11 @@ void GamePlayUI::Update(double dt) {
 
 bool GamePlayUI::IsAnimating() const {
   if (FlightCount() > 0 || dragging_ || isHint_ || gliding_ || artDueIn_ > 0 || !cardsLayer_->ActiveSelf()) return true;
-  for (CardView* v : pool_->ListCardView())
+  for (CardView* v : pool_->ListCardView()) {
     if (v->Animating()) return true;
+    // Let go and waiting for its flight (or, should none come, its way home).
+    if (v->motion == CardMotion::Held && !liftedByKeyboard_) return true;
+  }
   return !pool_->ListCardViewFake().empty();
 }
 
