@@ -561,6 +561,8 @@ void SpiderGame::AutoSave(double dt) {
   if (signature != p.pendingSignature) {
     p.pendingSignature = std::move(signature);
     p.pendingFor = 0;
+    // An idle loop sleeps until the next second: wake it when the change has settled.
+    p.app->Delays().DelayCall(kAutoSaveSettleSeconds + 0.02, [] {});
     return;
   }
   p.pendingFor += dt;
