@@ -531,9 +531,6 @@ void SpiderGame::Hook() {
   app.onUpdate.Connect([this](double dt) {
     if (ProfileService* service = parts_->profile->Service()) service->Saver().Update(dt);
     AutoSave(dt);
-    // The screen keeps the loop awake for its own motion; a change it made after its update
-    // still needs this frame drawn.
-    if (parts_->screen->NeedsRedraw()) parts_->app->RequestDraw();
   });
   app.onPause.Connect([this] { SaveNow(); });
   app.onQuit.Connect([this] { SaveNow(); });

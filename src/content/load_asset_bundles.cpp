@@ -69,14 +69,40 @@ std::map<std::string, engine::Picture> FacesFrom(const PackageEntry& copy, const
   return frames;
 }
 
-// On the background jobs when there are some, else at once in the asking frame: one path
-// for both. (Results travel in shared_ptr: std::function wants copyable captures.)
-void RunDecode(engine::BackgroundJobs::Work work) {
+// work on the background jobs when there are some, else at once in the asking frame (one
+// path for both); then gets its result on the frame loop, unless the loader has gone. (The
+// result travels in a shared_ptr: std::function wants copyable captures.)
+template <class Work, class Then>
+void DecodeThen(std::weak_ptr<int> alive, Work work, Then then) {
+  engine::BackgroundJobs::Work job = [alive, work, then] {
+    auto result = std::make_shared<decltype(work())>(work());
+    return std::function<void()>([alive, then, result] {
+      if (!alive.expired()) then(std::move(*result));
+    });
+  };
   if (auto* jobs = R2_Services::Current().jobs) {
-    jobs->Run(std::move(work));
-  } else if (auto done = work()) {
-    done();
+    jobs->Run(std::move(job));
+  } else {
+    job()();
   }
+}
+
+// Callers of one picture at one size wait on one decode: true for the first, who starts it.
+template <class Key, class Waiter>
+bool JoinDecode(std::map<Key, std::vector<Waiter>>& decodes, const Key& key, Waiter waiter) {
+  auto& waiting = decodes[key];
+  waiting.push_back(std::move(waiter));
+  return waiting.size() == 1;
+}
+
+// Callers whose decode failed wait as after a failed load: the package is dropped, and the
+// next ask loads it again.
+template <class Package, class Waiter>
+void WaitAgain(int32_t id, std::vector<Waiter> waiters, std::map<int32_t, Package>& packages,
+               std::map<int32_t, std::vector<Waiter>>& lists) {
+  packages.erase(id);
+  auto& list = lists[id];
+  list.insert(list.end(), std::make_move_iterator(waiters.begin()), std::make_move_iterator(waiters.end()));
 }
 
 std::shared_ptr<engine::SpriteSheet> DecodeSheet(const PackageEntry& entry, engine::TextureCache& textures) {
@@ -273,32 +299,22 @@ void LoadAssetBundles::EndBgLoad(int32_t id, const PackagePtr& package, const st
 
 void LoadAssetBundles::DecodeCover(int32_t id, const PackagePtr& package, const PackageEntry& picture, BgWaiter waiter) {
   const DecodeKey key{id, waiter.w, waiter.h};
-  auto& waiting = coverDecodes_[key];
-  waiting.push_back(std::move(waiter));
-  if (waiting.size() > 1) return;
-  std::weak_ptr<int> alive = alive_;
+  if (!JoinDecode(coverDecodes_, key, std::move(waiter))) return;
   const auto [_, w, h] = key;
   // The package holds the bytes for the worker; nothing changes a loaded package.
-  RunDecode([this, alive, key, package, copy = &SmallestThatCovers(*package, picture, w, h), full = &picture] {
-    auto decoded = std::make_shared<engine::Picture>(CoverFrom(*copy, *full, std::get<1>(key), std::get<2>(key)));
-    return std::function<void()>([this, alive, key, decoded] {
-      if (!alive.expired()) CoverDecoded(key, std::move(*decoded));
-    });
-  });
+  DecodeThen(
+      alive_, [package, copy = &SmallestThatCovers(*package, picture, w, h), full = &picture, w = w, h = h] { return CoverFrom(*copy, *full, w, h); },
+      [this, key](engine::Picture decoded) { CoverDecoded(key, std::move(decoded)); });
 }
 
 void LoadAssetBundles::CoverDecoded(const DecodeKey& key, engine::Picture picture) {
   auto node = coverDecodes_.extract(key);
   if (node.empty()) return;
-  const int32_t id = std::get<0>(key);
   auto* textures = R2_Services::Current().textures;
   const Sprite cover = textures ? Sprite::Whole(textures->FromPicture(std::move(picture))) : Sprite{};
   if (cover.Empty()) {
     LogError("LoadBgAssetIEnumerator error {}", textures ? "the picture does not decode" : "no renderer to make textures");
-    // As when it fails in the asking frame: the callers wait, and the next ask loads again.
-    bgPackages_.erase(id);
-    auto& list = DictActionLoadBg[id];
-    list.insert(list.end(), std::make_move_iterator(node.mapped().begin()), std::make_move_iterator(node.mapped().end()));
+    WaitAgain(std::get<0>(key), std::move(node.mapped()), bgPackages_, DictActionLoadBg);
     return;
   }
   for (const BgWaiter& waiter : node.mapped())
@@ -414,17 +430,11 @@ std::vector<LoadAssetBundles::FaceWaiter> LoadAssetBundles::AnswerFaces(int32_t 
 
 void LoadAssetBundles::DecodeFaces(int32_t id, const PackagePtr& package, const PackageEntry& sheet, FaceWaiter waiter) {
   const DecodeKey key{id, waiter.w, waiter.h};
-  auto& waiting = faceDecodes_[key];
-  waiting.push_back(std::move(waiter));
-  if (waiting.size() > 1) return;
-  std::weak_ptr<int> alive = alive_;
+  if (!JoinDecode(faceDecodes_, key, std::move(waiter))) return;
   const auto [_, w, h] = key;
-  RunDecode([this, alive, key, package, copy = &SmallestThatCovers(*package, sheet, w, h), full = &sheet] {
-    auto frames = std::make_shared<std::map<std::string, engine::Picture>>(FacesFrom(*copy, *full, std::get<1>(key), std::get<2>(key)));
-    return std::function<void()>([this, alive, key, package, frames] {
-      if (!alive.expired()) FacesDecoded(key, package, std::move(*frames));
-    });
-  });
+  DecodeThen(
+      alive_, [package, copy = &SmallestThatCovers(*package, sheet, w, h), full = &sheet, w = w, h = h] { return FacesFrom(*copy, *full, w, h); },
+      [this, key, package](std::map<std::string, engine::Picture> frames) { FacesDecoded(key, package, std::move(frames)); });
 }
 
 void LoadAssetBundles::FacesDecoded(const DecodeKey& key, const PackagePtr& package, std::map<std::string, engine::Picture> frames) {
@@ -443,10 +453,7 @@ void LoadAssetBundles::FacesDecoded(const DecodeKey& key, const PackagePtr& pack
   }
   if (!set.frames.count("0")) {
     LogError("loadCFAssetIEnumerator error {}", textures ? "the sheet has no faces" : "no renderer to make textures");
-    // As when it fails in the asking frame: the callers wait, and the next ask loads again.
-    cardPackages_.erase(id);
-    auto& list = DictActionLoad[id];
-    list.insert(list.end(), std::make_move_iterator(node.mapped().begin()), std::make_move_iterator(node.mapped().end()));
+    WaitAgain(id, std::move(node.mapped()), cardPackages_, DictActionLoad);
     return;
   }
   setsAtSize_[id] = std::move(set);
@@ -575,17 +582,15 @@ void LoadAssetBundles::DecodeBackCards(const PackagePtr& package) {
     EndBackCardLoad(nullptr, entry ? "no renderer to make textures" : "the package has no sheet");
     return;
   }
-  std::weak_ptr<int> alive = alive_;
-  RunDecode([this, alive, package, entry] {
-    auto decoded = std::make_shared<engine::Picture>(engine::TextureCache::DecodePicture(entry->data));
-    return std::function<void()>([this, alive, package, entry, decoded] {
-      if (alive.expired() || !backCardLoad_) return;
-      auto* textures = R2_Services::Current().textures;
-      auto sheet = textures ? std::make_shared<engine::SpriteSheet>(textures->FromPicture(std::move(*decoded))) : nullptr;
-      if (sheet && !(sheet->GetTexture() && sheet->ParseFrames(entry->frames))) sheet = nullptr;
-      EndBackCardLoad(sheet, sheet ? "" : "the sheet does not decode");
-    });
-  });
+  DecodeThen(
+      alive_, [package, entry] { return engine::TextureCache::DecodePicture(entry->data); },
+      [this, package, entry](engine::Picture decoded) {
+        if (!backCardLoad_) return;
+        auto* textures = R2_Services::Current().textures;
+        auto sheet = textures ? std::make_shared<engine::SpriteSheet>(textures->FromPicture(std::move(decoded))) : nullptr;
+        if (sheet && !(sheet->GetTexture() && sheet->ParseFrames(entry->frames))) sheet = nullptr;
+        EndBackCardLoad(sheet, sheet ? "" : "the sheet does not decode");
+      });
 }
 
 void LoadAssetBundles::EndBackCardLoad(const SheetPtr& sheet, const std::string& error) {

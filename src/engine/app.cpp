@@ -431,6 +431,9 @@ bool App::Frame() {
   }
   ++frame_;
   time_ += dt_;
+  // A delayed call or a timed routine wait that comes due in this frame changes something.
+  const double due = NextDueIn();
+  if (due >= 0.0 && due <= dt_) drawRequested_ = true;
   {
     std::lock_guard lock(postedMutex_);
     running_.swap(posted_);  // both keep their capacity: no allocation once warmed up

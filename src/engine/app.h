@@ -136,7 +136,8 @@ class App {
   // that move themselves each tick).
   void StayAwake(double seconds);
   // Draws this frame though nothing moves (a still change: a text, a picture that arrived),
-  // and then sleeps again at once.
+  // and then sleeps again at once. A frame in which a delayed call or a timed routine wait
+  // comes due is drawn so already.
   void RequestDraw() { drawRequested_ = true; }
   // Whether the last frame slept instead of drawing.
   bool IdleLastFrame() const { return idle_; }

@@ -131,10 +131,6 @@ Picture TextureCache::AtSize(SDL_Surface* part, int w, int h) {
   return Picture(part);
 }
 
-std::shared_ptr<Texture> TextureCache::DecodeCover(std::span<const uint8_t> bytes, int w, int h) {
-  return FromPicture(DecodeCoverPicture(bytes, w, h));
-}
-
 Picture TextureCache::DecodeCoverPicture(std::span<const uint8_t> bytes, int w, int h) {
   if (w <= 0 || h <= 0) return {};
   SDL_Surface* picture = DecodeSurface(bytes);
@@ -142,17 +138,6 @@ Picture TextureCache::DecodeCoverPicture(std::span<const uint8_t> bytes, int w, 
   SDL_Surface* part = ConvertPart(picture, CoverCrop(SDL_Rect{0, 0, picture->w, picture->h}, w, h));
   SDL_FreeSurface(picture);
   return AtSize(part, w, h);
-}
-
-std::map<std::string, std::shared_ptr<Texture>> TextureCache::DecodeFramesAtSize(std::span<const uint8_t> bytes,
-                                                                                 std::string_view frames, int w, int h) {
-  std::map<std::string, std::shared_ptr<Texture>> out;
-  for (auto& [name, picture] : DecodeFramesAtSizePictures(bytes, frames, w, h)) {
-    auto texture = FromPicture(std::move(picture));
-    if (!texture) return {};
-    out[name] = std::move(texture);
-  }
-  return out;
 }
 
 std::map<std::string, Picture> TextureCache::DecodeFramesAtSizePictures(std::span<const uint8_t> bytes,

@@ -63,12 +63,6 @@ class TextureCache {
   std::shared_ptr<Texture> FromPicture(Picture picture);
   // nullptr (with a log line) when the bytes are not a picture SDL_image can read.
   std::shared_ptr<Texture> Decode(std::span<const uint8_t> bytes);
-  // DecodeCoverPicture as a texture: never the whole picture as a texture and its 32-bit
-  // copy besides.
-  std::shared_ptr<Texture> DecodeCover(std::span<const uint8_t> bytes, int w, int h);
-  // DecodeFramesAtSizePictures as textures; the sheet itself never becomes one.
-  std::map<std::string, std::shared_ptr<Texture>> DecodeFramesAtSize(std::span<const uint8_t> bytes, std::string_view frames,
-                                                                      int w, int h);
   // A texture of straight (not premultiplied) RGBA8888 pixels, row by row.
   std::shared_ptr<Texture> FromPixels(const uint32_t* rgba, int width, int height);
   // Decodes and stores under the name, replacing what was there.

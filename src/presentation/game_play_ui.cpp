@@ -493,7 +493,6 @@ void GamePlayUI::PrepareCardArt() {
   // of sight.
   const bool hasFaces = std::any_of(faces_.begin(), faces_.end(), [](const engine::Sprite& f) { return !f.Empty(); });
   facesAwaited_ = 52;
-  backAwaited_ = back_.Empty();
   facesWait_ = hasFaces ? 0 : kFacesWaitSeconds;
   for (int n = 0; n < 52; ++n) {
     ctx_.bundles.GetFontCardAtSize(set, n, w, h, [this, me, n, renderer, alive, w, h, set](const engine::Sprite& s) {
@@ -507,7 +506,6 @@ void GamePlayUI::PrepareCardArt() {
   ctx_.bundles.GetBackCard(back, [this, me, renderer, alive, w, h, back](const engine::Sprite& s) {
     if (me.expired() || back != artBack_ || w != artCardW_) return;
     back_ = PrescaledCopy(renderer, s, w, h, alive);
-    backAwaited_ = false;
     for (Node* stack : pool_->ListCardStockView()) ShowBackOn(*stack->GetComponent<engine::Image>());
     MarkDirty();
   });
@@ -547,10 +545,10 @@ void GamePlayUI::PrepareCardArt() {
   MarkDirty();
 }
 
-bool GamePlayUI::ShowsCardPictures() const { return facesAwaited_ == 0 && !backAwaited_ && cardsLayer_->ActiveSelf(); }
+bool GamePlayUI::ShowsCardPictures() const { return facesAwaited_ == 0 && !back_.Empty() && cardsLayer_->ActiveSelf(); }
 
 void GamePlayUI::ShowCardsOncePicturesAreIn(double dt) {
-  const bool awaited = facesAwaited_ > 0 || backAwaited_;
+  const bool awaited = facesAwaited_ > 0 || back_.Empty();
   if (awaited && facesWait_ > 0) facesWait_ -= dt;
   const bool waiting = awaited && facesWait_ > 0;
   if (cardsLayer_->ActiveSelf() == !waiting) return;

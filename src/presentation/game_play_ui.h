@@ -339,7 +339,6 @@ class GamePlayUI : public IBoardView {
   // stay out of sight until they are in (or a short while has passed, after which a missing
   // picture shows as a plain card), rather than flash as plain cards first.
   int facesAwaited_ = 0;
-  bool backAwaited_ = false;
   double facesWait_ = 0;
   engine::Sprite back_, pileMarker_, shadowArt_, glowArt_, glowIdleArt_, pileGlowArt_, frameArt_;
   int artFaceSet_ = -1, artBack_ = -1, artCardW_ = 0;

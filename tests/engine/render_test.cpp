@@ -189,7 +189,7 @@ TEST_F(RenderTest, CoverDecodesAtTheDrawnSizeWithThePixelsOfTheScaledWholePictur
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(SDL_GetPixelFormatName(c.format)) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
     const auto png = PatternPng(c.pictureW, c.pictureH, c.format);
-    auto cover = cache->DecodeCover(png, c.w, c.h);
+    auto cover = cache->FromPicture(TextureCache::DecodeCoverPicture(png, c.w, c.h));
     auto whole = cache->Decode(png);
     ASSERT_NE(cover, nullptr);
     ASSERT_NE(whole, nullptr);
@@ -200,9 +200,9 @@ TEST_F(RenderTest, CoverDecodesAtTheDrawnSizeWithThePixelsOfTheScaledWholePictur
     EXPECT_EQ(Drawn(cover, nullptr, c.w, c.h), Drawn(whole, &crop, c.w, c.h));
   }
   const auto png = PatternPng(8, 8, SDL_PIXELFORMAT_RGB24);
-  EXPECT_EQ(cache->DecodeCover(png, 0, 10), nullptr);
+  EXPECT_TRUE(TextureCache::DecodeCoverPicture(png, 0, 10).Empty());
   const std::vector<uint8_t> junk{1, 2, 3, 4, 5};
-  EXPECT_EQ(cache->DecodeCover(junk, 10, 10), nullptr);
+  EXPECT_TRUE(TextureCache::DecodeCoverPicture(junk, 10, 10).Empty());
 }
 
 // Each frame of a sheet decoded straight to the card size draws the pixels of the frame
@@ -216,19 +216,21 @@ TEST_F(RenderTest, SheetFramesDecodeAtTheDrawnSizeWithThePixelsOfTheScaledFrames
   ASSERT_TRUE(sheet.ParseFrames(table));
   for (const auto& [w, h] : {std::pair{20, 30}, std::pair{13, 19}, std::pair{33, 50}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    const auto frames = cache->DecodeFramesAtSize(png, table, w, h);
+    auto frames = TextureCache::DecodeFramesAtSizePictures(png, table, w, h);
     ASSERT_EQ(frames.size(), 3u);
-    for (const auto& [name, texture] : frames) {
+    for (auto& [name, picture] : frames) {
+      const auto texture = cache->FromPicture(std::move(picture));
+      ASSERT_NE(texture, nullptr);
       EXPECT_EQ(texture->Width(), w);
       EXPECT_EQ(texture->Height(), h);
       const SDL_Rect from = sheet.Frame(name).rect;
       EXPECT_EQ(Drawn(texture, nullptr, w, h), Drawn(whole, &from, w, h)) << name;
     }
   }
-  EXPECT_TRUE(cache->DecodeFramesAtSize(png, "a 50 0 20 30\n", 20, 30).empty());  // past the right edge
-  EXPECT_TRUE(cache->DecodeFramesAtSize(png, table, 0, 30).empty());
+  EXPECT_TRUE(TextureCache::DecodeFramesAtSizePictures(png, "a 50 0 20 30\n", 20, 30).empty());  // past the right edge
+  EXPECT_TRUE(TextureCache::DecodeFramesAtSizePictures(png, table, 0, 30).empty());
   const std::vector<uint8_t> junk{1, 2, 3, 4, 5};
-  EXPECT_TRUE(cache->DecodeFramesAtSize(junk, table, 20, 30).empty());
+  EXPECT_TRUE(TextureCache::DecodeFramesAtSizePictures(junk, table, 20, 30).empty());
 }
 
 TEST(ParticleEmitter, EmitsAtItsRateWithinItsStoreAndParticlesDie) {
