@@ -272,9 +272,19 @@ void App::Post(std::function<void()> fn) {
 
 void App::StayAwake(double seconds) { awakeUntil_ = std::max(awakeUntil_, time_ + seconds); }
 
+Connection App::WatchMotion(std::function<bool()> moving) {
+  if (!moving) return {};
+  return motionWatch_.Connect([moving = std::move(moving)](bool& any) {
+    if (!any && moving()) any = true;
+  });
+}
+
 bool App::Busy(bool hadEvents) const {
   if (hadEvents || quit_ || !changes_.empty() || time_ < awakeUntil_) return true;
   if (tweens_.ActiveCount() > 0 || http_.Running() > 0) return true;
+  bool moving = false;
+  motionWatch_.Raise(moving);
+  if (moving) return true;
   const double due = NextDueIn();
   return due >= 0.0 && due < 0.05;
 }
@@ -450,11 +460,13 @@ bool App::Frame() {
     PrepareRoot(*scenes_[i].root, screen_);
     TickTree(*scenes_[i].root, static_cast<float>(dt_));
   }
+  // A fixed frame time (tests) draws every frame and never sleeps, but still tells whether a
+  // real loop would have slept here.
   const bool idleMode = config_.idleWhenStill && config_.fixedDeltaTime <= 0;
-  const bool busy = !idleMode || Busy(hadEvents);
+  const bool busy = !config_.idleWhenStill || Busy(hadEvents);
   // One more frame is drawn after the last change, then a frame a second.
   if (busy) trailingDraws_ = 2;
-  const bool draw = busy || drawRequested_ || trailingDraws_ > 0 || time_ - lastDrawTime_ >= 0.999;
+  const bool draw = !idleMode || busy || drawRequested_ || trailingDraws_ > 0 || time_ - lastDrawTime_ >= 0.999;
   drawRequested_ = false;
   if (draw) {
     if (trailingDraws_ > 0 && !busy) --trailingDraws_;
@@ -463,7 +475,7 @@ bool App::Frame() {
     SDL_RenderPresent(renderer_);
   }
   idle_ = !busy && trailingDraws_ == 0;
-  if (idle_ && !quit_)
+  if (idle_ && idleMode && !quit_)
     SleepUntilNeeded();
   else
     Pace(start);

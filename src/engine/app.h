@@ -132,14 +132,17 @@ class App {
   // One frame; false once quit was asked for.
   bool Frame();
   void RequestQuit();
-  // Keeps the loop drawing every frame for this long: for motion the loop cannot see (views
-  // that move themselves each tick).
+  // Keeps the loop drawing every frame for this long.
   void StayAwake(double seconds);
+  // Views that move themselves each frame (outside the tweens and routines) answer here
+  // whether they are moving. The loop asks after the frame's work, so motion started anywhere
+  // in a frame (an input handler, a delayed call, a routine) keeps the next frame awake.
+  Connection WatchMotion(std::function<bool()> moving);
   // Draws this frame though nothing moves (a still change: a text, a picture that arrived),
   // and then sleeps again at once. A frame in which a delayed call or a timed routine wait
   // comes due is drawn so already.
   void RequestDraw() { drawRequested_ = true; }
-  // Whether the last frame slept instead of drawing.
+  // Whether the last frame slept instead of drawing (with a fixed frame time: would have).
   bool IdleLastFrame() const { return idle_; }
   // From any thread: runs fn on the frame loop at the start of the next frame. Platform
   // callbacks come back to the main thread this way before they touch the game.
@@ -194,6 +197,8 @@ class App {
   DelayCalls delays_;
   EventSystem events_;
   HttpClient http_;
+
+  Signal<bool&> motionWatch_;
 
   std::vector<Scene> scenes_;
   std::vector<std::pair<std::string, SceneBuilder>> builders_;

@@ -99,6 +99,7 @@ GamePlayUI::GamePlayUI(GamePlayContext ctx, Node& parent) : ctx_(std::move(ctx))
   update_ = ctx_.app.onUpdate.Connect([this](double dt) { Update(dt); });
   event_ = ctx_.app.onEvent.Connect([this](const SDL_Event& e) { OnEvent(e); });
   resize_ = ctx_.app.onResize.Connect([this](Vec2) { layoutPending_ = true; });
+  motion_ = ctx_.app.WatchMotion([this] { return dirty_ || artDueIn_ > 0 || HasPendingKey() || IsAnimating(); });
   if (!ctx_.app.Config().headless) {
     handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -123,6 +124,7 @@ GamePlayUI::~GamePlayUI() {
   update_.Disconnect();
   event_.Disconnect();
   resize_.Disconnect();
+  motion_.Disconnect();
   ctx_.app.Tweens().KillTarget(*root_);
   ReleaseBoardViews();
   pool_.reset();
@@ -720,18 +722,13 @@ void GamePlayUI::Update(double dt) {
       artDueIn_ = 0;
       PrepareCardArt();
       RefreshBackground();
-    } else {
-      ctx_.app.StayAwake(artDueIn_ + 0.05);
     }
   }
   UpdateFlights(static_cast<float>(dt));
   UpdateCards(static_cast<float>(dt));
-  // Flights, glides, flips and shakes move in this update, where an idling loop cannot see
-  // them; a still change (the clock's next second) needs this one frame only.
-  if (dirty_ || IsAnimating() || HasPendingKey())
-    ctx_.app.StayAwake(0.1);
-  else if (redraw_)
-    ctx_.app.RequestDraw();
+  // Motion keeps the loop awake through the watch; a still change (the clock's next second)
+  // needs this one frame only.
+  if (redraw_) ctx_.app.RequestDraw();
   changedLastFrame_ = redraw_;
   redraw_ = false;
 }

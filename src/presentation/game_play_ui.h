@@ -396,7 +396,7 @@ class GamePlayUI : public IBoardView {
   std::vector<engine::Tween> pileGlowTweens_;
   engine::Tween stockGlowTween_;
   Action winEnded_;
-  ScopedConnection update_, event_, resize_;
+  ScopedConnection update_, event_, resize_, motion_;
   size_t resizeSignal_ = 0;
 };
 

@@ -409,6 +409,7 @@ int GamePlayUI::StartFlight(Flight flight) {
     v->departed = false;
     v->landed = false;
     v->holdT = 0;
+    v->flightDelay = 0;  // callers that stagger a flight set it after this
     v->flightFrom = v->pos;
   }
   int index = -1;

@@ -2,6 +2,8 @@
 // queues, the pile marker from the face-set package, failures and packaged mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/package_builder.h"
 #include "content/theme_config.h"
 #include "content/theme_names.h"
@@ -360,7 +362,9 @@ TEST_F(LoadAssetBundlesTest, ASmallCopyThatDoesNotDecodeOrLacksFramesGivesWayToT
   b.GetFontCardAtSize(8, 5, 1, 1, colour("copy without a pile"));
   b.GetFontCardAtSize(8, LoadAssetBundles::kPileMarker, 1, 1, colour("pile"));
   Pump([&] { return answers.size() == 4; });
-  EXPECT_EQ(answers, (std::vector<std::string>{"table:2 red", "undecodable copy:1 red", "copy without a pile:1 red", "pile:1 red"}));
+  // Three packages download side by side: they may answer in any order.
+  std::sort(answers.begin(), answers.end());
+  EXPECT_EQ(answers, (std::vector<std::string>{"copy without a pile:1 red", "pile:1 red", "table:2 red", "undecodable copy:1 red"}));
 }
 
 TEST_F(LoadAssetBundlesTest, PackagedModeIsDoneAtOnceAndNeedsNoContentSystem) {

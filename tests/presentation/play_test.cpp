@@ -112,6 +112,61 @@ TEST(Play, AWholeDealPlayedWithTheKeyboardAlone) {
   EXPECT_EQ(s.popups.results.size(), 1u);
 }
 
+// A release (a drop, a tap, a keyboard drop) starts its card moving on the next frame, on a
+// fresh deal as on a resumed board, and no frame in between would let the loop sleep; the
+// board is free again within the flight's own time.
+TEST(Play, EveryAnswerToAReleaseStartsMovingOnTheNextFrame) {
+  const Line line = ReadLine("Type1", "Map_1_39");
+  ASSERT_NE(line.moves.front(), "D");
+  const auto [card, pile] = Move(line.moves.front());
+  struct Case {
+    const char* name;
+    bool resumed;
+    std::function<void(Screen&)> release;  // ends with the frame that handled the release
+  };
+  const Case cases[] = {
+      {"drop", false, [&](Screen& s) { s.DragCard(card, pile, 3); }},
+      {"tap", false, [&](Screen& s) { s.ClickCard(card); }},
+      {"keyboard drop", false,
+       [&](Screen& s) {
+         s.Key(SDLK_RIGHT);
+         FocusCard(s, card);
+         s.Key(SDLK_RETURN);
+         for (int i = 0; i < 12 && s.ui->KeyTargetPile() != pile; ++i) s.Key(SDLK_RIGHT);
+         s.Key(SDLK_RETURN);
+       }},
+      {"drop on a resumed board", true, [&](Screen& s) { s.DragCard(card, pile, 3); }},
+  };
+  for (const Case& c : cases) {
+    Screen s(540, 960);
+    s.Deal(line.cards);
+    ASSERT_TRUE(s.Settle()) << c.name;
+    if (c.resumed) {
+      s.ui->ResumeGame();
+      ASSERT_TRUE(s.Settle()) << c.name;
+    }
+    const int32_t from = s.model->FindCard(card)->CurrentPileStay;
+    c.release(s);
+    ASSERT_TRUE(s.controller->IsInputLocked()) << c.name << ": the move was not taken";
+    const PointF before = s.ui->ViewOf(card)->pos;
+    EXPECT_FALSE(s.harness->GetApp().IdleLastFrame()) << c.name;
+    s.Frames(1);
+    const PointF after = s.ui->ViewOf(card)->pos;
+    EXPECT_TRUE(before.x != after.x || before.y != after.y) << c.name << ": the card did not move on the next frame";
+    EXPECT_FALSE(s.harness->GetApp().IdleLastFrame()) << c.name << ": the loop would sleep while the card flies";
+    int frames = 1;
+    while (s.controller->IsInputLocked() && frames < 600) {
+      s.Frames(1);
+      ++frames;
+      if (s.controller->IsInputLocked()) {
+        EXPECT_FALSE(s.harness->GetApp().IdleLastFrame()) << c.name << " frame " << frames;
+      }
+    }
+    EXPECT_LE(frames, 0.35 * 60 + 3) << c.name << ": the board stayed locked past the flight";
+    EXPECT_NE(s.model->FindCard(card)->CurrentPileStay, from) << c.name;
+  }
+}
+
 TEST(Play, TheBoardLaysItselfOutAgainForEveryShapeAndHand) {
   Screen s(540, 960);
   const Line line = ReadLine("Type1", "Map_1_39");
