@@ -714,7 +714,6 @@ void GamePlayUI::Update(double dt) {
       WriteTime();
   }
   if (controller_) controller_->UpdateTimePlayGame(static_cast<float>(dt));
-  RunPendingKey();
   ShowCardsOncePicturesAreIn(dt);
   if (artDueIn_ > 0) {
     artDueIn_ -= dt;
@@ -725,6 +724,7 @@ void GamePlayUI::Update(double dt) {
     }
   }
   UpdateFlights(static_cast<float>(dt));
+  RunPendingKeys();  // a landing may have freed the board
   UpdateCards(static_cast<float>(dt));
   // Motion keeps the loop awake through the watch; a still change (the clock's next second)
   // needs this one frame only.

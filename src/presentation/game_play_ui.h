@@ -173,7 +173,8 @@ class GamePlayUI : public IBoardView {
   int KeyTargetPile() const { return keyTargetPile_; }
   bool IdleHintShowing() const { return autoHintRoutine_.Id() != 0; }
   bool KeyboardLifted() const { return liftedCard_ >= 0 && liftedByKeyboard_; }
-  bool HasPendingKey() const { return pendingKey_ != SDLK_UNKNOWN; }
+  bool HasPendingKey() const { return keyCount_ > 0; }
+  int PendingKeys() const { return static_cast<int>(keyCount_); }
   const std::string& BannerText() const;
   bool BannerVisible() const;
   int FlightCount() const;
@@ -262,9 +263,11 @@ class GamePlayUI : public IBoardView {
   void OnEvent(const SDL_Event& e);
   void OnKey(const SDL_KeyboardEvent& key);
   void RunKey(SDL_Keycode sym, bool ctrl);
-  // A rule animation holds the board.
+  // A rule animation, the opening deal or a run held by the mouse: keys wait.
   bool BoardLocked() const;
-  void RunPendingKey();
+  void QueueKey(SDL_Keycode sym, bool ctrl);
+  void RunPendingKeys();
+  void DropPendingKeys() { keyHead_ = keyCount_ = 0; }
   int32_t CardAt(PointF p) const;
   bool StockAt(PointF p) const;
   void LiftRun(int32_t cardId, PointF grab);
@@ -380,10 +383,15 @@ class GamePlayUI : public IBoardView {
   int focusCard_ = -1;  // -1: the pile itself (its top card or its marker)
   bool focusShown_ = false;
   int keyTargetPile_ = -1;
-  // The last board key pressed while the board was held (D, Ctrl+Z, H, Enter, Space): it runs
-  // once the hold ends. SDLK_UNKNOWN: none.
-  SDL_Keycode pendingKey_ = SDLK_UNKNOWN;
-  bool pendingCtrl_ = false;
+  // Keys pressed while the board was held, played in order once it is free: the arrows must
+  // wait with the rest, or a fast player's next lift lands on the wrong pile.
+  struct QueuedKey {
+    SDL_Keycode sym = SDLK_UNKNOWN;
+    bool ctrl = false;
+  };
+  static constexpr size_t kKeyQueue = 64;
+  std::array<QueuedKey, kKeyQueue> keyQueue_{};
+  size_t keyHead_ = 0, keyCount_ = 0;
   SDL_Cursor* handCursor_ = nullptr;
   SDL_Cursor* arrowCursor_ = nullptr;
   bool handShown_ = false;

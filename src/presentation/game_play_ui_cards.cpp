@@ -71,7 +71,7 @@ void GamePlayUI::ReleaseBoardViews() {
 
 void GamePlayUI::ClearCardViews() {
   StopAllHint();
-  pendingKey_ = SDLK_UNKNOWN;  // a key of the old board
+  DropPendingKeys();  // keys meant for the old board
   // A flight of the old board still calls its completion once.
   LandAllFlights();
   ReleaseBoardViews();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/log.h"
 #include "core/player_actions.h"
 #include "engine/app.h"
 #include "engine/box_collider.h"
@@ -349,24 +350,32 @@ void GamePlayUI::OnKey(const SDL_KeyboardEvent& key) {
   if (sym == SDLK_ESCAPE) return;  // the back key: the app asks OnBackKey first
   OnAnyInput();
   if (!controller_ || !actions_) return;
-  const bool boardKey = (ctrl && sym == SDLK_z) ||
-                        (!ctrl && (sym == SDLK_d || sym == SDLK_h ||
-                                   ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_SPACE) && focusShown_)));
-  if (boardKey && BoardLocked()) {
-    // Pressed during an animation: kept (the newest only) until the board is free again.
-    pendingKey_ = sym;
-    pendingCtrl_ = ctrl;
+  if (BoardLocked() || keyCount_ > 0) {
+    QueueKey(sym, ctrl);
     return;
   }
   RunKey(sym, ctrl);
 }
 
-bool GamePlayUI::BoardLocked() const { return inputDisabled_ || (controller_ && controller_->IsInputLocked()); }
+bool GamePlayUI::BoardLocked() const { return inputDisabled_ || dragging_ || (controller_ && controller_->IsInputLocked()); }
 
-void GamePlayUI::RunPendingKey() {
-  if (pendingKey_ == SDLK_UNKNOWN || BoardLocked() || !controller_ || !actions_) return;
-  const SDL_Keycode sym = std::exchange(pendingKey_, SDLK_UNKNOWN);
-  RunKey(sym, pendingCtrl_);
+void GamePlayUI::QueueKey(SDL_Keycode sym, bool ctrl) {
+  if (keyCount_ == kKeyQueue) {
+    LogWarning("board: {} keys wait already; key {} dropped", kKeyQueue, static_cast<int>(sym));
+    return;
+  }
+  keyQueue_[(keyHead_ + keyCount_) % kKeyQueue] = {sym, ctrl};
+  ++keyCount_;
+}
+
+void GamePlayUI::RunPendingKeys() {
+  // One key may lock the board again (a drop, a deal): the rest wait for that to end.
+  while (keyCount_ > 0 && !BoardLocked() && controller_ && actions_) {
+    const QueuedKey key = keyQueue_[keyHead_];
+    keyHead_ = (keyHead_ + 1) % kKeyQueue;
+    --keyCount_;
+    RunKey(key.sym, key.ctrl);
+  }
 }
 
 void GamePlayUI::RunKey(SDL_Keycode sym, bool ctrl) {

@@ -167,6 +167,54 @@ TEST(Play, EveryAnswerToAReleaseStartsMovingOnTheNextFrame) {
   }
 }
 
+// The keys of a whole solver line, worked out ahead on a copy of the game, sent at fifteen a
+// second without waiting for any card to land: every key runs, in order, to the win.
+TEST(Play, AWholeSolverLineTypedAheadOfTheCardsIsPlayedInOrder) {
+  const Line line = ReadLine("DailyChallenge", "Day_21_07");
+  ASSERT_FALSE(line.moves.empty());
+  spider::test::GameHarness sim;
+  ASSERT_TRUE(sim.controller.LoadListCard(line.cards, "test"));
+  sim.Settle();
+  std::vector<SDL_Keycode> keys{SDLK_RIGHT};  // shows the focus on the first pile
+  const int piles = sim.model.GetTotalPile();
+  int focus = 0;
+  for (const std::string& m : line.moves) {
+    if (m == "D") {
+      keys.push_back(SDLK_d);
+      sim.Deal();
+      continue;
+    }
+    const auto [card, pile] = Move(m);
+    const int from = sim.model.FindCard(card)->CurrentPileStay;
+    const PileData& list = sim.model.deskData.ListPile[from];
+    // The stock is the last stop of the row while it has cards.
+    const int stops = piles + (sim.model.GetTotalStock() > 0 ? 1 : 0);
+    keys.insert(keys.end(), (from - focus + stops) % stops, SDLK_RIGHT);
+    keys.insert(keys.end(), list.Count() - 1 - list.IndexOf(card), SDLK_UP);
+    keys.push_back(SDLK_RETURN);
+    keys.insert(keys.end(), (pile - from + piles) % piles, SDLK_RIGHT);
+    keys.push_back(SDLK_SPACE);
+    ASSERT_TRUE(sim.Drop(card, pile)) << m;
+    focus = pile;
+  }
+  ASSERT_TRUE(sim.model.IsWinGame());
+
+  Screen s(540, 960);
+  s.Deal(line.cards);
+  ASSERT_TRUE(s.Settle());
+  int most = 0;
+  for (SDL_Keycode key : keys) {
+    s.Key(key);
+    s.Frames(3);
+    most = std::max(most, s.ui->PendingKeys());
+  }
+  ASSERT_TRUE(s.Settle(20000));
+  EXPECT_EQ(s.ui->PendingKeys(), 0);
+  EXPECT_TRUE(s.model->IsWinGame()) << s.Board();
+  EXPECT_EQ(s.model->MyResult.Moves, sim.model.MyResult.Moves);
+  EXPECT_GT(most, 3) << "the keys never had to wait";
+}
+
 TEST(Play, TheBoardLaysItselfOutAgainForEveryShapeAndHand) {
   Screen s(540, 960);
   const Line line = ReadLine("Type1", "Map_1_39");

@@ -428,7 +428,7 @@ TEST(Screen, AListenerRemovedDuringAPressIsNotCalledAndOneAddedWaitsForTheNext) 
   EXPECT_EQ(second, 1);
 }
 
-TEST(Screen, AKeyPressedDuringAnAnimationRunsOnceTheBoardIsFree) {
+TEST(Screen, KeysPressedDuringAnAnimationRunInOrderOnceTheBoardIsFree) {
   Screen s(540, 960);
   std::string board = kMidGame;
   board.replace(board.find("5:\n"), 3, "5: #Qd Jc\n");  // no empty pile: the stock deals
@@ -451,16 +451,17 @@ TEST(Screen, AKeyPressedDuringAnAnimationRunsOnceTheBoardIsFree) {
   EXPECT_EQ(s.model->deskData.CardStock.ListCardInStock.size(), stock - 10) << "and dealt after it";
   EXPECT_FALSE(s.ui->HasPendingKey());
 
-  // One pending key at most: the newer replaces it; a new board drops it.
+  // Every waiting key runs, in order; a new board drops them.
   const int hints = s.model->MyResult.Hint;
   s.Key(SDLK_z, true);  // takes back the deal
   s.Key(SDLK_h);
   s.Key(SDLK_d);
+  EXPECT_EQ(s.ui->PendingKeys(), 2);
   ASSERT_TRUE(s.Settle());
   s.Frames(2);
   ASSERT_TRUE(s.Settle());
   EXPECT_EQ(s.model->deskData.CardStock.ListCardInStock.size(), stock - 10) << "dealt again";
-  EXPECT_EQ(s.model->MyResult.Hint, hints) << "the hint it replaced never ran";
+  EXPECT_EQ(s.model->MyResult.Hint, hints + 1) << "the hint ran between";
   s.Key(SDLK_z, true);
   s.Key(SDLK_d);
   s.ui->ResumeGame();
