@@ -48,6 +48,11 @@ void BasicCelebration::StartWinCelebration(Action onEnded) {
     next();
 }
 
+void BasicCelebration::StopWinCelebration() {
+  onEnded_ = nullptr;
+  End();
+}
+
 void BasicCelebration::Burst() {
   layer_ = canvas_->AddChild("Burst").shared_from_this();
   layer_->Stretch();

@@ -24,6 +24,7 @@ class BasicCelebration : public IWinCelebration {
   BasicCelebration& operator=(const BasicCelebration&) = delete;
 
   void StartWinCelebration(Action onEnded) override;
+  void StopWinCelebration() override;
   bool Playing() const { return playing_; }
 
  private:

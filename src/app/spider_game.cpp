@@ -127,13 +127,11 @@ struct SpiderGame::Parts {
   std::unique_ptr<ArchiveStore> rulesStore;
   std::unique_ptr<content::Resources2> resources;
   std::unique_ptr<content::ConfigManager> config;
-  std::unique_ptr<content::LocalizationManager> localization;
   std::shared_ptr<SettingConfigManager> settings;
   std::shared_ptr<LevelUserConfigManager> levels;
   std::shared_ptr<TitlesData> titles;
   std::shared_ptr<DailyChallengeConfigManager> dailyConfig;
-  std::unique_ptr<content::RemoteConfigService> remoteService;
-  std::unique_ptr<content::RemoteConfig> remote;
+  std::unique_ptr<content::LocalizationManager> localization;
   std::unique_ptr<content::LoadAssetBundles> bundles;
 
   std::unique_ptr<GameModel> model;
@@ -154,6 +152,8 @@ struct SpiderGame::Parts {
   std::unique_ptr<GameController> controller;
   std::unique_ptr<ProfileModel> profile;
   std::unique_ptr<DailyChallengeController> dailyController;
+  std::unique_ptr<content::RemoteConfigService> remoteService;
+  std::unique_ptr<content::RemoteConfig> remote;
 
   // Autosave: the position last written, and how long the current one has held.
   std::string savedSignature;
@@ -181,18 +181,9 @@ std::unique_ptr<typename SingleInstance<T>::Registration> Register(T& instance) 
 SpiderGame::SpiderGame(AppOptions options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
 
 SpiderGame::~SpiderGame() {
-  if (!parts_) return;
-  // The rules first: their ports point into what follows.
-  parts_->controllerInstance.reset();
-  parts_->modelInstance.reset();
-  parts_->dailyController.reset();
-  parts_->profile.reset();
-  // The screen and the celebration land what is still in flight, so the controller must
-  // still be there to take the completions.
-  parts_->screen.reset();
-  parts_->celebration.reset();
-  parts_->controller.reset();
-  parts_->popups.reset();
+  // The board ends while everything its completions reach is still there; the parts then go
+  // in the reverse order of their making.
+  if (parts_ && parts_->controller) parts_->controller->RetireBoard();
   parts_.reset();
   SetLogSink(nullptr);
 }
@@ -533,7 +524,11 @@ void SpiderGame::Hook() {
     AutoSave(dt);
   });
   app.onPause.Connect([this] { SaveNow(); });
-  app.onQuit.Connect([this] { SaveNow(); });
+  app.onQuit.Connect([this] {
+    // A run still flying lands first, so that a win it completes is in the save.
+    parts_->controller->RetireBoard();
+    SaveNow();
+  });
   app.onEvent.Connect([this](const SDL_Event& e) { parts_->window->OnEvent(e, parts_->app->Window()); });
   app.onBack.Connect([this] {
     if (!parts_->screen->OnBackKey()) OnBack();

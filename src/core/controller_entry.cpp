@@ -12,7 +12,7 @@ const std::string kCantLoad = "Can't load level map : ";
 }  // namespace
 
 void GameController::InitGamePlayScene(const std::string& nameMap, bool isReplay) {
-  ports_.board->ClearCardViews();
+  RetireBoard();
   if (isReplay && !model_.gameState.isDailyChallenge) {
     ports_.board->ShowMapLabel(model_.gameState.ReplayMapString);
     LoadMapWithPath(model_.gameState.ReplayMapString);

@@ -32,6 +32,7 @@ void SendGameplayStart(const ControllerPorts& ports, const GameModel& model) {
 
 
 void GameController::RequestLoadNewDeal() {
+  RetireBoard();
   model_.SetTotalDealPlayed(model_.totalDealPlayed() + 1);
   model_.ResetAutoCompleteFeature();
   model_.gameState.ChangeToClassic();
@@ -43,6 +44,7 @@ void GameController::RequestLoadNewDeal() {
 }
 
 void GameController::RequestLoadNewDealPopupResult() {
+  RetireBoard();
   model_.SetTotalDealPlayed(model_.totalDealPlayed() + 1);
   if (model_.gameState.isDailyChallenge) {
     if (!ports_.daily) {
@@ -65,7 +67,6 @@ void GameController::RequestLoadNewDealPopupResult() {
   ChooseMap(model_, ports_.deals);
   model_.ResetAutoCompleteFeature();
   InitGamePlayScene(model_.gameState.NameMap, false);
-  ports_.board->ClearCardViews();
   ports_.board->LoadUIGamePlay();
   SendGameplayStart(ports_, model_);
 }
@@ -75,6 +76,7 @@ void GameController::RequestLoadNewDealStage(int32_t stage) {
     LogError("No deal source for stage " + std::to_string(stage));
     return;
   }
+  RetireBoard();
   model_.ResetAutoCompleteFeature();
   DeckData deck = ports_.deals->GenCardByLevel(stage);
   model_.gameState.ChangeToStage(stage, ports_.deals->GetStageModel(stage));

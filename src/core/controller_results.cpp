@@ -16,6 +16,7 @@ void GameController::DoComplete(bool isComplete) {
   if (!winHold_) winHold_ = LockInput("win");
   ReleaseHold(autoCompleteHold_);
   model_.ResetAutoCompleteFeature();
+  winResultPending_ = true;
   ++model_.totalDealWinSession;
   model_.SetTotalDealWin(model_.totalDealWin() + 1);
   if (ports_.application) ports_.application->AddRuleNumberSuit(model_.typeMap);
@@ -57,14 +58,24 @@ void GameController::RequestEndStage() {
   if (starsAfter != starsBefore) OnItemChange.Raise(ItemName::STAR_USED, starsAfter);
 }
 
-void GameController::RequestShowPopupResult(bool isDailyChallenge) {
+void GameController::RecordWinResult() {
+  if (!winResultPending_) return;
+  winResultPending_ = false;
   model_.SetTimeDealInDay(model_.timeDealInDay() + 1);
-  if (ports_.popups) ports_.popups->ShowPopupResult(model_.MyResult, model_.highestResult, isDailyChallenge);
-  model_.SaveHighestResult();
+  if (!model_.gameState.IsStageMode()) model_.SaveHighestResult();
+}
+
+void GameController::RequestShowPopupResult(bool isDailyChallenge) {
+  // The popup shows the best result as it stood before this deal.
+  const ResultData best = model_.highestResult;
+  winResultPending_ = true;
+  RecordWinResult();
+  if (ports_.popups) ports_.popups->ShowPopupResult(model_.MyResult, best, isDailyChallenge);
 }
 
 void GameController::RequestShowPopupResultStage() {
-  model_.SetTimeDealInDay(model_.timeDealInDay() + 1);
+  winResultPending_ = true;
+  RecordWinResult();
   if (ports_.popups) ports_.popups->ShowPopupResultStage();
 }
 

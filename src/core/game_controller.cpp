@@ -54,6 +54,13 @@ void GameController::OnBoardReplaced() {
   winHold_.reset();
 }
 
+void GameController::RetireBoard() {
+  ports_.board->ClearCardViews();
+  if (winResultPending_) RecordWinResult();
+  if (ports_.celebration) ports_.celebration->StopWinCelebration();
+  OnBoardReplaced();
+}
+
 void GameController::OnInputLockChange(bool locked) {
   ports_.board->SetBoardInputEnabled(!locked);
   SetCanUseItem(!locked);

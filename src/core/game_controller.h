@@ -114,9 +114,14 @@ class GameController {
   InputLock::Token LockInput(const char* what) { return input_.Take(what); }
   bool IsInputLocked() const { return input_.IsLocked(); }
 
-  // Wraps a continuation so that it does nothing once the board has been replaced (a new
-  // deal or a load): flights of the old board may still land after it.
+  // Wraps a continuation so that it does nothing once the board has been retired or replaced
+  // (a new deal or a load): flights of the old board may still land after it.
   Action ForThisBoard(Action action);
+  // Ends the board on screen before anything replaces or tears it down: its flights land
+  // (a winning run still counts and a win under way keeps its result), then its celebration,
+  // routines, delayed calls and holds stop, and nothing of it runs again. First in every new
+  // deal or load, and before the screen goes.
+  void RetireBoard();
   uint64_t BoardGeneration() const { return boardGeneration_; }
 
   // Requests that only read or forward.
@@ -268,6 +273,8 @@ class GameController {
   EventParams GameResultParams() const;
   void FinishShuffle(const InputLock::Token& hold);
   void OnWinCelebrationEnded();
+  // The best result and the day's count of a won deal, once, with or without its popup.
+  void RecordWinResult();
   void OnBoardReplaced();
   void BuyItem(const std::vector<int32_t>& priceList, int32_t id, std::vector<int32_t>& owned,
                Signal<int32_t>& onBought);
@@ -280,6 +287,7 @@ class GameController {
   InputLock input_;
   InputLock::Token autoCompleteHold_, winHold_;
   uint64_t boardGeneration_ = 0;
+  bool winResultPending_ = false;  // won, and the result not yet recorded
   ScopedConnection boardReplaced_;
 };
 

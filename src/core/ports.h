@@ -242,6 +242,8 @@ class IWinCelebration {
  public:
   virtual ~IWinCelebration() = default;
   virtual void StartWinCelebration(Action onEnded) = 0;
+  // The board it celebrates is going: ends at once, without calling onEnded.
+  virtual void StopWinCelebration() {}
 };
 
 }  // namespace spider

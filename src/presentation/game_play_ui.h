@@ -103,6 +103,7 @@ class GamePlayUI : public IBoardView {
   void ShowBoardText(const std::string& text, float seconds) override;
   void CloseBoardText() override;
   void ShowMapLabel(const std::string& label) override { mapLabel_ = label; }
+  // Lands the flights (their completions run), then stops everything else of the board.
   void ClearCardViews() override;
   void SetGamePlayed() override { gamePlayed_ = true; }
   bool IsGamePlayed() const override { return gamePlayed_; }

@@ -74,6 +74,14 @@ void GamePlayUI::ClearCardViews() {
   DropPendingKeys();  // keys meant for the old board
   // A flight of the old board still calls its completion once.
   LandAllFlights();
+  // Nothing of the old board plays on: its win effect ends without going on to the
+  // celebration, which its owner ends as well.
+  ctx_.app.Routines().Stop(winRoutine_);
+  ctx_.app.Routines().Stop(openingRoutine_);
+  ctx_.app.Routines().Stop(stacksRoutine_);
+  winEnded_ = nullptr;
+  openingDeal_ = false;
+  stackLimit_ = 1 << 20;
   ReleaseBoardViews();
 }
 

@@ -257,11 +257,13 @@ void GamePlayUI::PlayCinematicWin(Action onEnded) {
 
 engine::Routine GamePlayUI::CelebrationRoutine(Action) {
   ctx_.sound.PlaySoundFx(TypeSound::cinematic_win);
-  // The Kings on the foundation hop one after another.
-  const auto& slots = ctx_.model.deskData.ListFoundation;
-  for (const auto& slot : slots) {
-    if (slot.ListCard.empty()) continue;
-    if (CardView* king = ViewOf(slot.ListCard.back()->ID)) {
+  // The Kings on the foundation hop one after another. Ids, not the model's cards: the board
+  // may be replaced during a wait.
+  std::vector<int32_t> kings;
+  for (const auto& slot : ctx_.model.deskData.ListFoundation)
+    if (!slot.ListCard.empty()) kings.push_back(slot.ListCard.back()->ID);
+  for (int32_t id : kings) {
+    if (CardView* king = ViewOf(id)) {
       Flight f;
       f.cards = {king->Id};
       f.duration = 0.35f;

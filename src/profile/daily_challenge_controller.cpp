@@ -43,6 +43,7 @@ void DailyChallengeController::RequestHidePopupDailyChallenge() {
 
 void DailyChallengeController::RequestLoadGamePlayDailyChallenge(const LocalDateTime& date, bool isReplayGame) {
   Log("show daily card");
+  controller_.RetireBoard();
   GameModel& model = controller_.Model();
   model.SetTotalDealPlayed(model.totalDealPlayed() + 1);
   model.ResetAutoCompleteFeature();
@@ -50,10 +51,7 @@ void DailyChallengeController::RequestLoadGamePlayDailyChallenge(const LocalDate
   model.gameState._DateTimeSelected = TicksFromDateTime(DateOnly(date));
   RequestHidePopupDailyChallenge();
   LoadMapDailyChallenge(date);
-  if (ports_.board) {
-    ports_.board->ClearCardViews();
-    ports_.board->LoadUIGamePlay();
-  }
+  if (ports_.board) ports_.board->LoadUIGamePlay();
   model.gameState.TrackingGameMode = isReplayGame ? "daily_replay" : "daily";
   if (!ports_.events) return;
   const int32_t hour = ports_.clock ? ports_.clock->Now().hour : 0;
