@@ -127,6 +127,30 @@ TEST_F(AppTest, ADamagedSaveStartsAFreshDealWithTheNoticeAndKeepsTheFileAside) {
   EXPECT_EQ(second.Popups().OpenCount(), 0);
 }
 
+TEST_F(AppTest, AFailedSaveShowsANoticeOnceAndPlayGoesOnWithTheLastGoodFileKept) {
+  SpiderGame& g = Start();
+  CloseNotices();
+  DealFromStock();
+  Step(60);
+  auto read = [&] {
+    std::ifstream in(folder / FilePaths::kProfile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string lastGood = read();
+  // A folder at the temporary file's name refuses every write of the profile.
+  std::filesystem::create_directory(folder / (std::string(FilePaths::kProfile) + ".tmp"));
+
+  DealFromStock();
+  Step(60);
+  EXPECT_EQ(g.Popups().OpenCount(), 1);
+  EXPECT_EQ(g.Popups().TopTitle(), "Game Not Saved");
+  CloseNotices();
+  DealFromStock();  // the board still takes moves
+  Step(60);
+  EXPECT_EQ(g.Popups().OpenCount(), 0);  // the failures go on, the notice is not repeated
+  EXPECT_EQ(read(), lastGood);
+}
+
 TEST_F(AppTest, AWonDealShowsTheResultAndItsButtonDealsTheNext) {
   SpiderGame& g = Start();
   g.Model().SetDeskData(spider::test::BoardFromText(
