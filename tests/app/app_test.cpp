@@ -1,5 +1,6 @@
 // The real composition root, headless: quitting and resuming, a damaged save, the result
 // panel's next deal.
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "presentation/pool_manager.h"
 #include "support/board_text.h"
 #include "support/game_fixture.h"
+#include "support/odd_entries.h"
 
 namespace spider::app::test {
 namespace {
@@ -125,6 +127,32 @@ TEST_F(AppTest, ADamagedSaveStartsAFreshDealWithTheNoticeAndKeepsTheFileAside) {
   ASSERT_TRUE(second.Popups().FindButton("OK", ok));
   Click(ok);
   EXPECT_EQ(second.Popups().OpenCount(), 0);
+}
+
+// The same odd entry at every name the start reads from the data folder: the window opens,
+// the player is told the save was lost, and the game saves again.
+TEST_F(AppTest, OddEntriesAtTheSaveCalendarPreferencesAndCacheNamesDoNotStopTheStart) {
+  for (const auto& entry : spider::test::OddEntries()) {
+    SCOPED_TRACE(entry.name);
+    game.reset();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const char* name : {FilePaths::kProfile, FilePaths::kDailyChallenge, "preferences.json", "remote_config.json"})
+      entry.make(folder / name);
+    SpiderGame& g = Start();
+    EXPECT_TRUE(g.SaveWasDamaged());
+    // A new player's how-to-play notice comes too (the preferences were lost as well).
+    std::vector<std::string> notices;
+    Step(15);
+    for (engine::Vec2 ok; g.Popups().FindButton("OK", ok); Step(15)) {
+      notices.push_back(g.Popups().TopTitle());
+      Click(ok);
+    }
+    EXPECT_NE(std::find(notices.begin(), notices.end(), "Saved Game Damaged"), notices.end());
+    EXPECT_TRUE(g.SaveNow());
+    game.reset();
+    EXPECT_TRUE(Start().Resumed());
+  }
 }
 
 TEST_F(AppTest, AFailedSaveShowsANoticeOnceAndPlayGoesOnWithTheLastGoodFileKept) {
