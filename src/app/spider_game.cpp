@@ -115,6 +115,8 @@ T ReadJsonTable(const IResourceStore& store, const std::string& path, T fallback
 
 const char* const kDamagedTitle = "Popup_Save_damaged_title";
 const char* const kDamagedText = "Popup_Save_damaged_text";
+const char* const kSaveFailedTitle = "Popup_Save_failed_title";
+const char* const kSaveFailedText = "Popup_Save_failed_text";
 constexpr double kAutoSaveSettleSeconds = 0.5;
 
 }  // namespace
@@ -412,8 +414,13 @@ void SpiderGame::BootRules() {
   p.profile->RequestLoadLocalProfileUser(p.controller.get());
   if (ProfileService* service = p.profile->Service())
     saveDamaged_ = !service->ProfileStore().LoadReport().empty() && service->ProfileStore().Source() == LoadSource::Fresh;
-  if (ProfileService* service = p.profile->Service())
+  if (ProfileService* service = p.profile->Service()) {
     service->Saver().ForceSave = [this] { SaveNow(); };
+    // Once per run of failed saves; play goes on and the files keep the last good record.
+    service->onSaveFailed = [this](const std::string&) {
+      if (parts_->popups) parts_->popups->ShowNotice(kSaveFailedTitle, kSaveFailedText);
+    };
+  }
 }
 
 void SpiderGame::BootThemes() {

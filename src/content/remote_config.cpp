@@ -29,8 +29,14 @@ RemoteConfigService::RemoteConfigService(engine::HttpClient& http, std::string u
 }
 
 bool RemoteConfigService::LoadCache() {
-  const auto bytes = engine::DataFolders::ReadFile(cacheFile_);
-  if (!bytes) return false;
+  const auto bytes = engine::DataFolders::ReadFile(cacheFile_, engine::DataFolders::kMaxPlayerFileBytes);
+  if (!bytes) {
+    // Something at the name that does not read (a folder, a FIFO, a huge file) would also
+    // refuse every write of the cache: it goes aside, and the next fetch writes a new one.
+    if (auto aside = engine::DataFolders::MoveAside(cacheFile_))
+      LogWarning("Remote values cache {} does not read; kept as {}", cacheFile_.string(), aside->string());
+    return false;
+  }
   const auto json =
       ParseJsonInput(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())).value_or(nlohmann::json());
   if (!json.is_object() || !json.contains("fetchTime") || !json["fetchTime"].is_number_integer() ||

@@ -1,11 +1,14 @@
 #include "engine/data_folders.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <ctime>
 #include <mutex>
 
 #include "base/log.h"
@@ -77,24 +80,71 @@ std::optional<fs::path> DataFolders::Resolve(const fs::path& folder, std::string
   return folder / rel;
 }
 
-std::optional<std::vector<uint8_t>> DataFolders::ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  // One read of the whole file: byte by byte, the 30 MB theme archive cost a third of the start.
-  std::vector<uint8_t> bytes;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    bytes.resize(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    bytes.resize(static_cast<size_t>(in.gcount()));
-  } else {
-    in.clear();
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());  // not seekable
+std::optional<std::vector<uint8_t>> DataFolders::ReadFile(const fs::path& file, size_t maxBytes) {
+  // Non-blocking: a FIFO at the name would hold open() until a writer came.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  // Asked of what was opened, so that a link to a device or a folder is refused too.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::nullopt;
+  if (!S_ISREG(info.st_mode)) {
+    LogWarning("files: '{}' is not a regular file; not read", file.string());
+    return std::nullopt;
   }
-  if (in.bad()) return std::nullopt;
+  const auto tooLarge = [&] {
+    LogWarning("files: '{}' is larger than {} bytes; not read", file.string(), maxBytes);
+    return std::nullopt;
+  };
+  if (static_cast<uintmax_t>(info.st_size) > maxBytes) return tooLarge();
+  // One read of the whole file: byte by byte, the 30 MB theme archive cost a third of the start.
+  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+  size_t have = 0;
+  const auto readSome = [fd](void* into, size_t size) {
+    ssize_t got;
+    do got = ::read(fd, into, size);
+    while (got < 0 && errno == EINTR);
+    return got;
+  };
+  while (have < bytes.size()) {
+    const ssize_t got = readSome(bytes.data() + have, bytes.size() - have);
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    have += static_cast<size_t>(got);
+  }
+  bytes.resize(have);
+  // A file that grew since fstat, or one that tells no size, is read on up to the bound.
+  uint8_t chunk[1 << 14];
+  for (;;) {
+    const ssize_t got = readSome(chunk, sizeof chunk);
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    if (bytes.size() + static_cast<size_t>(got) > maxBytes) return tooLarge();
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
   return bytes;
+}
+
+std::optional<fs::path> DataFolders::MoveAside(const fs::path& file) {
+  std::error_code ec;
+  if (fs::symlink_status(file, ec).type() == fs::file_type::not_found) return std::nullopt;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = file.string() + ".bad-" + stamp;
+  for (int n = 0; n < 1000; ++n) {
+    const fs::path target = n == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) continue;
+    if (::rename(file.c_str(), target.c_str()) != 0) break;
+    return target;
+  }
+  LogWarning("files: cannot move '{}' aside", file.string());
+  return std::nullopt;
 }
 
 bool DataFolders::WriteFile(const fs::path& file, const void* data, size_t size) {

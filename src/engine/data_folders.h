@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -26,7 +27,19 @@ class DataFolders {
   // File access relative to a folder. Relative paths only: names with ".." or an absolute
   // path are refused, so outside input cannot reach files outside the folder.
   static std::optional<std::filesystem::path> Resolve(const std::filesystem::path& folder, std::string_view relative);
-  static std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& file);
+
+  // Bounds on a read, so that a link to /dev/zero or a huge file cannot take the memory: the
+  // player's own small files (caches, ids), and anything else, content packages included.
+  static constexpr size_t kMaxPlayerFileBytes = size_t{8} << 20;
+  static constexpr size_t kMaxFileBytes = size_t{256} << 20;
+  // The bytes of a regular file (links followed) of at most maxBytes; none when it is
+  // missing, unreadable, something else (a folder, a FIFO, a device) or larger. Opening never
+  // waits on a FIFO.
+  static std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& file, size_t maxBytes = kMaxFileBytes);
+  // Renames what is at the name (a file that does not read, a folder) to a free name beside
+  // it, "<name>.bad-<date>-<time>[-n]", so that the name can be written again and the bad
+  // one still looked at; the new name, or none when nothing was moved.
+  static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file);
   // Writes through a temporary file and a rename, so a crash never leaves half a file.
   static bool WriteFile(const std::filesystem::path& file, const void* data, size_t size);
   static bool WriteFile(const std::filesystem::path& file, std::string_view text) {

@@ -59,7 +59,7 @@ std::string Device::UniqueIdentifier(const std::filesystem::path& fallbackFolder
   std::string machine = ReadMachineId();
   if (machine.empty()) {
     const auto file = fallbackFolder / "device-id";
-    if (auto bytes = DataFolders::ReadFile(file); bytes && bytes->size() >= 32) {
+    if (auto bytes = DataFolders::ReadFile(file, DataFolders::kMaxPlayerFileBytes); bytes && bytes->size() >= 32) {
       machine.assign(bytes->begin(), bytes->end());
     } else {
       unsigned char random[16];

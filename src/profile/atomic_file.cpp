@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -109,6 +110,9 @@ bool KeepBackup(const fs::path& path, const fs::path& backupPath, std::string* e
     if (errno == ENOENT) return true;
     return Fail(error, "cannot look at", path, errno);
   }
+  struct stat backupInfo {};
+  if (::lstat(backupPath.c_str(), &backupInfo) == 0 && S_ISDIR(backupInfo.st_mode) && !MoveFileAside(backupPath, error))
+    return false;
   const fs::path linkTemp = TempPathOf(backupPath);
   ::unlink(linkTemp.c_str());
   if (::link(path.c_str(), linkTemp.c_str()) == 0) {
@@ -145,16 +149,37 @@ std::optional<fs::path> FreeAsideName(const fs::path& path, std::string* error) 
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const fs::path& path, std::string* error) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::string* error, size_t maxBytes) {
+  // Non-blocking: a FIFO at the name would hold open() until a writer came. Reads of a
+  // regular file do not care about the flag.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     Fail(error, "cannot open", path, errno);
     return std::nullopt;
   }
+  // Asked of what was opened, not of the name: a link to /dev/zero or a folder is refused here.
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) {
+    Fail(error, "cannot look at", path, errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    if (error) *error = path.string() + " is not a regular file";
+    return std::nullopt;
+  }
+  const auto tooLarge = [&] {
+    if (error) *error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+    return std::nullopt;
+  };
+  if (static_cast<uintmax_t>(info.st_size) > maxBytes) return tooLarge();
   std::string text;
+  text.reserve(static_cast<size_t>(info.st_size));
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    // One byte past the bound is enough to know that a file grown since fstat is too large.
+    const size_t room = maxBytes - text.size();
+    const size_t want = room < sizeof buffer ? room + 1 : sizeof buffer;
+    const ssize_t got = ::read(fd.get(), buffer, want);
     if (got < 0) {
       if (errno == EINTR) continue;
       Fail(error, "cannot read", path, errno);
@@ -162,6 +187,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::string* erro
     }
     if (got == 0) break;
     text.append(buffer, static_cast<size_t>(got));
+    if (text.size() > maxBytes) return tooLarge();
   }
   return text;
 }
@@ -202,18 +228,27 @@ bool ReplaceKeepingAside(const fs::path& path, std::string_view content, fs::pat
     ::unlink(temp.c_str());
     return false;
   }
-  std::error_code ec;
-  if (fs::exists(path, ec)) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) {
     auto target = FreeAsideName(path, error);
-    bool kept = target && ::link(path.c_str(), target->c_str()) == 0;
-    if (target && !kept) {
-      // No hard links here: a copy does as well, only slower.
-      auto damaged = ReadWholeFile(path, error);
-      kept = damaged && WriteSyncedFile(*target, *damaged, error);
-    }
-    if (!kept) {
+    if (!target) {
       ::unlink(temp.c_str());
       return false;
+    }
+    std::string why;
+    bool kept = !S_ISDIR(info.st_mode) && ::link(path.c_str(), target->c_str()) == 0;
+    if (!kept && S_ISREG(info.st_mode)) {
+      // No hard links here: a copy does as well, only slower.
+      auto damaged = ReadWholeFile(path, &why);
+      kept = damaged && WriteSyncedFile(*target, *damaged, &why);
+      if (!kept) ::unlink(target->c_str());
+    }
+    // What can be neither linked nor copied (a folder, a file too large to copy) is renamed
+    // aside: the name stands empty for a moment, which reads as a missing file.
+    if (!kept && ::rename(path.c_str(), target->c_str()) != 0) {
+      const int err = errno;
+      ::unlink(temp.c_str());
+      return Fail(error, "cannot move aside", path, err);
     }
     *aside = *target;
     SyncFolder(ParentOf(path));

@@ -18,11 +18,13 @@ const char* LoadSourceName(LoadSource source) {
   return "none";
 }
 
-std::optional<std::string> DecodeRecordText(std::string fileText, const EncryptionUtil* crypto, std::string* reason) {
+std::optional<std::string> DecodeRecordText(std::string fileText, const EncryptionUtil* crypto, std::string* reason,
+                                            bool* untagged) {
   if (fileText.empty()) {
     *reason = "is empty";
     return std::nullopt;
   }
+  if (untagged) *untagged = crypto && fileText.find(EncryptionUtil::kTagSeparator) == std::string::npos;
   std::optional<std::string> text = std::move(fileText);
   if (crypto) {
     text = crypto->Open(*text, reason);
@@ -40,14 +42,14 @@ std::optional<std::string> DecodeRecordText(std::string fileText, const Encrypti
 }
 
 std::optional<std::string> ReadRecordText(const std::filesystem::path& path, const EncryptionUtil* crypto,
-                                          std::string* reason) {
+                                          std::string* reason, bool* untagged) {
   std::string error;
   auto text = ReadWholeFile(path, &error);
   if (!text) {
     *reason = "cannot be read (" + error + ")";
     return std::nullopt;
   }
-  return DecodeRecordText(std::move(*text), crypto, reason);
+  return DecodeRecordText(std::move(*text), crypto, reason, untagged);
 }
 
 }  // namespace spider

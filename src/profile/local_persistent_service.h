@@ -27,10 +27,12 @@ enum class LoadSource { None, Main, Backup, Fresh };
 const char* LoadSourceName(LoadSource source);
 
 // The record text a save file holds: opened (tag checked) and decrypted when crypto is
-// given, and valid UTF-8; none with the reason when it holds no record.
-std::optional<std::string> DecodeRecordText(std::string fileText, const EncryptionUtil* crypto, std::string* reason);
+// given, and valid UTF-8; none with the reason when it holds no record. untagged, when
+// given, tells whether an encrypted file was written before the integrity tag.
+std::optional<std::string> DecodeRecordText(std::string fileText, const EncryptionUtil* crypto, std::string* reason,
+                                            bool* untagged = nullptr);
 std::optional<std::string> ReadRecordText(const std::filesystem::path& path, const EncryptionUtil* crypto,
-                                          std::string* reason);
+                                          std::string* reason, bool* untagged = nullptr);
 
 // One record kept in one file. Saves replace the file atomically and keep the copy they
 // replace at the backup path. A file that holds no readable record is moved aside (never
@@ -57,9 +59,13 @@ class LocalPersistentService : public ILocalPersistentService<T> {
       return;
     }
     std::string reason;
-    if (auto record = ReadRecord(fullPath, &reason)) {
+    bool untagged = false;
+    if (auto record = ReadRecord(fullPath, &reason, &untagged)) {
       obj = std::move(record);
       source_ = LoadSource::Main;
+      // A file from before the tag cannot tell a changed byte: it is trusted this once and
+      // sealed at once, so that from the next load on a changed file gives way to the backup.
+      if (untagged) WriteSealed();
       return;
     }
 
@@ -150,8 +156,19 @@ class LocalPersistentService : public ILocalPersistentService<T> {
  private:
   bool HasBackup() const { return !pathBackup.empty() && pathBackup != fullPath; }
 
-  std::optional<T> ReadRecord(const std::filesystem::path& path, std::string* reason) const {
-    auto text = ReadRecordText(path, useEncrypt ? crypto_ : nullptr, reason);
+  // The loaded record over the main file, with its tag; the backup stays the copy before it.
+  void WriteSealed() {
+    std::string plain = JsonService::ToJson(*obj, false);
+    std::string error;
+    if (!WriteFileAtomic(fullPath, crypto_->Seal(plain), &error)) {
+      LogWarning("Could not seal " + fullPath.string() + ": " + error);
+      return;
+    }
+    lastWritten_ = std::move(plain);
+  }
+
+  std::optional<T> ReadRecord(const std::filesystem::path& path, std::string* reason, bool* untagged = nullptr) const {
+    auto text = ReadRecordText(path, useEncrypt ? crypto_ : nullptr, reason, untagged);
     if (!text) return std::nullopt;
     try {
       return JsonService::ToObject<T>(*text);

@@ -29,12 +29,24 @@ bool ProfileService::ForceSave() {
 
 bool ProfileService::ForceSaveProfile() {
   saver_.CancelCurrentDelaySaveIfAny();
-  return profile_.Save();
+  return Track(profile_.Save(), profileFailing_, profile_.LastError());
 }
 
 bool ProfileService::ForceSaveDailyChallenge() {
   saver_.CancelCurrentDelaySaveIfAny();
-  return daily_.Save();
+  return Track(daily_.Save(), dailyFailing_, daily_.LastError());
+}
+
+bool ProfileService::Track(bool saved, bool& failing, const std::string& error) {
+  if (saved) {
+    failing = false;
+    return true;
+  }
+  // A folder that refuses one file usually refuses both: one report for the two.
+  const bool firstFailure = !IsSaveFailing();
+  failing = true;
+  if (firstFailure && onSaveFailed) onSaveFailed(error);
+  return false;
 }
 
 void ProfileService::CreateDataChallenge(const LocalDateTime& today) { DailyCalendar(daily_.Get(), today).Create(); }

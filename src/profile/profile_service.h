@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "core/ports.h"
 #include "deals/daily_challenge.h"
@@ -34,18 +36,28 @@ class ProfileService {
   // A fresh calendar of today's year (not saved here).
   void CreateDataChallenge(const LocalDateTime& today);
 
+  // Raised with the reason when a save fails while every store was saving fine: once per
+  // run of failures, not at every retry. A store's next good save ends its run. The stores
+  // keep their last good files either way.
+  std::function<void(const std::string& why)> onSaveFailed;
+  bool IsSaveFailing() const { return profileFailing_ || dailyFailing_; }
+
   DelaySaver& Saver() { return saver_; }
   LocalPersistentService<ProfileData>& ProfileStore() { return profile_; }
   LocalPersistentService<DataChallengeYear>& DailyStore() { return daily_; }
   const FilePaths& Paths() const { return paths_; }
 
  private:
+  bool Track(bool saved, bool& failing, const std::string& error);
+
   IPreferences& preferences_;
   EncryptionUtil crypto_;
   FilePaths paths_;
   DelaySaver saver_;
   LocalPersistentService<ProfileData> profile_;
   LocalPersistentService<DataChallengeYear> daily_;
+  bool profileFailing_ = false;
+  bool dailyFailing_ = false;
 };
 
 }  // namespace spider

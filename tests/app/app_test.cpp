@@ -1,5 +1,6 @@
 // The real composition root, headless: quitting and resuming, a damaged save, the result
 // panel's next deal.
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "presentation/pool_manager.h"
 #include "support/board_text.h"
 #include "support/game_fixture.h"
+#include "support/odd_entries.h"
 
 namespace spider::app::test {
 namespace {
@@ -125,6 +127,56 @@ TEST_F(AppTest, ADamagedSaveStartsAFreshDealWithTheNoticeAndKeepsTheFileAside) {
   ASSERT_TRUE(second.Popups().FindButton("OK", ok));
   Click(ok);
   EXPECT_EQ(second.Popups().OpenCount(), 0);
+}
+
+// The same odd entry at every name the start reads from the data folder: the window opens,
+// the player is told the save was lost, and the game saves again.
+TEST_F(AppTest, OddEntriesAtTheSaveCalendarPreferencesAndCacheNamesDoNotStopTheStart) {
+  for (const auto& entry : spider::test::OddEntries()) {
+    SCOPED_TRACE(entry.name);
+    game.reset();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const char* name : {FilePaths::kProfile, FilePaths::kDailyChallenge, "preferences.json", "remote_config.json"})
+      entry.make(folder / name);
+    SpiderGame& g = Start();
+    EXPECT_TRUE(g.SaveWasDamaged());
+    // A new player's how-to-play notice comes too (the preferences were lost as well).
+    std::vector<std::string> notices;
+    Step(15);
+    for (engine::Vec2 ok; g.Popups().FindButton("OK", ok); Step(15)) {
+      notices.push_back(g.Popups().TopTitle());
+      Click(ok);
+    }
+    EXPECT_NE(std::find(notices.begin(), notices.end(), "Saved Game Damaged"), notices.end());
+    EXPECT_TRUE(g.SaveNow());
+    game.reset();
+    EXPECT_TRUE(Start().Resumed());
+  }
+}
+
+TEST_F(AppTest, AFailedSaveShowsANoticeOnceAndPlayGoesOnWithTheLastGoodFileKept) {
+  SpiderGame& g = Start();
+  CloseNotices();
+  DealFromStock();
+  Step(60);
+  auto read = [&] {
+    std::ifstream in(folder / FilePaths::kProfile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string lastGood = read();
+  // A folder at the temporary file's name refuses every write of the profile.
+  std::filesystem::create_directory(folder / (std::string(FilePaths::kProfile) + ".tmp"));
+
+  DealFromStock();
+  Step(60);
+  EXPECT_EQ(g.Popups().OpenCount(), 1);
+  EXPECT_EQ(g.Popups().TopTitle(), "Game Not Saved");
+  CloseNotices();
+  DealFromStock();  // the board still takes moves
+  Step(60);
+  EXPECT_EQ(g.Popups().OpenCount(), 0);  // the failures go on, the notice is not repeated
+  EXPECT_EQ(read(), lastGood);
 }
 
 TEST_F(AppTest, AWonDealShowsTheResultAndItsButtonDealsTheNext) {

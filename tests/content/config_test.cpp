@@ -11,6 +11,7 @@
 #include "content/remote_config.h"
 #include "content_fixture.h"
 #include "engine/delay_call.h"
+#include "support/odd_entries.h"
 
 namespace spider::content {
 namespace {
@@ -279,6 +280,35 @@ TEST_F(RemoteConfigTest, ANonNumericCardBackLeavesItToTheFallback) {
   EXPECT_TRUE(rc.isFetchData);
   EXPECT_EQ(rc.first_theme0_cardback, 0);
   EXPECT_FALSE(prefs.count("first_theme0_cardback"));
+}
+
+// A folder, a FIFO, a link to /dev/zero or a huge file at the cache's name: the start goes
+// on with the defaults, the thing is kept aside and the fetched values are cached again.
+TEST_F(RemoteConfigTest, AnOddEntryAtTheCacheNameIsPutAsideAndTheCacheIsWrittenAgain) {
+  server.server.Get("/values", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"interstitial_interval":"90"})", "application/json");
+  });
+  server.Start();
+  const auto folder = std::filesystem::temp_directory_path() / ("spider-remote-odd-" + std::to_string(::getpid()));
+  for (const auto& entry : spider::test::OddEntries()) {
+    SCOPED_TRACE(entry.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    cache = folder / RemoteConfigService::kCacheFileName;
+    entry.make(cache);
+    RemoteConfigService service(http, server.Url("/values"), cache);
+    EXPECT_EQ(spider::test::CountKeptAside(folder, RemoteConfigService::kCacheFileName), 1u);
+    RemoteConfig rc;
+    Wire(rc);
+    rc.Start(delays, service);
+    RunUntilReady(rc);
+    EXPECT_EQ(service.GetValue("interstitial_interval"), "90");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(cache)));
+    RemoteConfigService again(http, "", cache);
+    again.ActivateAsync(nullptr);
+    EXPECT_EQ(again.GetValue("interstitial_interval"), "90");
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(RemoteConfigTest, TheEnvironmentOverridesTheAddressAndABadCacheIsIgnored) {

@@ -16,6 +16,7 @@
 #include "engine/device.h"
 #include "engine/number_format.h"
 #include "engine/sprite_sheet.h"
+#include "support/odd_entries.h"
 
 namespace spider::engine {
 namespace {
@@ -33,6 +34,28 @@ TEST(NumberFormat, GroupsThousandsAndFormatsDurations) {
   EXPECT_EQ(FormatMinutesSeconds(65), "01:05");
   EXPECT_EQ(FormatMinutesSeconds(6005), "100:05");
   EXPECT_EQ(FormatMinutesSeconds(-3), "00:00");
+}
+
+TEST(DataFolders, ReadFileTakesOnlyRegularFilesUpToItsBound) {
+  const auto dir = std::filesystem::temp_directory_path() / ("spider-engine-odd-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(DataFolders::WriteFile(dir / "four", "abcd"));
+  EXPECT_EQ(DataFolders::ReadFile(dir / "four", 4)->size(), 4u);
+  EXPECT_FALSE(DataFolders::ReadFile(dir / "four", 3));
+  spider::test::MakeSparseFile(dir / "over", DataFolders::kMaxFileBytes + 1);
+  EXPECT_FALSE(DataFolders::ReadFile(dir / "over"));
+  for (const auto& entry : spider::test::OddEntries()) {
+    entry.make(dir / entry.fileName);
+    EXPECT_FALSE(DataFolders::ReadFile(dir / entry.fileName)) << entry.name;
+  }
+  // What does not read goes aside, so that the name can be written again.
+  const auto aside = DataFolders::MoveAside(dir / "folder");
+  ASSERT_TRUE(aside);
+  EXPECT_TRUE(std::filesystem::is_directory(*aside));
+  EXPECT_TRUE(DataFolders::WriteFile(dir / "folder", "x"));
+  EXPECT_FALSE(DataFolders::MoveAside(dir / "nothing here"));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(DataFolders, ResolveRefusesEscapesAndFilesRoundTrip) {

@@ -92,13 +92,32 @@ TEST(SaveFileDamageTest, DamagedMainFileLoadsTheBackup) {
   EXPECT_EQ(again.Get(), PlayedProfile());
 }
 
-TEST(SaveFileDamageTest, FilesWithoutATagStillLoad) {
+// An untagged file cannot tell a changed byte, so it is trusted for one load only: sealed at
+// that load, a later change to it gives way to the backup, which the sealing left alone.
+TEST(SaveFileDamageTest, AFileWithoutATagLoadsAndIsSealedAtThatLoad) {
   TempFolder folder;
   WriteText(folder / "save", test::GoldenCrypto().Encrypt(JsonService::ToJson(PlayedProfile(), false)));
+  ProfileData older = PlayedProfile();
+  older.TotalTrophy = 3;
+  const std::string backup = test::GoldenCrypto().Seal(JsonService::ToJson(older, false));
+  WriteText(folder / "save_rm", backup);
   LocalPersistentService<ProfileData> store(folder / "save", true, folder / "save_rm", &test::GoldenCrypto());
   store.Load();
   EXPECT_EQ(store.Source(), LoadSource::Main);
   EXPECT_EQ(store.Get(), PlayedProfile());
+  std::string sealed = test::ReadText(folder / "save");
+  EXPECT_NE(sealed.find(EncryptionUtil::kTagSeparator), std::string::npos);
+  EXPECT_EQ(test::ReadText(folder / "save_rm"), backup);
+
+  LocalPersistentService<ProfileData> reopened(folder / "save", true, folder / "save_rm", &test::GoldenCrypto());
+  reopened.Load();
+  EXPECT_EQ(reopened.Get(), PlayedProfile());
+  sealed[20] = sealed[20] == 'A' ? 'B' : 'A';
+  WriteText(folder / "save", sealed);
+  LocalPersistentService<ProfileData> changed(folder / "save", true, folder / "save_rm", &test::GoldenCrypto());
+  changed.Load();
+  EXPECT_EQ(changed.Source(), LoadSource::Backup);
+  EXPECT_EQ(changed.Get(), older);
 }
 
 TEST(SaveFileDamageTest, CalendarWithWrongTypesIsRefused) {

@@ -214,5 +214,37 @@ TEST(ProfileServiceTest, FirstRunWritesBothFilesAndKnowsTheNewPlayer) {
   EXPECT_NE(std::string(FilePaths::kDailyChallengeBackup), FilePaths::kDailyChallenge);
 }
 
+// The folder refuses the profile's writes while a folder sits at its temporary name.
+TEST(ProfileServiceTest, AFailedSaveIsReportedOncePerRunOfFailuresAndKeepsTheLastGoodFile) {
+  TempFolder folder;
+  MemoryPreferences prefs;
+  ProfileService service(folder.Path(), prefs, test::GoldenCrypto());
+  std::vector<std::string> reports;
+  service.onSaveFailed = [&](const std::string& why) { reports.push_back(why); };
+  auto changeAndSave = [&](bool withCalendar) {
+    ++service.Profile().TotalTrophy;
+    return withCalendar ? service.ForceSave() : service.ForceSaveProfile();
+  };
+  ASSERT_TRUE(changeAndSave(true));
+  const std::string lastGood = ReadText(folder / FilePaths::kProfile);
+  const auto block = folder / (std::string(FilePaths::kProfile) + ".tmp");
+
+  std::filesystem::create_directory(block);
+  EXPECT_FALSE(changeAndSave(false));
+  EXPECT_FALSE(changeAndSave(true));  // the calendar saves; the profile still fails
+  EXPECT_FALSE(changeAndSave(false));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_FALSE(reports[0].empty());
+  EXPECT_TRUE(service.IsSaveFailing());
+  EXPECT_EQ(ReadText(folder / FilePaths::kProfile), lastGood);
+
+  std::filesystem::remove(block);
+  EXPECT_TRUE(changeAndSave(false));
+  EXPECT_FALSE(service.IsSaveFailing());
+  std::filesystem::create_directory(block);
+  EXPECT_FALSE(changeAndSave(false));
+  EXPECT_EQ(reports.size(), 2u);
+}
+
 }  // namespace
 }  // namespace spider

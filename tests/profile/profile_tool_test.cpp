@@ -5,6 +5,7 @@
 
 #include "profile/encryption_util.h"
 #include "profile/file_paths.h"
+#include "support/odd_entries.h"
 #include "temp_folder.h"
 
 namespace spider {
@@ -73,6 +74,18 @@ TEST(ProfileToolTest, EncryptDumpAndCheck) {
   for (const std::string& bad : {std::string("[1,2]"), "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}"}) {
     WriteText(folder / "bad.json", bad);
     EXPECT_EQ(RunTool(dir + "encrypt '" + (folder / "bad.json").string() + "' profile").code, 2);
+  }
+}
+
+TEST(ProfileToolTest, CheckAndDumpRefuseWhatIsNoSaveFileWithoutReadingIt) {
+  for (const auto& entry : test::OddEntries()) {
+    TempFolder folder;
+    const std::string dir = "--data-dir '" + folder.Path().string() + "' ";
+    entry.make(folder / FilePaths::kProfile);
+    const Result check = RunTool(dir + "check");
+    EXPECT_EQ(check.code, 1) << entry.name << ": " << check.out;
+    EXPECT_NE(check.out.find("profile: does not load"), std::string::npos) << entry.name << ": " << check.out;
+    EXPECT_EQ(RunTool(dir + "dump profile").code, 1) << entry.name;
   }
 }
 
