@@ -45,7 +45,7 @@ void R2_Asset::TriggerOnComplete(const R2_Object& loaded) {
 }
 
 void R2_Asset::TriggerOnError(const std::string& message) {
-  if (location != Resources) LogWarning("Error loading {}\n{}", url, message);
+  if (location != Resources) LogWarning("content: cannot load {}: {}", url, message);
   R2_Process::TriggerOnError(message);
 }
 

@@ -41,12 +41,13 @@ std::string R2_URLConfig::GetBasePath(R2_AssetLocation loc) {
     case Web:
       if (webPath.empty() && !loggedDefaultWebPath) {
         loggedDefaultWebPath = true;
-        LogWarning("Default Web path not configured, you wont' be able to load resources from the web using relative links");
+        Log("content: no web address set; relative web addresses cannot be loaded");
       }
       return webPath;
     case AssetBundle:
-      if (assetBundlePath.empty()) {
-        LogWarning("Default AssetBundle Path not configured, you wont' be able to load AssetBundle from the web");
+      if (assetBundlePath.empty() && !loggedDefaultBundlePath) {
+        loggedDefaultBundlePath = true;
+        Log("content: no content server set; theme packages come from the packaged copies");
       }
       return assetBundlePath;
     case Resources: return "";

@@ -25,6 +25,7 @@ class R2_URLConfig : public R2_CustomURL {
  public:
   bool validated = false;
   static inline bool loggedDefaultWebPath = false;
+  static inline bool loggedDefaultBundlePath = false;
 
   std::string GetBasePath(R2_AssetLocation loc) override;
   // "\" to "/", spaces trimmed, ending with "/".

@@ -204,7 +204,7 @@ bool GameModel::SaveHighestResult() {
   highestResult = r.CopyForBest();
   const std::string json = Json(highestResult).dump();
   preferences_.SetString(PrefKey::HighestResult, json);
-  LogError("Saved Highest Data " + json);
+  Log("saved the best result " + json);
   return true;
 }
 

@@ -39,7 +39,6 @@ void Read(const nlohmann::json& j, const char* name, int32_t& field) {
 }  // namespace
 
 bool CreateTitleData::Create(TitlesData& titles) {
-  Log(textAsset);
   std::string error;
   const auto json = ParseJsonInput(textAsset, &error);
   if (!json) {
@@ -69,7 +68,7 @@ bool CreateTitleData::Create(TitlesData& titles) {
     return false;
   }
   datajson = std::move(read);
-  Log(std::to_string(datajson.MyArray.size()));
+  Log("titles: {} read", datajson.MyArray.size());
   if (titles.item.size() < datajson.MyArray.size()) {
     LogError("CreateTitleData: the title table has fewer entries than the source");
     return false;

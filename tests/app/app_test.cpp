@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/basic_popups.h"
+#include "base/log.h"
 #include "app_fixture.h"
 #include "core/record_json.h"
 #include "engine/image.h"
@@ -179,8 +180,13 @@ TEST_F(AppTest, AFailedSaveShowsANoticeOnceAndPlayGoesOnWithTheLastGoodFileKept)
   EXPECT_EQ(read(), lastGood);
 }
 
+// A normal session, won and dealt again, logs nothing at error level.
 TEST_F(AppTest, AWonDealShowsTheResultAndItsButtonDealsTheNext) {
   SpiderGame& g = Start();
+  std::vector<std::string> errors;
+  SetLogSink([&errors](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Error) errors.emplace_back(line);
+  });
   g.Model().SetDeskData(spider::test::BoardFromText(
       "0: Ks Qs Js Ts 9s 8s 7s 6s 5s 4s 3s 2s\n1: As\nF: s s s s s s s\n"));
   g.Screen().ResumeGame();
@@ -201,6 +207,8 @@ TEST_F(AppTest, AWonDealShowsTheResultAndItsButtonDealsTheNext) {
   EXPECT_EQ(g.Model().totalDealPlayed(), dealsBefore + 1);
   for (const auto& slot : g.Model().deskData.ListFoundation) EXPECT_TRUE(slot.ListCard.empty());
   EXPECT_EQ(spider::test::CheckBoardInvariants(g.Model(), 104), "");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  SetLogSink(nullptr);
 }
 
 }  // namespace

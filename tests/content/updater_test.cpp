@@ -112,12 +112,12 @@ TEST_F(UpdaterTest, WebFirstFallsBackToTheLocalCopyWhenTheServerFails) {
   EXPECT_EQ(ReadLocal(), "kept");  // an error page is never kept
 }
 
-TEST_F(UpdaterTest, MissingWebPathWarnsOnlyOnce) {
+TEST_F(UpdaterTest, MissingWebPathIsSaidOnlyOnce) {
   Make(nullptr, Config(false));
   auto a = resources->Load_Web<std::string>("a.txt");
   auto b = resources->Load_Web<std::string>("b.txt");
   Pump([&] { return a->isDone() && b->isDone(); }, 300);
-  EXPECT_EQ(logs.Count("Default Web path not configured"), 1);
+  EXPECT_EQ(logs.Count("no web address set"), 1);
 }
 
 TEST(R2AssetUpdaterLocalFile, IdsThatWouldLeaveTheLocalFolderAreRefused) {
