@@ -24,10 +24,11 @@ struct Child {
   std::filesystem::path out, err;
 };
 
+int serial = 0;  // of the last program started, which names its logs
+
 // Starts a program with extra environment (NAME=value, or NAME= to remove it).
 Child Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::filesystem::path& logs) {
   Child c;
-  static int serial = 0;
   ++serial;
   c.out = logs / ("out" + std::to_string(serial));
   c.err = logs / ("err" + std::to_string(serial));
@@ -109,6 +110,20 @@ TEST_F(AppTest, ScreenshotWritesThePictureOfTheBoard) {
   EXPECT_EQ(picture->w, 540);
   EXPECT_EQ(picture->h, 960);
   SDL_FreeSurface(picture);
+}
+
+TEST_F(AppTest, AScreenshotThatCannotBeWrittenFailsWithTheReason) {
+  struct Case {
+    std::string path, reason;
+  };
+  for (const Case& c : {Case{"/dev/full", "No space left on device"}, Case{(folder / "none" / "b.png").string(), "No such file"}}) {
+    int status = -2;
+    Output({SPIDER_PROGRAM, "--data-dir", folder.string(), "--size", "200x300", "--screenshot", c.path}, {}, folder, &status, 60s);
+    const std::string err = Read(folder / ("err" + std::to_string(serial)));
+    EXPECT_EQ(status, 1) << c.path;
+    EXPECT_NE(err.find("cannot write the screenshot " + c.path), std::string::npos) << err;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+  }
 }
 
 TEST_F(AppTest, WithoutADisplayItSaysSoInOneLineAndFails) {
