@@ -114,6 +114,30 @@ bool HasGpu() {
 #endif
 }
 
+// SDL_Init connects to the session bus (input methods, the screen saver), and libdbus waits
+// there without a limit: on a bus that accepts and never answers, or on the one it
+// autolaunches when no address is set. The game needs neither, so SDL starts with the bus
+// switched off; the programs started later (the URL opener) see the address as it was.
+class SessionBusOff {
+ public:
+  SessionBusOff() {
+    if (const char* value = std::getenv(kAddress)) saved_ = value;
+    setenv(kAddress, "disabled:", 1);
+  }
+  ~SessionBusOff() {
+    if (saved_)
+      setenv(kAddress, saved_->c_str(), 1);
+    else
+      unsetenv(kAddress);
+  }
+  SessionBusOff(const SessionBusOff&) = delete;
+  SessionBusOff& operator=(const SessionBusOff&) = delete;
+
+ private:
+  static constexpr const char* kAddress = "DBUS_SESSION_BUS_ADDRESS";
+  std::optional<std::string> saved_;
+};
+
 // A window never outgrows the usable area of its display (a size from the command line, one
 // remembered from a larger display): it shrinks to fit, keeping its shape.
 void FitToDisplay(int display, int& width, int& height) {
@@ -149,7 +173,12 @@ App::App(AppConfig config) : config_(std::move(config)) {
   else
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+  bool started = false;
+  {
+    SessionBusOff noBus;
+    started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  }
+  if (!started) {
     LogError("app: SDL could not start: {}", SDL_GetError());
     return;
   }

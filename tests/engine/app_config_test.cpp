@@ -13,7 +13,8 @@
 namespace spider::engine {
 namespace {
 
-constexpr const char* kVariables[] = {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "SDL_RENDER_DRIVER"};
+constexpr const char* kVariables[] = {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "SDL_RENDER_DRIVER",
+                                      "DBUS_SESSION_BUS_ADDRESS"};
 
 // Clears the SDL variables for a test and puts back what the test program had.
 class SdlEnvironment {
