@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cstdint>
 
 namespace spider::app {
 
@@ -20,12 +21,19 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
+std::optional<uint64_t> ParseSeed(const std::string& text) {
+  uint64_t value = 0;
+  const char* last = text.data() + text.size();
+  const auto [end, ec] = std::from_chars(text.data(), last, value);
+  if (text.empty() || ec != std::errc{} || end != last) return std::nullopt;
+  return value;
+}
+
 std::optional<int> ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std::ostream& out,
                                    std::ostream& err) {
   CLI::App cli{"Spider solitaire"};
   cli.name("spider");
-  std::string size;
-  uint64_t seed = 0;
+  std::string size, seed;
   cli.add_option("--data-dir", options.dataDir, "keep the saves and preferences in this folder");
   auto* fullscreen = cli.add_flag("--fullscreen", options.fullscreen, "start in full screen (F11 toggles)");
   auto* windowed = cli.add_flag("--windowed", options.windowed, "start in a window");
@@ -46,7 +54,17 @@ std::optional<int> ParseAppOptions(int argc, const char* const* argv, AppOptions
     err << "spider: --size wants WIDTHxHEIGHT, for example 540x960, not \"" << size << "\"\n";
     return 2;
   }
-  if (seedOption->count()) options.seed = seed;
+  if (!options.screenshot.empty() && (options.width > kMaxScreenshotSide || options.height > kMaxScreenshotSide)) {
+    err << "spider: --screenshot draws at most " << kMaxScreenshotSide << "x" << kMaxScreenshotSide << ", not " << size << "\n";
+    return 2;
+  }
+  if (seedOption->count()) {
+    options.seed = ParseSeed(seed);
+    if (!options.seed) {
+      err << "spider: --seed wants a whole number from 0 to " << UINT64_MAX << ", not \"" << seed << "\"\n";
+      return 2;
+    }
+  }
   if (!options.screenshot.empty()) options.headless = true;
   return std::nullopt;
 }

@@ -31,7 +31,14 @@ struct AppOptions {
 std::optional<int> ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std::ostream& out,
                                    std::ostream& err);
 
-// "WxH" with both in 1..16384; false when it is not.
+// "WxH" with both in 1..16384; false when it is not. A window larger than the display
+// shrinks to fit it when it opens.
 bool ParseWindowSize(const std::string& text, int& width, int& height);
+
+// A screenshot is drawn in memory at its full size: beyond this on a side it is refused.
+constexpr int kMaxScreenshotSide = 4096;
+
+// A plain decimal number in the seed's range; no sign, no spaces, no exponent.
+std::optional<uint64_t> ParseSeed(const std::string& text);
 
 }  // namespace spider::app

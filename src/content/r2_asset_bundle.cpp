@@ -136,6 +136,8 @@ void R2_AssetBundle::TryCache() {
 void R2_AssetBundle::Download() {
   std::weak_ptr<R2_AssetBundle> weak = std::static_pointer_cast<R2_AssetBundle>(shared_from_this());
   auto www = R2_WWW<R2_Bytes>::Make(bundleURL, false);
+  www->limits = downloadLimits;
+  www->timeout = static_cast<float>(downloadLimits.totalSeconds);
   www->onProgress.Add([weak](float p) {
     if (auto self = weak.lock()) self->progress = p;
   });
@@ -270,7 +272,8 @@ void R2_AssetBundleManifest::OnStartStep() {
   cacheFile_ = R2_AssetBundle::CachePath() + name + R2_AssetBundle::CacheExtension(R2_AssetBundle::mode);
   std::weak_ptr<R2_AssetBundleManifest> weak = std::static_pointer_cast<R2_AssetBundleManifest>(shared_from_this());
   auto www = R2_WWW<R2_Bytes>::Make(url, false);
-  www->timeout = manifestTimeOut;
+  www->limits = downloadLimits;
+  www->timeout = static_cast<float>(downloadLimits.totalSeconds);
   www->onComplete.Add([weak](const R2_Bytes& bytes) {
     auto self = weak.lock();
     if (!self) return;

@@ -31,6 +31,7 @@ class R2_AssetBundle : public R2_LoaderT<std::shared_ptr<ContentPackage>, R2_Ass
   };
   static inline Mode mode = UNC_ENCRYPT_RECOMPRESS;
   static inline int64_t total = 0;
+  static inline R2_DownloadLimits downloadLimits = R2_DownloadLimits::Package();
 
   static std::string ServerFolder(int32_t m);
   static std::string ServerExtension(int32_t m);
@@ -71,7 +72,7 @@ class R2_AssetBundleManifest : public R2_LoaderT<std::shared_ptr<PackageManifest
  public:
   static std::map<std::string, std::shared_ptr<R2_AssetBundleManifest>>& manifestDict();
   static inline int64_t total = 0;
-  static inline float manifestTimeOut = 3;
+  static inline R2_DownloadLimits downloadLimits = R2_DownloadLimits::Manifest();
 
   static std::shared_ptr<R2_AssetBundleManifest> Get(const std::string& basePath, const std::string& group, bool autoNew);
   static std::string RegistryKey(const std::string& group) { return group.empty() ? "$r3_ab_ng" : group; }

@@ -92,7 +92,7 @@ R2_Loader& R2_WebLoader::Init(std::shared_ptr<R2_Asset> a, const std::string& ba
   auto transfer = loading().Get<engine::HttpTransfer>(key);
   if (!transfer || transfer->IsDone()) {
     if (auto* http = R2_Services::Current().http) {
-      transfer = http->Get(asset->url);
+      transfer = http->Send(downloadLimits.Request(asset->url));
       loading().Add(key, transfer, typeid(engine::HttpTransfer));
     }
   }

@@ -38,6 +38,7 @@ class R2_WebLoader : public R2_Loader {
  public:
   // Transfers in flight, shared by requests for one address (or one version hash).
   static R2_Cache& loading();
+  static inline R2_DownloadLimits downloadLimits = R2_DownloadLimits::Package();
   std::string LoaderName() const override { return "Web"; }
   R2_Loader& Init(std::shared_ptr<R2_Asset> a, const std::string& basePath) override;
   engine::Routine Load(std::shared_ptr<R2_Loader> keep) override;

@@ -98,6 +98,30 @@ class R2_LoaderT : public R2_Routine {
   bool counted_ = false;
 };
 
+// How long and how large one download may be. Past a limit the download ends in error, and
+// the request goes on as it does for a missing file (a packaged copy, the built-in theme).
+struct R2_DownloadLimits {
+  double connectSeconds = 10;
+  double stallSeconds = 10;  // no byte received for this long
+  double totalSeconds = 0;   // the whole transfer; 0 for none
+  uint64_t maxBytes = 32ull << 20;
+
+  // Manifests are a few hundred bytes: a large answer is not one.
+  static constexpr R2_DownloadLimits Manifest() { return {3, 3, 3, 256ull << 10}; }
+  // The largest package, a background, is about 4.3 MB.
+  static constexpr R2_DownloadLimits Package() { return {10, 10, 300, 32ull << 20}; }
+
+  engine::HttpRequest Request(std::string address) const {
+    engine::HttpRequest request;
+    request.url = std::move(address);
+    request.connectTimeoutSeconds = connectSeconds;
+    request.stallSeconds = stallSeconds;
+    request.timeoutSeconds = totalSeconds;
+    request.maxBytes = maxBytes;
+    return request;
+  }
+};
+
 // A counted download of one address, decoded as T.
 template <class T>
 class R2_WWW : public R2_LoaderT<T, R2_WWW<T>> {
@@ -105,7 +129,8 @@ class R2_WWW : public R2_LoaderT<T, R2_WWW<T>> {
 
  public:
   std::string url;
-  float timeout = 0;  // seconds, 0 for none
+  float timeout = 0;  // the whole transfer, seconds on the content clock; 0 for none
+  R2_DownloadLimits limits;  // the transfer's own connect, stall and size limits
   std::shared_ptr<engine::HttpTransfer> www;
 
   static std::shared_ptr<R2_WWW> Make(std::string address, bool startRoutine = true) {
@@ -119,8 +144,7 @@ class R2_WWW : public R2_LoaderT<T, R2_WWW<T>> {
   void OnStartStep() override {
     auto* http = R2_Services::Current().http;
     if (!www && http) {
-      engine::HttpRequest request;
-      request.url = url;
+      engine::HttpRequest request = limits.Request(url);
       request.timeoutSeconds = 0;  // our own time-out below
       www = http->Send(std::move(request));
     }

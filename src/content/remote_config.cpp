@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -15,8 +16,11 @@
 namespace spider::content {
 
 namespace {
-constexpr double kDefaultFetchTimeoutSeconds = 10.0;
-}
+// The values are a small JSON object, and the boot waits at most 5 s for them anyway.
+constexpr double kDefaultFetchTimeoutSeconds = 5.0;
+constexpr double kConnectTimeoutSeconds = 3.0;
+constexpr uint64_t kMaxBytes = 256 << 10;
+}  // namespace
 
 RemoteConfigService::RemoteConfigService(engine::HttpClient& http, std::string url, std::filesystem::path cacheFile)
     : http_(http), url_(std::move(url)), cacheFile_(std::move(cacheFile)) {
@@ -82,7 +86,9 @@ void RemoteConfigService::FetchAsync(int64_t cacheExpirationSeconds, std::functi
   engine::HttpRequest request;
   request.url = url_;
   request.timeoutSeconds = fetchTimeoutMs_ > 0 ? static_cast<double>(fetchTimeoutMs_) / 1000.0 : kDefaultFetchTimeoutSeconds;
-  request.maxBytes = 1 << 20;
+  request.connectTimeoutSeconds = std::min(kConnectTimeoutSeconds, request.timeoutSeconds);
+  request.stallSeconds = request.timeoutSeconds;
+  request.maxBytes = kMaxBytes;
   transfer_ = http_.Send(std::move(request));
   transfer_->onComplete = [this, done](const engine::HttpTransfer& tr) {
     bool ok = false;

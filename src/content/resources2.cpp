@@ -37,7 +37,7 @@ Resources2::Resources2(R2_Services services, std::optional<R2_Config> config) {
     SetConfig(*config, true);
   } else {
     config_.urlConfig = R2_AssetUpdater::config();
-    R2_AssetBundleManifest::manifestTimeOut = config_.manifestTimeOut;
+    ApplyDownloadLimits();
   }
 }
 
@@ -66,7 +66,13 @@ void Resources2::SetConfig(R2_Config r2Config, bool applyAssetUpdater) {
   config_ = std::move(r2Config);
   if (!config_.urlConfig) config_.urlConfig = R2_AssetUpdater::config();
   if (applyAssetUpdater) R2_AssetUpdater::config() = config_.urlConfig;
-  R2_AssetBundleManifest::manifestTimeOut = config_.manifestTimeOut;
+  ApplyDownloadLimits();
+}
+
+void Resources2::ApplyDownloadLimits() {
+  R2_AssetBundleManifest::downloadLimits = config_.manifestLimits;
+  R2_AssetBundle::downloadLimits = config_.packageLimits;
+  R2_WebLoader::downloadLimits = config_.packageLimits;
 }
 
 R2_GlobalId Resources2::CheckGlobalId(const R2_Asset& asset) const {

@@ -28,7 +28,9 @@ struct R2_Config {
   int32_t maxRetry = 3;
   int32_t retryDelay = 1;
   int32_t timeOut = 30;
-  float manifestTimeOut = 3;
+  // Bounds of the downloads of manifests and packages (and of web requests, as packages).
+  R2_DownloadLimits manifestLimits = R2_DownloadLimits::Manifest();
+  R2_DownloadLimits packageLimits = R2_DownloadLimits::Package();
   bool clearEditorCache = false;
   bool showGUI = false;
   std::shared_ptr<R2_URLConfig> urlConfig;  // absent: the updater's shared one
@@ -138,6 +140,7 @@ class Resources2 {
   R2_Cache loadedCache{"R2.Cache", 100};
 
  private:
+  void ApplyDownloadLimits();
   void MovePendingToQueue();
   void StartLoader(R2_AssetUpdater& updater);
   static void HandOver(const std::shared_ptr<R2_Asset>& source, const std::shared_ptr<R2_Asset>& copy);

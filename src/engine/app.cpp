@@ -3,9 +3,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "base/log.h"
 #include "engine/data_folders.h"
@@ -25,10 +30,70 @@ SDL_Color FrameImage::Pixel(int x, int y) const {
   return c;
 }
 
+namespace {
+
+// SDL_image writes a PNG through SDL_RWops and does not look at the result of each write, so
+// a full disk would pass for a saved picture: the PNG is made in memory and written here.
+size_t AppendToBuffer(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+  const auto* first = static_cast<const uint8_t*>(data);
+  bytes->insert(bytes->end(), first, first + size * count);
+  return count;
+}
+
+Sint64 BufferSize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1)->size()); }
+
+Sint64 BufferTell(SDL_RWops* rw, Sint64 offset, int whence) {
+  if (offset != 0 || whence != RW_SEEK_CUR) return SDL_SetError("a PNG buffer only grows");
+  return BufferSize(rw);
+}
+
+std::optional<std::vector<uint8_t>> EncodePng(SDL_Surface* surface) {
+  std::vector<uint8_t> bytes;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return std::nullopt;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->size = BufferSize;
+  rw->seek = BufferTell;
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = AppendToBuffer;
+  rw->close = [](SDL_RWops*) { return 0; };
+  rw->hidden.unknown.data1 = &bytes;
+  const bool ok = IMG_SavePNG_RW(surface, rw, 0) == 0;
+  SDL_FreeRW(rw);
+  if (!ok || bytes.empty()) return std::nullopt;
+  return bytes;
+}
+
+// Every write, the flush and the close are checked.
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = std::fflush(file) == 0 && ok;
+  if (!ok) *why = std::strerror(errno);
+  if (std::fclose(file) != 0 && ok) {
+    *why = std::strerror(errno);
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace
+
 bool FrameImage::SavePng(const std::string& path) const {
   if (!surface_) return false;
-  if (IMG_SavePNG(surface_.get(), path.c_str()) != 0) {
-    LogError("frames: cannot save '{}': {}", path, IMG_GetError());
+  const auto png = EncodePng(surface_.get());
+  if (!png) {
+    LogError("frames: cannot encode '{}': {}", path, IMG_GetError());
+    return false;
+  }
+  std::string why;
+  if (!WriteWholeFile(path, *png, &why)) {
+    LogError("frames: cannot write '{}': {}", path, why);
     return false;
   }
   return true;
@@ -47,6 +112,40 @@ bool HasGpu() {
 #else
   return true;
 #endif
+}
+
+// SDL_Init connects to the session bus (input methods, the screen saver), and libdbus waits
+// there without a limit: on a bus that accepts and never answers, or on the one it
+// autolaunches when no address is set. The game needs neither, so SDL starts with the bus
+// switched off; the programs started later (the URL opener) see the address as it was.
+class SessionBusOff {
+ public:
+  SessionBusOff() {
+    if (const char* value = std::getenv(kAddress)) saved_ = value;
+    setenv(kAddress, "disabled:", 1);
+  }
+  ~SessionBusOff() {
+    if (saved_)
+      setenv(kAddress, saved_->c_str(), 1);
+    else
+      unsetenv(kAddress);
+  }
+  SessionBusOff(const SessionBusOff&) = delete;
+  SessionBusOff& operator=(const SessionBusOff&) = delete;
+
+ private:
+  static constexpr const char* kAddress = "DBUS_SESSION_BUS_ADDRESS";
+  std::optional<std::string> saved_;
+};
+
+// A window never outgrows the usable area of its display (a size from the command line, one
+// remembered from a larger display): it shrinks to fit, keeping its shape.
+void FitToDisplay(int display, int& width, int& height) {
+  SDL_Rect usable;
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  const double scale = std::min({1.0, static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height});
+  width = std::max(1, static_cast<int>(std::lround(width * scale)));
+  height = std::max(1, static_cast<int>(std::lround(height * scale)));
 }
 
 }  // namespace
@@ -74,7 +173,12 @@ App::App(AppConfig config) : config_(std::move(config)) {
   else
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+  bool started = false;
+  {
+    SessionBusOff noBus;
+    started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  }
+  if (!started) {
     LogError("app: SDL could not start: {}", SDL_GetError());
     return;
   }
@@ -83,8 +187,9 @@ App::App(AppConfig config) : config_(std::move(config)) {
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (config_.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (config_.headless) flags |= SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(1, config_.width), std::max(1, config_.height), flags);
+  int width = std::max(1, config_.width), height = std::max(1, config_.height);
+  if (!config_.headless) FitToDisplay(0, width, height);  // centred on the first display
+  window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_) {
     LogError("app: no window: {}", SDL_GetError());
     return;
@@ -156,7 +261,10 @@ float App::Dpi() const {
 
 void App::SetWindowSize(int width, int height) {
   if (!window_) return;
-  SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (!config_.headless) FitToDisplay(SDL_GetWindowDisplayIndex(window_), width, height);
+  SDL_SetWindowSize(window_, width, height);
   RefreshScreenSize();
 }
 

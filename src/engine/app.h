@@ -36,6 +36,7 @@ class FrameImage {
   int Height() const { return surface_ ? surface_->h : 0; }
   // Opaque black outside the picture.
   SDL_Color Pixel(int x, int y) const;
+  // False (and an error logged) when the picture or any write of it fails.
   bool SavePng(const std::string& path) const;
 
  private:
@@ -44,15 +45,15 @@ class FrameImage {
 
 struct AppConfig {
   std::string title = "Spider Solitaire";
-  int width = 540;   // window size in screen coordinates
+  int width = 540;   // window size in screen coordinates; a window shrinks to fit its display
   int height = 960;
   int minWidth = 320;
   int minHeight = 320;
   bool resizable = true;
   // No display: the software renderer and a hidden window, with the drivers below.
   bool headless = false;
-  // SDL's drivers, given to SDL as hints before it starts; the process environment is never
-  // changed, and SDL_VIDEODRIVER / SDL_AUDIODRIVER set there still win (tests choose
+  // SDL's drivers, given to SDL as hints before it starts; the process environment is left as
+  // it was, and SDL_VIDEODRIVER / SDL_AUDIODRIVER set there still win (tests choose
   // offscreen that way). Empty: "dummy" when headless, else SDL's own choice.
   std::string videoDriver;
   std::string audioDriver;

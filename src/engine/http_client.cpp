@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "base/log.h"
@@ -15,10 +16,14 @@ struct HttpClient::Active {
   std::shared_ptr<HttpTransfer> transfer;
   HttpRequest request;
   char error[CURL_ERROR_SIZE] = {};
+  // When the received count last changed, for the stall limit.
+  std::chrono::steady_clock::time_point lastByte = std::chrono::steady_clock::now();
+  uint64_t lastReceived = 0;
 };
 
 namespace {
 
+long Milliseconds(double seconds) { return static_cast<long>(std::ceil(seconds * 1000)); }
 
 bool CurlReady() {
   static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -98,9 +103,10 @@ std::shared_ptr<HttpTransfer> HttpClient::Send(HttpRequest request) {
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   if (noProxy) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
-  if (r.timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(r.timeoutSeconds * 1000)));
-  if (r.connectTimeoutSeconds > 0)
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(r.connectTimeoutSeconds * 1000)));
+  if (r.timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(r.timeoutSeconds));
+  if (r.connectTimeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(r.connectTimeoutSeconds));
+  // A declared length over the limit is refused before any of the body arrives.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes));
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpWriteSink::Write);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, a->error);
@@ -163,7 +169,7 @@ void HttpClient::Step() {
       const CURLcode code = msg->data.result;
       if (code == CURLE_OK) {
         Finish(*a, HttpStatus::Done, {});
-      } else if (a->transfer->tooLarge_) {
+      } else if (a->transfer->tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
         Finish(*a, HttpStatus::Failed, "response larger than the limit");
       } else if (a->transfer->cancelRequested_) {
         Finish(*a, HttpStatus::Cancelled, "cancelled");
@@ -171,6 +177,20 @@ void HttpClient::Step() {
         a->transfer->timedOut_ = code == CURLE_OPERATION_TIMEDOUT;
         Finish(*a, HttpStatus::Failed, a->error[0] ? a->error : curl_easy_strerror(code));
       }
+    }
+  }
+  // A server that stopped sending fails here; curl's own low-speed limit counts whole seconds.
+  const auto now = std::chrono::steady_clock::now();
+  for (auto& a : active_) {
+    HttpTransfer& t = *a->transfer;
+    if (t.status_ != HttpStatus::Running) continue;
+    if (t.received_ != a->lastReceived) {
+      a->lastReceived = t.received_;
+      a->lastByte = now;
+    } else if (a->request.stallSeconds > 0 &&
+               std::chrono::duration<double>(now - a->lastByte).count() >= a->request.stallSeconds) {
+      t.timedOut_ = true;
+      Finish(*a, HttpStatus::Failed, fmt::format("no data for {} s", a->request.stallSeconds));
     }
   }
   // Progress and completions; callbacks may start or cancel transfers, so work on a copy.

@@ -16,10 +16,14 @@ struct HttpRequest {
   std::string method = "GET";  // GET, POST, PUT, PATCH, DELETE
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
-  double timeoutSeconds = 30.0;  // the whole transfer; 0 for none
+  // Every transfer is bounded in time and size, so a silent or endless server ends in Failed
+  // (TimedOut or too large) and the caller falls back; 0 turns a time limit off.
+  double timeoutSeconds = 30.0;  // the whole transfer
   double connectTimeoutSeconds = 10.0;
-  // Responses larger than this fail instead of filling memory.
-  uint64_t maxBytes = 256ull << 20;
+  double stallSeconds = 10.0;  // no byte received for this long
+  // A response larger than this fails as soon as its declared length or the bytes received
+  // say so, instead of filling memory.
+  uint64_t maxBytes = 32ull << 20;
   bool followRedirects = true;
 };
 

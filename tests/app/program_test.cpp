@@ -3,10 +3,13 @@
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -24,10 +27,11 @@ struct Child {
   std::filesystem::path out, err;
 };
 
+int serial = 0;  // of the last program started, which names its logs
+
 // Starts a program with extra environment (NAME=value, or NAME= to remove it).
 Child Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::filesystem::path& logs) {
   Child c;
-  static int serial = 0;
   ++serial;
   c.out = logs / ("out" + std::to_string(serial));
   c.err = logs / ("err" + std::to_string(serial));
@@ -111,6 +115,60 @@ TEST_F(AppTest, ScreenshotWritesThePictureOfTheBoard) {
   SDL_FreeSurface(picture);
 }
 
+TEST_F(AppTest, AScreenshotThatCannotBeWrittenFailsWithTheReason) {
+  struct Case {
+    std::string path, reason;
+  };
+  for (const Case& c : {Case{"/dev/full", "No space left on device"}, Case{(folder / "none" / "b.png").string(), "No such file"}}) {
+    int status = -2;
+    Output({SPIDER_PROGRAM, "--data-dir", folder.string(), "--size", "200x300", "--screenshot", c.path}, {}, folder, &status, 60s);
+    const std::string err = Read(folder / ("err" + std::to_string(serial)));
+    EXPECT_EQ(status, 1) << c.path;
+    EXPECT_NE(err.find("cannot write the screenshot " + c.path), std::string::npos) << err;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+  }
+}
+
+// A session bus that takes connections and never answers, as a stopped or wedged daemon does.
+class SilentBus {
+ public:
+  explicit SilentBus(const std::filesystem::path& path) : path_(path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    ok_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(fd_, 64) == 0;
+  }
+  ~SilentBus() {
+    if (fd_ >= 0) close(fd_);
+    std::filesystem::remove(path_);
+  }
+  bool Ok() const { return ok_; }
+  std::string Address() const { return "unix:path=" + path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+  bool ok_ = false;
+};
+
+// libdbus waits without a limit on a bus that never answers: the game must not ask one. The
+// time limit only guards against a hang; the verdict is the picture.
+TEST_F(AppTest, StartsWithoutWaitingOnTheSessionBus) {
+  SilentBus silent(folder / "bus");
+  ASSERT_TRUE(silent.Ok());
+  const std::vector<std::string> buses{"", "unix:path=" + (folder / "no-bus").string(), silent.Address()};
+  for (const std::string& bus : buses) {
+    const auto png = folder / "board.png";
+    std::filesystem::remove(png);
+    int status = -2;
+    Output({SPIDER_PROGRAM, "--data-dir", folder.string(), "--size", "200x300", "--screenshot", png.string()},
+           {"DBUS_SESSION_BUS_ADDRESS=" + bus}, folder, &status, 120s);
+    EXPECT_EQ(status, 0) << "bus \"" << bus << "\": " << Read(folder / ("err" + std::to_string(serial)));
+    EXPECT_TRUE(std::filesystem::exists(png)) << bus;
+  }
+}
+
 TEST_F(AppTest, WithoutADisplayItSaysSoInOneLineAndFails) {
   const Child c = Spawn({SPIDER_PROGRAM, "--data-dir", folder.string()}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, folder);
   EXPECT_EQ(Wait(c, 20s), 1);
@@ -189,6 +247,21 @@ class RealWindowTest : public AppTest {
   pid_t server_ = -1;
   std::string display_;
 };
+
+// In a real window SDL would reach for the bus too (input methods, the screen saver).
+TEST_F(RealWindowTest, ShowsTheBoardWithoutWaitingOnTheSessionBus) {
+  SilentBus silent(folder / "bus");
+  ASSERT_TRUE(silent.Ok());
+  for (const std::string& bus : {std::string(), silent.Address()}) {
+    std::vector<std::string> env = Env();
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus);
+    const Child game = Spawn({SPIDER_PROGRAM, "--data-dir", folder.string(), "--windowed", "--size", "300x400", "--report-ready"}, env, folder);
+    const bool shown = Eventually([&] { return Read(game.out).find("frame\n") != std::string::npos; }, 60s);
+    kill(game.pid, SIGTERM);  // SDL makes it a quit
+    EXPECT_EQ(Wait(game, 30s), 0) << bus;
+    EXPECT_TRUE(shown) << "bus \"" << bus << "\": " << Read(game.err);
+  }
+}
 
 TEST_F(RealWindowTest, ClickThroughADealCloseWithTheCloseButtonAndResume) {
   Child game = StartGame();

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -309,6 +310,26 @@ TEST_F(RemoteConfigTest, AnOddEntryAtTheCacheNameIsPutAsideAndTheCacheIsWrittenA
     EXPECT_EQ(again.GetValue("interstitial_interval"), "90");
   }
   std::filesystem::remove_all(folder);
+}
+
+// The values are a small object: a large answer is not them, and is not kept in memory.
+TEST_F(RemoteConfigTest, AnAnswerOverAQuarterMiBIsRefusedAndTheDefaultsStay) {
+  server.server.Get("/values", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"first_orientation":"1","padding":")" + std::string(300 << 10, 'x') + "\"}", "application/json");
+  });
+  server.Start();
+  RemoteConfigService service(http, server.Url("/values"), cache);
+  service.SetDefaultsAsync(RemoteConfig::Defaults(), nullptr);
+  std::optional<bool> fetched;
+  service.FetchAsync(0, [&](bool ok) { fetched = ok; });
+  for (int i = 0; i < 2000 && !fetched; ++i) {
+    http.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(fetched.has_value());
+  EXPECT_FALSE(*fetched);
+  service.ActivateAsync(nullptr);
+  EXPECT_EQ(service.GetValue("first_orientation"), "0");
 }
 
 TEST_F(RemoteConfigTest, TheEnvironmentOverridesTheAddressAndABadCacheIsIgnored) {

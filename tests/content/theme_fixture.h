@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -31,6 +32,7 @@ class ThemeTest : public ContentTest {
     serverRoot = folder / "server";
     server.server.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
       const std::string path = req.matches[1];
+      bool stall = false, huge = false;
       {
         std::lock_guard lock(mutex_);
         ++hits_[path];
@@ -38,6 +40,20 @@ class ThemeTest : public ContentTest {
           res.status = 404;
           return;
         }
+        stall = silent.count(path) > 0;
+        huge = oversized.count(path) > 0;
+      }
+      if (stall) {
+        while (!server.stopping) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return;
+      }
+      if (huge) {
+        // 200 MB declared, made only as fast as the client takes it.
+        res.set_content_provider(200'000'000, "application/octet-stream", [this](size_t, size_t length, httplib::DataSink& sink) {
+          const std::string chunk(std::min<size_t>(length, 65536), 'x');
+          return !server.stopping && sink.write(chunk.data(), chunk.size());
+        });
+        return;
       }
       std::ifstream in(serverRoot / path, std::ios::binary);
       if (!in) {
@@ -66,7 +82,8 @@ class ThemeTest : public ContentTest {
     R2_Config config;
     config.urlConfig = std::make_shared<R2_URLConfig>();
     config.urlConfig->assetBundlePath = baseUrl.empty() ? server.Url("/") : baseUrl;
-    config.manifestTimeOut = 1;
+    config.manifestLimits.totalSeconds = 1;
+    config.packageLimits = packageLimits;
     return Make(std::move(archive), config);
   }
   int Hits(const std::string& path) {
@@ -88,7 +105,10 @@ class ThemeTest : public ContentTest {
 
   std::unique_ptr<LoadAssetBundles> bundles;
   std::filesystem::path serverRoot;
-  std::set<std::string> missing, damaged;  // paths under the server root
+  // Paths under the server root: not found, answered with garbage, never answered, answered
+  // with 200 MB.
+  std::set<std::string> missing, damaged, silent, oversized;
+  R2_DownloadLimits packageLimits = R2_DownloadLimits::Package();
   SDL_Surface* target_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<engine::TextureCache> cache_;

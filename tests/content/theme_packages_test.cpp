@@ -231,5 +231,28 @@ TEST_F(ThemePackagesTest, MissingOrBrokenPackagesLeaveTheBuiltInThemeInPlace) {
   EXPECT_EQ(bundles->DictCard.size(), 1u);
 }
 
+// A server that never answers, or answers far more than a manifest or a package can be, is
+// given up on and the game goes on as without it: the packaged manifest, the built-in theme.
+TEST_F(ThemePackagesTest, SilentOrOversizedAnswersLeaveTheBuiltInThemeInPlace) {
+  oversized = {ServerFile(R2_Platform::PlatformName()), ServerFile("bg/bg4")};
+  silent = {ServerFile("bg/bg3"), ServerFile("card/2")};
+  packageLimits.stallSeconds = 0.2;
+  StartContent(store);
+  bundles = std::make_unique<LoadAssetBundles>(resources.get());
+  std::vector<std::string> got;
+  auto note = [&](std::string tag) { return [&got, tag](const Sprite&) { got.push_back(tag); }; };
+  for (int id : {3, 0, 4}) bundles->GetBackground(id, note("bg" + std::to_string(id)));
+  bundles->GetFontCard(2, 0, note("face2"));
+  bundles->GetFontCard(0, 0, note("face0"));
+  Pump([&] { return bundles->loadingBgId == -1 && bundles->loadingCardId == -1; }, 20000);
+  ASSERT_EQ(bundles->loadingBgId, -1);
+  ASSERT_EQ(bundles->loadingCardId, -1);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"bg0", "face0"}));
+  EXPECT_EQ(logs.Count("OnManifestLocalError"), 1);
+  EXPECT_EQ(logs.Count("LoadBgAssetIEnumerator error "), 2);
+  EXPECT_EQ(logs.Count("loadCFAssetIEnumerator error "), 1);
+}
+
 }  // namespace
 }  // namespace spider::content

@@ -13,7 +13,8 @@
 namespace spider::engine {
 namespace {
 
-constexpr const char* kVariables[] = {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "SDL_RENDER_DRIVER"};
+constexpr const char* kVariables[] = {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "SDL_RENDER_DRIVER",
+                                      "DBUS_SESSION_BUS_ADDRESS"};
 
 // Clears the SDL variables for a test and puts back what the test program had.
 class SdlEnvironment {
@@ -104,6 +105,43 @@ TEST(AppConfig, TheRendererChoiceHoldsForItsOwnAppOnly) {
   ASSERT_TRUE(app.Ok());  // the dummy driver has no GPU: the software renderer again
   EXPECT_EQ(SDL_GetHint(SDL_HINT_RENDER_DRIVER), nullptr);
   EXPECT_EQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), nullptr);
+}
+
+// A window asked larger than its display opens at the largest size of its shape that fits,
+// and so does a later resize; a headless picture keeps the size asked for.
+TEST(AppConfig, AWindowShrinksToItsDisplayKeepingItsShape) {
+  SdlEnvironment clean;
+  AppConfig config;
+  config.videoDriver = "dummy";
+  config.audio = false;
+  config.fixedDeltaTime = 1.0 / 60.0;
+  config.renderer = AppConfig::Renderer::Software;
+  config.width = 6000;
+  config.height = 3000;
+  {
+    App app(config);
+    ASSERT_TRUE(app.Ok());
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    ASSERT_LT(usable.w, 6000);
+    auto fits = [&](int shapeW, int shapeH) {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(app.Window(), &w, &h);
+      EXPECT_LE(w, usable.w);
+      EXPECT_LE(h, usable.h);
+      EXPECT_TRUE(w == usable.w || h == usable.h) << w << "x" << h;
+      EXPECT_NEAR(static_cast<double>(w) / h, static_cast<double>(shapeW) / shapeH, 0.01) << w << "x" << h;
+    };
+    fits(6000, 3000);
+    app.SetWindowSize(1000, 2000);
+    fits(1000, 2000);
+  }
+  AppConfig headless = Headless();
+  headless.width = 3000;
+  headless.height = 2000;
+  App app(headless);
+  ASSERT_TRUE(app.Ok());
+  EXPECT_EQ(app.ScreenSize(), (Vec2{3000, 2000}));
 }
 
 }  // namespace

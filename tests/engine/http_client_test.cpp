@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -22,6 +24,28 @@ class HttpClientTest : public ::testing::Test {
     server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       for (int i = 0; i < 100 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       res.set_content("late", "text/plain");
+    });
+    // Answers a few bytes, then goes silent until the test ends.
+    server.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+        if (offset == 0) return sink.write("first", 5);
+        while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return false;
+      });
+    });
+    // 200 MB declared, sent as long as the client reads.
+    server.Get("/huge", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(200'000'000, "application/octet-stream", [this](size_t, size_t length, httplib::DataSink& sink) {
+        const std::string chunk(std::min<size_t>(length, 65536), 'x');
+        return !stopping && sink.write(chunk.data(), chunk.size());
+      });
+    });
+    // No declared length and no end.
+    server.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+        const std::string chunk(65536, 'x');
+        return !stopping && sink.write(chunk.data(), chunk.size());
+      });
     });
     server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("X-Kind") + ":" + req.body, "text/plain");
@@ -120,6 +144,41 @@ TEST_F(HttpClientTest, TimeOutFailsAndCancelEndsTheTransfer) {
   EXPECT_EQ(cancelled->Status(), HttpStatus::Cancelled);
   EXPECT_EQ(completions, 1);
   EXPECT_EQ(client->Running(), 0);
+}
+
+// A server that sends nothing (or stops sending) ends the transfer by the stall limit, even
+// with no limit on the whole transfer.
+TEST_F(HttpClientTest, AServerThatGoesSilentFailsTheTransferByItsStallLimit) {
+  for (const char* path : {"/slow", "/silent"}) {
+    HttpRequest r;
+    r.url = Url(path);
+    r.timeoutSeconds = 0;
+    r.stallSeconds = 0.2;
+    auto t = client->Send(r);
+    Pump(t);
+    EXPECT_EQ(t->Status(), HttpStatus::Failed) << path;
+    EXPECT_TRUE(t->TimedOut()) << path;
+  }
+}
+
+TEST_F(HttpClientTest, AnswersOverTheSizeLimitFailWithoutBeingBuffered) {
+  struct Case {
+    const char* path;
+    uint64_t maxBytes;  // 0: the default
+    uint64_t mostReceived;
+  };
+  for (const Case c : {Case{"/huge", 0, 0}, Case{"/huge", 65536, 0}, Case{"/endless", 100000, 100000}}) {
+    HttpRequest r;
+    r.url = Url(c.path);
+    if (c.maxBytes) r.maxBytes = c.maxBytes;
+    auto t = client->Send(r);
+    Pump(t);
+    EXPECT_EQ(t->Status(), HttpStatus::Failed) << c.path << " " << c.maxBytes;
+    EXPECT_FALSE(t->TimedOut()) << c.path;
+    // A declared length over the limit is refused before its body.
+    EXPECT_LE(t->BytesReceived(), c.mostReceived) << c.path << " " << c.maxBytes;
+    EXPECT_LE(t->Body().size(), c.mostReceived) << c.path;
+  }
 }
 
 TEST_F(HttpClientTest, OnlyWebAddressesAreFetched) {
