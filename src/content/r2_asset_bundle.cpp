@@ -270,6 +270,11 @@ void R2_AssetBundleManifest::OnStartStep() {
   const std::string name = ManifestName(bundleGroup);
   url = R2_AssetBundle::GetBundleURL(basePath, name, "?rnd=" + std::to_string(std::uniform_int_distribution<int>(0, 99999)(random)));
   cacheFile_ = R2_AssetBundle::CachePath() + name + R2_AssetBundle::CacheExtension(R2_AssetBundle::mode);
+  if (basePath.empty()) {
+    // No content server: the packaged copy is the manifest.
+    UsePackagedCopy();
+    return;
+  }
   std::weak_ptr<R2_AssetBundleManifest> weak = std::static_pointer_cast<R2_AssetBundleManifest>(shared_from_this());
   auto www = R2_WWW<R2_Bytes>::Make(url, false);
   www->limits = downloadLimits;
@@ -293,7 +298,7 @@ void R2_AssetBundleManifest::OnStartStep() {
   www->onError.Add([weak](const std::string&) {
     auto self = weak.lock();
     if (!self) return;
-    Log("OnManifestLocalError");
+    Log("content: no manifest from the server; using the packaged copy");
     self->UsePackagedCopy();
   });
   step_ = www;

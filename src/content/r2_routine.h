@@ -160,7 +160,7 @@ class R2_WWW : public R2_LoaderT<T, R2_WWW<T>> {
     if (!www->IsDone()) {
       Base::onProgress.Invoke(www->Progress());
       if (timeout > 0 && R2_Clock::Now() - startTime_ >= timeout) {
-        Base::error = "Timeout loading \n" + url;
+        Base::error = "time-out (" + url + ")";
         if (auto* http = R2_Services::Current().http) http->Cancel(www);
       } else {
         return;
@@ -172,9 +172,9 @@ class R2_WWW : public R2_LoaderT<T, R2_WWW<T>> {
   void End() override {
     if (Base::error.empty() && www) {
       if (www->Status() != engine::HttpStatus::Done) {
-        Base::error = www->Error() + "\n" + url;
+        Base::error = www->Error() + " (" + url + ")";
       } else if (www->ResponseCode() < 200 || www->ResponseCode() >= 300) {
-        Base::error = "HTTP " + std::to_string(www->ResponseCode()) + "\n" + url;
+        Base::error = "HTTP " + std::to_string(www->ResponseCode()) + " (" + url + ")";
       } else {
         std::string why;
         R2_Object value = R2_DecodeBytes(R2_TypeOf<T>(), R2_Bytes(www->Body().begin(), www->Body().end()), &why);
@@ -182,7 +182,7 @@ class R2_WWW : public R2_LoaderT<T, R2_WWW<T>> {
         else Base::error = "Unsupport loading files of type <" + R2_TypeOf<T>().name + ">";
       }
     }
-    if (!Base::error.empty()) LogWarning("Error loading dataT : {}", Base::error);
+    if (!Base::error.empty()) LogWarning("content: cannot load {}", Base::error);
     Base::End();
     www.reset();
   }

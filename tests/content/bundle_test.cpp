@@ -100,12 +100,13 @@ class BundleTest : public ContentTest {
 
 TEST_F(BundleTest, ManifestAddressOfTheEmptyGroupIsThePlatformsWithARandomSuffix) {
   Make();
-  auto manifest = R2_AssetBundleManifest::Get("", "", true);
-  const std::string prefix = "unc/Linux/Linux.z?rnd=";
+  const std::string base = "http://127.0.0.1:1/";
+  auto manifest = R2_AssetBundleManifest::Get(base, "", true);
+  const std::string prefix = base + "unc/Linux/Linux.z?rnd=";
   ASSERT_EQ(manifest->url.rfind(prefix, 0), 0u) << manifest->url;
   const int r = std::stoi(manifest->url.substr(prefix.size()));
   EXPECT_TRUE(r >= 0 && r < 100000);
-  EXPECT_EQ(R2_AssetBundleManifest::Get("", "", false), manifest);
+  EXPECT_EQ(R2_AssetBundleManifest::Get(base, "", false), manifest);
   EXPECT_EQ(R2_AssetBundleManifest::RegistryKey(""), "$r3_ab_ng");
   EXPECT_EQ(R2_AssetBundle::GetBundleURL("http://h/", "bg/bg3", "?h=ab"), "http://h/unc/Linux/bg/bg3.z?h=ab");
 }
@@ -213,7 +214,7 @@ TEST_F(BundleTest, StalledManifestFallsBackToThePackagedCopiesAfterItsTimeOut) {
   now += 3.01;
   Pump([&] { return a->isDone(); });
   EXPECT_EQ(a->dataT, "packaged") << a->error;
-  EXPECT_EQ(logs.Count("OnManifestLocalError"), 1);
+  EXPECT_EQ(logs.Count("no manifest from the server"), 1);
   EXPECT_EQ(Hits(ServerFile("bg/bg3")), 0);  // the packaged copy came first
 }
 

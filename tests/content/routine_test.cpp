@@ -65,7 +65,7 @@ TEST_F(RoutineTest, TimeOutEndsATransferThatNeverAnswers) {
   now = 3.0;
   Frames(1);
   EXPECT_TRUE(www->ended);
-  EXPECT_EQ(error.rfind("Timeout loading \n", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("time-out (", 0), 0u) << error;
   EXPECT_EQ((R2_WWW<R2_Bytes>::Loader_N()), 0);
   server.stopping = true;
 }

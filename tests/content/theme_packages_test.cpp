@@ -249,7 +249,7 @@ TEST_F(ThemePackagesTest, SilentOrOversizedAnswersLeaveTheBuiltInThemeInPlace) {
   ASSERT_EQ(bundles->loadingCardId, -1);
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<std::string>{"bg0", "face0"}));
-  EXPECT_EQ(logs.Count("OnManifestLocalError"), 1);
+  EXPECT_EQ(logs.Count("no manifest from the server"), 1);
   EXPECT_EQ(logs.Count("LoadBgAssetIEnumerator error "), 2);
   EXPECT_EQ(logs.Count("loadCFAssetIEnumerator error "), 1);
 }
