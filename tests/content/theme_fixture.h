@@ -66,7 +66,9 @@ class ThemeTest : public ContentTest {
     R2_Config config;
     config.urlConfig = std::make_shared<R2_URLConfig>();
     config.urlConfig->assetBundlePath = baseUrl.empty() ? server.Url("/") : baseUrl;
-    config.manifestTimeOut = 1;
+    // The manifest's time-out is wall-clock: on a loaded machine the local server may take
+    // seconds to answer, and no theme test waits one out (a server that is not there refuses).
+    config.manifestTimeOut = 120;
     return Make(std::move(archive), config);
   }
   int Hits(const std::string& path) {
