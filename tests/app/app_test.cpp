@@ -1,7 +1,9 @@
 // The real composition root, headless: quitting and resuming, a damaged save, the result
 // panel's next deal.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -54,9 +56,37 @@ TEST_F(AppTest, ClosingTheWindowSavesAndTheNextStartResumesThePosition) {
   }
 }
 
+// Waits until the app's workers have done every job asked of them so far, so that their
+// results are posted and the next frame takes them in. Two jobs that wait for each other can
+// only both run once each of the two workers has finished what it took from the queue before
+// them (the queue is first in, first out).
+void DrainWorkers(engine::App& app) {
+  constexpr int kWorkers = 2;  // the app's
+  std::atomic<int> arrived{0}, left{0};
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(240);  // a hang guard only
+  for (int i = 0; i < kWorkers; ++i) {
+    app.Jobs().Run([&] {
+      ++arrived;
+      while (arrived < kWorkers && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+      ++left;
+      return std::function<void()>();
+    });
+  }
+  while (left < kWorkers) {
+    if (std::chrono::steady_clock::now() > giveUp + std::chrono::seconds(1)) {
+      ADD_FAILURE() << "the workers never got to the end of their queue";
+      std::abort();  // the jobs still hold this frame's counters
+    }
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(arrived, kWorkers) << "the workers did not both get there";
+}
+
 // Decoded on workers, the pictures arrive some frames after they are asked for: the first
 // ones keep the board out of sight until they are in, and after a resize the cards keep the
-// pictures they have, drawn scaled, until the new ones at their size replace them.
+// pictures they have, drawn scaled, until the new ones at their size replace them. The board
+// waits for its first pictures only so long (half a second of frames), so each frame lets the
+// workers finish before the next: a slow machine then changes nothing but the wall-clock time.
 TEST_F(AppTest, WithPicturesDecodedOnWorkersNoCardIsEverDrawnWithoutItsPicture) {
   SpiderGame& game = Start(7, true);
   // The cards in sight, and whether each face shown is at the card's width.
@@ -74,11 +104,9 @@ TEST_F(AppTest, WithPicturesDecodedOnWorkersNoCardIsEverDrawnWithoutItsPicture) 
   auto waitForFacesAtWidth = [&] {
     bool atWidth = false;
     for (int i = 0; i < 600 && !(game.Screen().ShowsCardPictures() && atWidth); ++i) {
+      DrainWorkers(game.GetApp());
       Step();
       EXPECT_TRUE(cards(&atWidth)) << "frame " << i;
-      // A real window's pace, so that the board's half-second wait for its first pictures
-      // is real time for the workers too.
-      std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     return atWidth;
   };

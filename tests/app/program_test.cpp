@@ -80,7 +80,7 @@ std::string Read(const std::filesystem::path& file) {
 
 // Runs a command to its end and answers its standard output.
 std::string Output(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::filesystem::path& logs,
-                   int* status = nullptr, std::chrono::milliseconds limit = 10s) {
+                   int* status = nullptr, std::chrono::milliseconds limit = 60s) {
   const Child c = Spawn(args, env, logs);
   const int rc = Wait(c, limit);
   if (status) *status = rc;
@@ -106,7 +106,7 @@ TEST_F(AppTest, ScreenshotWritesThePictureOfTheBoard) {
   const auto png = folder / "board.png";
   int status = -2;
   Output({SPIDER_PROGRAM, "--data-dir", folder.string(), "--size", "540x960", "--screenshot", png.string()}, {}, folder,
-         &status, 60s);
+         &status, 300s);  // hang guards only, as below: the sanitized program on a loaded machine is slow
   ASSERT_EQ(status, 0) << Read(folder / "err1");
   SDL_Surface* picture = IMG_Load(png.c_str());
   ASSERT_TRUE(picture) << IMG_GetError();
@@ -171,7 +171,7 @@ TEST_F(AppTest, StartsWithoutWaitingOnTheSessionBus) {
 
 TEST_F(AppTest, WithoutADisplayItSaysSoInOneLineAndFails) {
   const Child c = Spawn({SPIDER_PROGRAM, "--data-dir", folder.string()}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, folder);
-  EXPECT_EQ(Wait(c, 20s), 1);
+  EXPECT_EQ(Wait(c, 120s), 1);
   const std::string err = Read(c.err);
   EXPECT_NE(err.find("no display"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -226,18 +226,23 @@ class RealWindowTest : public AppTest {
     AppTest::TearDown();
   }
   std::vector<std::string> Env() const { return {"DISPLAY=" + display_, "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"}; }
-  std::string X(const std::vector<std::string>& args, std::chrono::milliseconds limit = 10s) {
+  std::string X(const std::vector<std::string>& args, std::chrono::milliseconds limit = 60s) {
     std::vector<std::string> all{"xdotool"};
     all.insert(all.end(), args.begin(), args.end());
     return Output(all, Env(), folder, nullptr, limit);
   }
+  // Empty when the game ended first. The limit is a hang guard only: a loaded machine may
+  // take many seconds to show the window.
   std::string WindowOf(const Child& game) {
-    for (int i = 0; i < 100; ++i) {
-      const std::string id = X({"search", "--onlyvisible", "--pid", std::to_string(game.pid)});
-      if (!id.empty()) return id.substr(0, id.find('\n'));
-      std::this_thread::sleep_for(100ms);
-    }
-    return {};
+    std::string id;
+    Eventually(
+        [&] {
+          siginfo_t info{};
+          const bool ended = waitid(P_PID, static_cast<id_t>(game.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == game.pid;
+          return ended || !(id = X({"search", "--onlyvisible", "--pid", std::to_string(game.pid)})).empty();
+        },
+        90s);
+    return id.substr(0, id.find('\n'));
   }
   Child StartGame() {
     return Spawn({SPIDER_PROGRAM, "--data-dir", folder.string(), "--windowed", "--size", "540x960", "--seed", "3", "--report-ready"},

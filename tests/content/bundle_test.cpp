@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -84,10 +85,15 @@ class BundleTest : public ContentTest {
     EXPECT_TRUE(PackageBuilder::AddFolder(archive, folder / "packaged-content", &error)) << error;
     return ResourceArchive::FromPackage(std::move(archive));
   }
-  Resources2& Start(std::shared_ptr<ResourceArchive> archive = nullptr) {
+  // The manifest's time-out is wall-clock, so only the test of the time-out itself (on a
+  // clock of its own) keeps the game's; the others must not fail when a loaded machine makes
+  // the local server slow to answer.
+  Resources2& Start(std::shared_ptr<ResourceArchive> archive = nullptr, double manifestTimeOut = 120) {
     R2_Config config;
     config.urlConfig = std::make_shared<R2_URLConfig>();
     config.urlConfig->assetBundlePath = server.Url("/");
+    config.manifestLimits.totalSeconds = manifestTimeOut;
+    config.manifestLimits.stallSeconds = std::max(config.manifestLimits.stallSeconds, manifestTimeOut);
     return Make(std::move(archive), config);
   }
   std::string ServerFile(const std::string& name) const { return "unc/Linux/" + name + ".z"; }
@@ -207,7 +213,7 @@ TEST_F(BundleTest, StalledManifestFallsBackToThePackagedCopiesAfterItsTimeOut) {
   stall.insert(ServerFile("themes"));
   double now = 100;
   R2_Clock::SetSource([&] { return now; });
-  Start(PackagedArchive());
+  Start(PackagedArchive(), R2_Config{}.manifestLimits.totalSeconds);
   auto a = resources->Load_AssetBundle<std::string>("themes:bg/bg3|notes");
   Frames(10);
   EXPECT_FALSE(a->isDone());

@@ -108,10 +108,7 @@ TEST(ConfigManager, DownloadWritesTheTextAndNeverAnErrorPage) {
   };
   config.Download(http, server.Url("/table.csv"), (dir / "table.csv").string(), finish);
   config.Download(http, server.Url("/gone.csv"), (dir / "gone.csv").string(), finish);
-  for (int i = 0; i < 2000 && done < 2; ++i) {
-    http.Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  test::StepUntil(http, [&] { return done == 2; });
   ASSERT_EQ(done, 2);
   std::ifstream table(dir / "table.csv"), gone(dir / "gone.csv");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(table), {}), "a,b\n1,2\n");
@@ -193,14 +190,14 @@ class RemoteConfigTest : public ::testing::Test {
     server.stopping = true;
     std::filesystem::remove(cache);
   }
-  // Frames of one second each until the values are ready.
+  // Frames of one second each until the values are ready. A local server answers well within
+  // a second, but a loaded machine may take longer in wall-clock time: each frame lets the
+  // transfers under way end before the game's clock moves on, so the frame the values come
+  // in does not depend on the machine.
   int RunUntilReady(RemoteConfig& rc, int maxFrames = 20) {
     int frames = 0;
     for (; frames < maxFrames && !rc.isFetchData; ++frames) {
-      for (int i = 0; i < 50; ++i) {
-        http.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
+      test::StepUntil(http, [&] { return http.Running() == 0; });
       delays.Update(1.0);
     }
     return frames;
@@ -248,10 +245,8 @@ TEST_F(RemoteConfigTest, FetchedValuesAreActivatedCachedAndTheCardBackIsKept) {
   again.now = [] { return static_cast<int64_t>(std::time(nullptr)) + 3 * 24 * 3600; };
   bool fetched = false;
   again.FetchAsync(2 * 24 * 3600, [&](bool ok) { fetched = ok; });
-  for (int i = 0; i < 2000 && !fetched; ++i) {
-    http.Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  test::StepUntil(http, [&] { return fetched; });
+  EXPECT_TRUE(fetched);
   EXPECT_EQ(server.hits, 2);
 }
 

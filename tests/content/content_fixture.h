@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +18,7 @@
 #include "content/resource_archive.h"
 #include "content/resources2.h"
 #include "engine/data_folders.h"
+#include "engine/http_client.h"
 
 namespace spider::content::test {
 
@@ -74,6 +76,21 @@ class LocalServer {
   int port = 0;
 };
 
+// Steps the HTTP client until done() holds. The transfers' pace is the machine's, so only a
+// generous wall-clock guard ends a hang (and fails the test).
+inline void StepUntil(engine::HttpClient& http, const std::function<bool()>& done,
+                      std::chrono::seconds guard = std::chrono::seconds(240)) {
+  const auto giveUp = std::chrono::steady_clock::now() + guard;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      ADD_FAILURE() << "the transfers did not end within " << guard.count() << " s";
+      return;
+    }
+    http.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 // A private data folder of its own, a content system, and a pump that runs frames.
 class ContentTest : public ::testing::Test {
  protected:
@@ -100,16 +117,25 @@ class ContentTest : public ::testing::Test {
     resources->Http().noProxy = true;
     return *resources;
   }
-  // Runs frames until done() or the frame limit; returns the frames run.
-  int Pump(const std::function<bool()>& done, int maxFrames = 3000) {
+  // Runs frames until done(), or until a frame limit when the test means one (loads that need
+  // no server finish in a known number of frames). Work on the server's and the transfers'
+  // threads takes what a loaded machine gives it, so without a limit only a generous wall-clock
+  // guard stops a hang; it fails the test rather than letting it go on to confusing checks.
+  int Pump(const std::function<bool()>& done, int maxFrames = std::numeric_limits<int>::max()) {
+    const auto giveUp = std::chrono::steady_clock::now() + kHangGuard;
     int frames = 0;
     while (!done() && frames < maxFrames) {
+      if (std::chrono::steady_clock::now() > giveUp) {
+        ADD_FAILURE() << "still not done after " << kHangGuard.count() << " s (" << frames << " frames)";
+        break;
+      }
       resources->Update(1.0 / 60);
       ++frames;
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return frames;
   }
+  static constexpr std::chrono::seconds kHangGuard{240};
   void Frames(int n) {
     for (int i = 0; i < n; ++i) resources->Update(1.0 / 60);
   }

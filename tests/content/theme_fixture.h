@@ -82,7 +82,10 @@ class ThemeTest : public ContentTest {
     R2_Config config;
     config.urlConfig = std::make_shared<R2_URLConfig>();
     config.urlConfig->assetBundlePath = baseUrl.empty() ? server.Url("/") : baseUrl;
-    config.manifestLimits.totalSeconds = 1;
+    // The manifest's time-out is wall-clock: on a loaded machine the local server may take
+    // seconds to answer, and no theme test waits one out (a server that is not there refuses).
+    config.manifestLimits.totalSeconds = 120;
+    config.manifestLimits.stallSeconds = 120;
     config.packageLimits = packageLimits;
     return Make(std::move(archive), config);
   }

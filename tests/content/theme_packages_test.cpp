@@ -68,7 +68,7 @@ class ThemePackagesTest : public test::ThemeTest {
     }
     for (int i = 0; i < Backs(); ++i) b.GetBackCard(i, [&got, i](const Sprite& s) { got["back" + std::to_string(i)] = s; });
     const size_t all = static_cast<size_t>(Themes() + 2 * FaceSets() + Backs());
-    Pump([&] { return got.size() == all; }, 20000);
+    Pump([&] { return got.size() == all; });
     return got;
   }
 
@@ -205,7 +205,7 @@ TEST_F(ThemePackagesTest, BuiltInThemeComesFromThePackagedCopiesWhenNoServerAnsw
   bundles->GetSpritePile(note("pile"));
   bundles->GetCurrentBackCard(note("back"));
   bundles->GetBackground(3, note("bg3"));
-  Pump([&] { return bundles->DoneLoading() && bundles->loadingBgId == -1; }, 20000);
+  Pump([&] { return bundles->DoneLoading() && bundles->loadingBgId == -1; });
   std::sort(got.begin(), got.end());  // the three kinds load side by side
   EXPECT_EQ(got, (std::vector<std::string>{"back", "bg0", "face", "pile"}));
   EXPECT_EQ(logs.Count("LoadBgAssetIEnumerator error "), 1);  // bg 3 is not built in
@@ -221,7 +221,7 @@ TEST_F(ThemePackagesTest, MissingOrBrokenPackagesLeaveTheBuiltInThemeInPlace) {
   for (int id : {3, 0, 4}) bundles->GetBackground(id, note("bg" + std::to_string(id)));
   bundles->GetFontCard(2, 0, note("face2"));
   bundles->GetFontCard(0, 0, note("face0"));
-  Pump([&] { return bundles->loadingBgId == -1 && bundles->loadingCardId == -1; }, 20000);
+  Pump([&] { return bundles->loadingBgId == -1 && bundles->loadingCardId == -1; });
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<std::string>{"bg0", "face0"}));
   EXPECT_EQ(logs.Count("LoadBgAssetIEnumerator error "), 2);

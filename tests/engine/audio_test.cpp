@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "scratch_folder.h"
 
 namespace spider::engine {
 namespace {
@@ -59,8 +60,7 @@ TEST(Audio, EffectsOverlapMuteSilencesAndBadDataIsRefused) {
 TEST(Audio, MusicStreamsFromItsFileAndAMissingOrBadFileIsRefused) {
   Audio audio;
   if (!audio.HasDevice()) GTEST_SKIP() << "no audio driver";
-  const auto folder = std::filesystem::temp_directory_path() / ("spider-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::filesystem::create_directories(folder);
+  const test::ScratchFolder folder("spider-audio");
   const auto tone = Tone();
   std::ofstream(folder / "tone.wav", std::ios::binary).write(reinterpret_cast<const char*>(tone.data()), static_cast<std::streamsize>(tone.size()));
   std::ofstream(folder / "junk.wav", std::ios::binary) << "not a sound";
@@ -71,7 +71,6 @@ TEST(Audio, MusicStreamsFromItsFileAndAMissingOrBadFileIsRefused) {
   audio.StopMusic();
   EXPECT_EQ(audio.OpenMusic(folder / "junk.wav"), nullptr);
   EXPECT_EQ(audio.OpenMusic(folder / "none.wav"), nullptr);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/device.h"
 #include "engine/number_format.h"
 #include "engine/sprite_sheet.h"
+#include "scratch_folder.h"
 #include "support/odd_entries.h"
 
 namespace spider::engine {
@@ -59,7 +60,8 @@ TEST(DataFolders, ReadFileTakesOnlyRegularFilesUpToItsBound) {
 }
 
 TEST(DataFolders, ResolveRefusesEscapesAndFilesRoundTrip) {
-  const auto dir = std::filesystem::temp_directory_path() / ("spider-engine-test-" + std::to_string(::getpid()));
+  const test::ScratchFolder scratch("spider-engine-test");
+  const std::filesystem::path dir = scratch.Path();
   for (const char* bad : {"../x", "a/../../x", "/etc/passwd", ""}) EXPECT_FALSE(DataFolders::Resolve(dir, bad)) << bad;
   auto file = DataFolders::Resolve(dir, "sub/save.bin");
   ASSERT_TRUE(file);
@@ -70,7 +72,6 @@ TEST(DataFolders, ResolveRefusesEscapesAndFilesRoundTrip) {
   EXPECT_TRUE(DataFolders::LastWriteTime(*file).has_value());
   EXPECT_TRUE(DataFolders::Delete(*file));
   EXPECT_FALSE(DataFolders::LastWriteTime(*file).has_value());
-  std::filesystem::remove_all(dir);
 
   const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
   const char* oldXdg = std::getenv("XDG_DATA_HOME");
@@ -94,8 +95,9 @@ TEST(Device, IdentifierIsAStableKeyedHashNotTheMachineId) {
   EXPECT_EQ(a, Device::IdentifierFrom("0123456789abcdef0123456789abcdef"));
   EXPECT_NE(a, Device::IdentifierFrom("0123456789abcdef0123456789abcdee"));
   EXPECT_EQ(a.find("0123456789abcdef"), std::string::npos);
-  const auto dir = std::filesystem::temp_directory_path();
-  EXPECT_EQ(Device::UniqueIdentifier(dir), Device::UniqueIdentifier(dir));
+  // Without a machine id the key is kept in the folder given: one of this test's own.
+  const test::ScratchFolder dir("spider-device");
+  EXPECT_EQ(Device::UniqueIdentifier(dir.Path()), Device::UniqueIdentifier(dir.Path()));
   const LocalDateTime now = Device::Now();
   EXPECT_GE(now.year, 2024);
   EXPECT_TRUE(now.month >= 1 && now.month <= 12);
@@ -145,11 +147,13 @@ TEST(BackgroundJobs, ResultsArePostedAndStopWaitsForTheRunningJobAndDropsTheRest
     };
   };
   jobs->Run(job(1, false));
-  for (int i = 0; i < 2000; ++i) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(240);  // a hang guard only
+  for (;;) {
     {
       std::lock_guard lock(mutex);
       if (!posted.empty()) break;
     }
+    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the first job never came back";
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   started = false;
@@ -157,7 +161,18 @@ TEST(BackgroundJobs, ResultsArePostedAndStopWaitsForTheRunningJobAndDropsTheRest
   while (!started) std::this_thread::yield();
   jobs->Run(job(3, false));  // queued behind the held one
   std::thread stopper([&] { jobs->Stop(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The held job is let go only once Stop has begun, however the threads are scheduled: a
+  // probe job is dropped (or cleared from the queue, never run: the one worker is held) only
+  // by a stopping Stop, and its capture goes with it.
+  auto probe = std::make_shared<int>(0);
+  jobs->Run([probe] { return std::function<void()>(); });
+  while (probe.use_count() > 1) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      ADD_FAILURE() << "Stop never began";
+      break;
+    }
+    std::this_thread::yield();
+  }
   release = true;
   stopper.join();
   jobs->Run(job(4, false));  // after Stop: dropped

@@ -21,8 +21,10 @@ class HttpClientTest : public ::testing::Test {
     server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(200000, 'x'), "application/octet-stream");
     });
+    // Answers only once the test ends: a time-out or a cancel always comes first, however
+    // slowly the machine runs the client.
     server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-      for (int i = 0; i < 100 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       res.set_content("late", "text/plain");
     });
     // Answers a few bytes, then goes silent until the test ends.
@@ -63,9 +65,15 @@ class HttpClientTest : public ::testing::Test {
     if (thread.joinable()) thread.join();
   }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-  // Steps like the frame loop until the transfer ends (bounded).
-  void Pump(const std::shared_ptr<HttpTransfer>& t, int maxSteps = 2000) {
-    for (int i = 0; i < maxSteps && !t->IsDone(); ++i) {
+  // Steps like the frame loop until the transfer ends. The server's threads run at the
+  // machine's pace, so only a generous wall-clock guard ends a hang.
+  void Pump(const std::shared_ptr<HttpTransfer>& t) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (!t->IsDone()) {
+      if (std::chrono::steady_clock::now() > giveUp) {
+        ADD_FAILURE() << "the transfer did not end";
+        return;
+      }
       client->Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -93,12 +93,18 @@ void KillAtRandomMoments(const Subject& subject) {
     int fd = -1;
     const pid_t child = StartChild(subject, folder.Path(), &fd);
     ASSERT_GE(child, 0);
-    usleep(std::uniform_int_distribution<int>(0, window)(random));
+    // The child first gets to report a random number of messages (up to one past a damage
+    // and the start that recovers from it), then the kill lands at a random moment within
+    // about the next two. Waiting on its reports rather than on the clock alone means the
+    // saves go on and recoveries happen however slow or loaded the machine is.
+    const int reports = std::uniform_int_distribution<int>(0, 5)(random);
+    int32_t highest = floor;
+    for (int32_t k = 0, n = 0; n < reports && read(fd, &k, sizeof k) == sizeof k; ++n) floor = k, highest = std::max(highest, k);
+    usleep(std::uniform_int_distribution<int>(0, window / 4)(random));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself in round " << round;
-    int32_t highest = floor;
     for (int32_t k = 0; read(fd, &k, sizeof k) == sizeof k;) floor = k, highest = std::max(highest, k);
     close(fd);
 

@@ -70,6 +70,9 @@ TEST_F(MapsTool, SolveAnswersOneVerifiedLineADealAndNamesWhatItCannotRead) {
   SolveArgs args;
   args.inputs = {(dir_ / "in").string()};
   args.threads = 2;
+  // A budget of positions, not of seconds: the verdicts must not depend on the machine's pace.
+  args.timeLimit = 0;
+  args.nodeLimit = 20'000'000;  // far more than these deals need
   std::ostringstream out;
   ASSERT_EQ(SolveFiles(args, out, log_), 0);
   const auto lines = Lines(out.str());
@@ -142,6 +145,7 @@ TEST_F(MapsTool, SolveAndRateAnswerEveryHostileFileAndFinishTheBatch) {
       SolveArgs args;
       args.inputs = {(dir_ / "in").string()};
       args.threads = 2;
+      args.timeLimit = 0;
       args.nodeLimit = 2000;
       ASSERT_EQ(SolveFiles(args, out, log_), 0);
     }
