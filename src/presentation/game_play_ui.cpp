@@ -205,10 +205,14 @@ void GamePlayUI::BuildScene() {
   shadow_->SetActive(false);
   fxLayer_ = &root_->AddChild("Fx");
   fxLayer_->Stretch();
+  // Four thin edges rather than one stretched picture: around a tall run a picture's border
+  // would grow with it and cover the cards' indices.
   focus_ = &fxLayer_->AddChild("Focus");
-  auto& focusImage = focus_->AddComponent<engine::Image>();
-  focusImage.raycastTarget = false;
-  focusImage.color = engine::Color::Hex(0xFFD54F);
+  for (int i = 0; i < 4; ++i) {
+    auto& edge = focus_->AddChild("Edge").AddComponent<engine::Image>();
+    edge.raycastTarget = false;
+    edge.color = engine::Color::Hex(0xFFD54F);
+  }
   focus_->SetActive(false);
   hintGlow_ = &fxLayer_->AddChild("HintGlow");
   hintGlow_->AddComponent<engine::Image>().raycastTarget = false;
@@ -370,6 +374,9 @@ void GamePlayUI::Attach(GameController& controller) {
                        }));
   connections_.push_back(controller.OnEndGame.Connect([this] {
                          Button("btnAutoComplete")->SetActive(false);
+                         // Nothing is left to focus on a won board.
+                         focusShown_ = false;
+                         focus_->SetActive(false);
                          PlaceHud();
                        }));
   connections_.push_back(controller.OnScaleCardChange.Connect([this](int32_t id, bool scaled, int32_t open) {
@@ -530,7 +537,6 @@ void GamePlayUI::PrepareCardArt() {
   glowArt_ = scaled("ui/hint_glow", 132, 172);
   glowIdleArt_ = scaled("ui/hint_glow_idle", 132, 172);
   pileGlowArt_ = scaled("ui/pile_hint_glow", 132, 172);
-  frameArt_ = scaled("ui/highlight_frame", 112, 152);
   shadowArt_ = Art("ui/card_shadow");
   for (PileView& pv : listPileView_) {
     pv.imgHint->SetSprite(pileGlowArt_);
@@ -542,8 +548,6 @@ void GamePlayUI::PrepareCardArt() {
   hintGlow_->GetComponent<engine::Image>()->SetSprite(glowArt_);
   afkGlow_->GetComponent<engine::Image>()->SetSprite(glowIdleArt_);
   stockGlow_->GetComponent<engine::Image>()->SetSprite(glowArt_);
-  focus_->GetComponent<engine::Image>()->SetSprite(frameArt_);
-  if (frameArt_.Empty()) focus_->GetComponent<engine::Image>()->color = engine::Color::Hex(0xFFD54F, 0.5f);
   MarkDirty();
 }
 

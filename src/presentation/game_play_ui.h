@@ -344,7 +344,7 @@ class GamePlayUI : public IBoardView {
   // picture shows as a plain card), rather than flash as plain cards first.
   int facesAwaited_ = 0;
   double facesWait_ = 0;
-  engine::Sprite back_, pileMarker_, shadowArt_, glowArt_, glowIdleArt_, pileGlowArt_, frameArt_;
+  engine::Sprite back_, pileMarker_, shadowArt_, glowArt_, glowIdleArt_, pileGlowArt_;
   int artFaceSet_ = -1, artBack_ = -1, artCardW_ = 0;
   double artDueIn_ = 0;  // > 0: the window's size is changing; pictures are cut once it holds
   int bgTheme_ = -1;

@@ -413,12 +413,14 @@ void GamePlayUI::RunKey(SDL_Keycode sym, bool ctrl) {
   }
   if (liftedByKeyboard_) {
     const int32_t target = keyTargetPile_;
+    const int32_t liftedCardId = liftedCard_;
     CardRef card = ctx_.model.FindCard(liftedCard_);
     if (!card || target == card->CurrentPileStay) {
       CancelLift();
     } else {
       DropLifted({target});
-      focusPile_ = target;
+      // With the card: on the target when the move was taken, back home when refused.
+      if (CardRef moved = ctx_.model.FindCard(liftedCardId)) focusPile_ = moved->CurrentPileStay;
     }
     focusCard_ = -1;
     PlaceFocus();
@@ -511,6 +513,22 @@ void GamePlayUI::PlaceFocus() {
   focus_->SetPivot({0.5f, 1.0f});
   focus_->SetSizeDelta({layout_.cardW + 2 * margin, h + 2 * margin});
   focus_->SetAnchoredPosition({at.x, -(at.y - layout_.cardH * 0.5f - margin)});
+  // Inside the margin, clear of the cards: top, bottom, left, right.
+  const float t = std::max(2.0f, std::round(3.0f * layout_.unit));
+  struct Edge {
+    Vec2 min, max, pivot, size;
+  };
+  const Edge edges[] = {{{0, 1}, {1, 1}, {0.5f, 1}, {0, t}},
+                        {{0, 0}, {1, 0}, {0.5f, 0}, {0, t}},
+                        {{0, 0}, {0, 1}, {0, 0.5f}, {t, 0}},
+                        {{1, 0}, {1, 1}, {1, 0.5f}, {t, 0}}};
+  for (size_t i = 0; i < focus_->Children().size() && i < std::size(edges); ++i) {
+    engine::Node& edge = *focus_->Children()[i];
+    edge.SetAnchors(edges[i].min, edges[i].max);
+    edge.SetPivot(edges[i].pivot);
+    edge.SetSizeDelta(edges[i].size);
+    edge.SetAnchoredPosition({});
+  }
   focus_->SetAsLastSibling();
   redraw_ = true;
 }

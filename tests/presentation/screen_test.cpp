@@ -400,6 +400,63 @@ TEST(Screen, TheFocusFrameFollowsItsPileThroughEveryResize) {
   }
 }
 
+// The frame is four thin edges clear of the cards, so even around a twelve-card run every
+// index in it stays readable; it stays with a card whose keyboard drop was refused, and it
+// goes when the deal is won.
+TEST(Screen, TheFocusFrameNeverCoversAnIndexStaysWithARefusedCardAndGoesWithTheWin) {
+  Screen s(540, 960);
+  s.Load(kMidGame);
+  ASSERT_TRUE(s.Settle());
+  s.Key(SDLK_RIGHT);  // shows the frame on the first pile
+  for (int i = 0; i < 3; ++i) s.Key(SDLK_RIGHT);
+  ASSERT_EQ(s.ui->FocusPile(), 3);
+  for (int i = 0; i < 11; ++i) s.Key(SDLK_UP);
+  ASSERT_EQ(s.ui->FocusCard(), 0) << "the whole run";
+  ASSERT_TRUE(s.Settle());
+  s.Save("focus-long-run");
+  const engine::FrameImage frame = s.harness->Capture();
+  const BoardLayout& l = s.ui->Layout();
+  int covered = 0;
+  for (const auto& c : s.Pile(3).ListCardInPile) {
+    const CardView* v = s.ui->ViewOf(c->ID);
+    const RectF r = l.CardRectAt(v->pos);
+    const float strip = std::min(v->padNow > 0 ? v->padNow : r.h, r.h * 0.3f);
+    for (int y = static_cast<int>(r.y) + 2; y < static_cast<int>(r.y + strip) - 1; ++y)
+      for (int x = static_cast<int>(r.x) + 2; x < static_cast<int>(r.x + r.w * 0.35f); ++x) {
+        const SDL_Color p = frame.Pixel(x, y);
+        covered += (p.r > 230 && p.g > 120 && p.g < 235 && p.b < 130) ? 1 : 0;  // yellow to amber
+      }
+  }
+  EXPECT_EQ(covered, 0) << "pixels of the frame's colour over the run's indices";
+
+  // Lifted from the first pile and refused on the third (a four on a seven): the frame comes
+  // home with the card.
+  s.Key(SDLK_DOWN);
+  for (int i = 0; i < 10; ++i) s.Key(SDLK_LEFT);
+  while (s.ui->FocusPile() != 0) s.Key(SDLK_RIGHT);
+  while (s.ui->FocusCard() >= 0) s.Key(SDLK_DOWN);
+  s.Key(SDLK_RETURN);
+  ASSERT_TRUE(s.ui->KeyboardLifted());
+  s.Key(SDLK_RIGHT);
+  s.Key(SDLK_RIGHT);
+  ASSERT_EQ(s.ui->KeyTargetPile(), 2);
+  s.Key(SDLK_RETURN);
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.model->FindCard(s.CardOn(0, "4s"))->CurrentPileStay, 0);
+  EXPECT_EQ(s.ui->FocusPile(), 0);
+
+  s.Load("0: Ks Qs Js Ts 9s 8s 7s 6s 5s 4s 3s 2s\n1: As\nF: s s s s s s s\n");
+  ASSERT_TRUE(s.Settle());
+  for (int i = 0; i < 12 && s.ui->FocusPile() != 1; ++i) s.Key(SDLK_RIGHT);
+  ASSERT_EQ(s.ui->FocusPile(), 1);
+  s.Key(SDLK_RETURN);
+  s.Key(SDLK_LEFT);
+  s.Key(SDLK_RETURN);
+  ASSERT_TRUE(s.Settle());
+  ASSERT_TRUE(s.model->IsWinGame());
+  EXPECT_FALSE(s.ui->FocusFrame().ActiveSelf());
+}
+
 TEST(Screen, AListenerRemovedDuringAPressIsNotCalledAndOneAddedWaitsForTheNext) {
   Screen s(540, 960);
   XButton b(s.ui->Root(), "btnTest");
