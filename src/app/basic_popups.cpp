@@ -11,6 +11,7 @@
 #include "engine/node.h"
 #include "engine/number_format.h"
 #include "engine/text.h"
+#include "shell/screen_stack.h"
 
 namespace spider::app {
 
@@ -42,6 +43,27 @@ std::string Duration(int32_t seconds) {
 
 }  // namespace
 
+// A popup on the screen stack: the back key closes it, Enter or Space takes its primary button.
+class BasicPopups::Screen : public shell::IScreen {
+ public:
+  Screen(BasicPopups& popups, engine::Node* node) : popups_(popups), node_(node) {}
+  std::function<void()> primary;
+
+  bool OnBack() override {
+    popups_.Close(node_);
+    return true;
+  }
+  void OnKey(const SDL_Event& e) override {
+    if (e.type != SDL_KEYDOWN || e.key.repeat) return;
+    const SDL_Keycode key = e.key.keysym.sym;
+    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE) && primary) primary();
+  }
+
+ private:
+  BasicPopups& popups_;
+  engine::Node* node_;
+};
+
 BasicPopups::BasicPopups(engine::App& app) : app_(app) {
   engine::Node& root = app_.CreateScene("Popups");
   canvas_ = &root.AddChild("PopupCanvas");
@@ -50,7 +72,10 @@ BasicPopups::BasicPopups(engine::App& app) : app_(app) {
   resize_ = app_.onResize.Connect([this](Vec2) { FitCanvas(); });
 }
 
-BasicPopups::~BasicPopups() = default;
+BasicPopups::~BasicPopups() {
+  if (stack_)
+    for (const Open& o : open_) stack_->Pop(o.screen.get());
+}
 
 // The canvas keeps its units about the same size in either shape of the window.
 void BasicPopups::FitCanvas() {
@@ -145,6 +170,7 @@ void BasicPopups::Close(engine::Node* which) {
   auto it = std::find_if(open_.begin(), open_.end(), [which](const Open& o) { return o.node.get() == which; });
   if (it == open_.end()) return;
   std::shared_ptr<engine::Node> node = it->node;
+  if (stack_) stack_->Pop(it->screen.get());
   open_.erase(it);
   app_.Tweens().KillTarget(*node);
   if (engine::Node* panel = node->FindChild("Panel")) app_.Tweens().KillTarget(*panel);
@@ -196,6 +222,7 @@ void BasicPopups::Show(const std::string& title, const std::string& text, std::v
 
   std::weak_ptr<int> alive = alive_;
   engine::Node* popupNode = &popup;
+  auto screen = std::make_shared<Screen>(*this, popupNode);
   const float gap = 32.0f;
   const float count = static_cast<float>(buttons.size());
   const float buttonWidth = buttons.empty() ? kButtonWidth : std::min(kButtonWidth, (kPanelWidth - 96.0f - (count - 1) * gap) / count);
@@ -213,13 +240,15 @@ void BasicPopups::Show(const std::string& title, const std::string& text, std::v
     button.pressedColor = Lerp(plate.color, Color::Black(), 0.2f);
     auto& label = art::AddText(node, "Label", b.label, art::kButtonSize, Color::White(), {buttonWidth - 24, kButtonHeight}, {0, 0});
     label.wrap = false;
-    button.onClick.Connect([this, alive, popupNode, fn = b.onClick] {
+    auto press = [this, alive, popupNode, fn = b.onClick] {
       if (alive.expired()) return;
       if (onButtonSound) onButtonSound();
       // Closed first: the action may open the next popup or start the next deal.
       Close(popupNode);
       if (fn) fn();
-    });
+    };
+    if (b.primary) screen->primary = press;
+    button.onClick.Connect(std::move(press));
     x += buttonWidth + gap;
   }
 
@@ -243,7 +272,8 @@ void BasicPopups::Show(const std::string& title, const std::string& text, std::v
   panel.SetScale(0.92f);
   app_.Tweens().Fade(group, 1.0f, kFadeSeconds).SetEase(engine::Ease::OutQuad);
   app_.Tweens().ScaleTo(panel, 1.0f, kFadeSeconds).SetEase(engine::Ease::OutBack);
-  open_.push_back({popup.shared_from_this(), title});
+  open_.push_back({popup.shared_from_this(), title, screen});
+  if (stack_) stack_->Push(screen);
 }
 
 }  // namespace spider::app

@@ -14,6 +14,10 @@ class App;
 class Node;
 }  // namespace spider::engine
 
+namespace spider::shell {
+class ScreenStack;
+}
+
 namespace spider::app {
 
 // The popups of the rules until the shell's popup manager exists: a notice or a yes/no
@@ -37,6 +41,9 @@ class BasicPopups : public IPopups {
   std::function<void()> onNewDeal;
   // The click sound of the panels' buttons.
   std::function<void()> onButtonSound;
+  // Each open popup is a screen of this stack: it takes the keys and the back key (which
+  // closes it), and covers the board. None: the popups stand alone.
+  void SetScreenStack(shell::ScreenStack* stack) { stack_ = stack; }
 
   // A notice with one OK button, for the composition root's own messages (keys or texts).
   void ShowNotice(const std::string& title, const std::string& text);
@@ -59,9 +66,11 @@ class BasicPopups : public IPopups {
     bool primary = true;
     std::function<void()> onClick;
   };
+  class Screen;
   struct Open {
     std::shared_ptr<engine::Node> node;
     std::string title;
+    std::shared_ptr<Screen> screen;
   };
   void Show(const std::string& title, const std::string& text, std::vector<Button> buttons, bool closable,
             std::function<void()> onClose, std::vector<std::pair<std::string, std::string>> rows = {});
@@ -69,6 +78,7 @@ class BasicPopups : public IPopups {
   void FitCanvas();
 
   engine::App& app_;
+  shell::ScreenStack* stack_ = nullptr;
   engine::Node* canvas_ = nullptr;
   std::vector<Open> open_;
   ScopedConnection resize_;

@@ -42,6 +42,8 @@
 #include "presentation/sound_manager.h"
 #include "profile/profile_model.h"
 #include "profile/xdg_folders.h"
+#include "shell/board_screen.h"
+#include "shell/screen_stack.h"
 
 namespace spider::app {
 
@@ -149,6 +151,7 @@ struct SpiderGame::Parts {
   std::unique_ptr<presentation::SoundManager> sound;
   std::unique_ptr<presentation::GamePlayUI> screen;
   std::unique_ptr<BasicCelebration> celebration;
+  std::unique_ptr<shell::ScreenStack> screens;  // goes before the board it holds
   std::unique_ptr<BasicPopups> popups;
   std::unique_ptr<BasicTutorial> tutorial;
   std::unique_ptr<GameController> controller;
@@ -451,7 +454,7 @@ void SpiderGame::BuildScreen() {
   ctx.localization = p.localization.get();
   ctx.events = &p.events;
   ctx.art = presentation::ArtFolderReader(p.app->Textures(), GeneratedFolder("art"));
-  ctx.isPopupOpen = [this] { return parts_->popups && parts_->popups->OpenCount() > 0; };
+  ctx.ownsKeys = false;  // the screen stack hands them over while the board is on top
   ctx.onMenu = [this] { ShowMenu(); };
   ctx.onSettings = [this] { ShowSettings(); };
   ctx.onThemes = [this] { ShowThemes(); };
@@ -463,7 +466,10 @@ void SpiderGame::BuildScreen() {
   p.celebration = std::make_unique<BasicCelebration>(*p.app, [this](Action next) {
     parts_->screen->PlayCinematicWin(std::move(next));
   });
+  p.screens = std::make_unique<shell::ScreenStack>(*p.app);
+  p.screens->SetBottom(std::make_shared<shell::BoardScreen>(*p.screen, [this] { AskToQuit(); }));
   p.popups = std::make_unique<BasicPopups>(*p.app);
+  p.popups->SetScreenStack(p.screens.get());
   p.tutorial = std::make_unique<BasicTutorial>(*p.preferences, [this] { parts_->popups->ShowNotice("How_to_play", "Guide_Tuto0"); });
 }
 
@@ -494,13 +500,9 @@ void SpiderGame::ShowThemes() {
                                }}});
 }
 
-// Escape: the top popup closes; on the bare board it asks whether to quit.
-void SpiderGame::OnBack() {
+// The back key on the bare board (a popup closes on its own).
+void SpiderGame::AskToQuit() {
   auto& p = *parts_;
-  if (p.popups->OpenCount() > 0) {
-    p.popups->HidePopup(true);
-    return;
-  }
   NotificationPopupData quit;
   quit.title = "Popup_QuitGame_title";
   quit.text = "Popup_QuitGame_key";
@@ -537,9 +539,6 @@ void SpiderGame::Hook() {
     SaveNow();
   });
   app.onEvent.Connect([this](const SDL_Event& e) { parts_->window->OnEvent(e, parts_->app->Window()); });
-  app.onBack.Connect([this] {
-    if (!parts_->screen->OnBackKey()) OnBack();
-  });
 }
 
 // A settled change of the position is written within half a second, so that a kill loses at

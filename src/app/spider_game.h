@@ -76,7 +76,7 @@ class SpiderGame {
   void ShowMenu();
   void ShowSettings();
   void ShowThemes();
-  void OnBack();
+  void AskToQuit();
   void Hook();
   void AutoSave(double dt);
 

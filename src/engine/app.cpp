@@ -405,11 +405,15 @@ double App::NextDueIn() const {
 
 // Sleeps until an event, the next delayed call or timed routine wait, or the next whole second
 // of game time.
-void App::SleepUntilNeeded() {
+double App::SleepNeeded() const {
   double wait = 1.0 - std::fmod(time_, 1.0);
   const double due = NextDueIn();
   if (due >= 0.0) wait = std::min(wait, due);
-  const int ms = std::clamp(static_cast<int>(wait * 1000.0), 1, 1000);
+  return wait;
+}
+
+void App::SleepUntilNeeded() {
+  const int ms = std::clamp(static_cast<int>(SleepNeeded() * 1000.0), 1, 1000);
   SDL_WaitEventTimeout(nullptr, ms);
 }
 
@@ -568,6 +572,7 @@ bool App::Frame() {
     PrepareRoot(*scenes_[i].root, screen_);
     TickTree(*scenes_[i].root, static_cast<float>(dt_));
   }
+  onFrameEnd.Raise();
   // A fixed frame time (tests) draws every frame and never sleeps, but still tells whether a
   // real loop would have slept here.
   const bool idleMode = config_.idleWhenStill && config_.fixedDeltaTime <= 0;
@@ -583,6 +588,7 @@ bool App::Frame() {
     SDL_RenderPresent(renderer_);
   }
   idle_ = !busy && trailingDraws_ == 0;
+  if (idle_) lastSleep_ = SleepNeeded();
   if (idle_ && idleMode && !quit_)
     SleepUntilNeeded();
   else

@@ -143,8 +143,10 @@ class App {
   // and then sleeps again at once. A frame in which a delayed call or a timed routine wait
   // comes due is drawn so already.
   void RequestDraw() { drawRequested_ = true; }
-  // Whether the last frame slept instead of drawing (with a fixed frame time: would have).
+  // Whether the last frame slept instead of drawing (with a fixed frame time: would have),
+  // and for how long at most (until an event, a due call or the next whole second).
   bool IdleLastFrame() const { return idle_; }
+  double LastSleepSeconds() const { return idle_ ? lastSleep_ : 0.0; }
   // From any thread: runs fn on the frame loop at the start of the next frame. Platform
   // callbacks come back to the main thread this way before they touch the game.
   void Post(std::function<void()> fn);
@@ -161,6 +163,7 @@ class App {
   Signal<Vec2> onResize;  // output size changed
   Signal<double> onUpdate;  // per-frame work of the game, before routines and tweens
   Signal<const SDL_Event&> onEvent;  // every event, for what the engine does not handle
+  Signal<> onFrameEnd;  // after the frame's work and scene changes, before drawing
 
   // ---- frames as pictures ----
   // Draws the current state into the back buffer; no time passes.
@@ -182,6 +185,7 @@ class App {
   bool Busy(bool hadEvents) const;
   // Until the next delayed call or timed routine wait; -1 with neither.
   double NextDueIn() const;
+  double SleepNeeded() const;
   void SleepUntilNeeded();
 
   AppConfig config_;
@@ -227,6 +231,7 @@ class App {
   int trailingDraws_ = 0;
   bool drawRequested_ = false;
   double awakeUntil_ = 0.0;
+  double lastSleep_ = 0.0;
   double lastDrawTime_ = 0.0;
   Uint32 wakeEvent_ = 0;
 };

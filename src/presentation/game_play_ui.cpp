@@ -706,9 +706,8 @@ std::string GamePlayUI::HudText() const {
 void GamePlayUI::Update(double dt) {
   const Vec2 screen = ctx_.app.ScreenSize();
   if (layoutPending_ || screen != laidOutFor_) ApplyLayout();
-  const bool popup = ctx_.isPopupOpen && ctx_.isPopupOpen();
   // The clock stops with the last completed run, before any celebration.
-  if (IsGameStarted && !popup && controller_ && !ctx_.model.IsWinGame()) {
+  if (IsGameStarted && !covered_ && controller_ && !ctx_.model.IsWinGame()) {
     controller_->UpdateTimeInteractGame(static_cast<float>(dt));
     const double before = ctx_.model.MyResult.Time;
     ctx_.model.MyResult.Time += dt;
@@ -763,8 +762,20 @@ void GamePlayUI::CloseBoardText() { boardTextInfo_->ForceHideInfor(); }
 const std::string& GamePlayUI::BannerText() const { return boardTextInfo_->CurrentText(); }
 bool GamePlayUI::BannerVisible() const { return boardTextInfo_->Visible(); }
 
+void GamePlayUI::SetCovered(bool covered) {
+  if (covered == covered_) return;
+  covered_ = covered;
+  if (covered) {
+    // A run held by the mouse or the keyboard goes home: the player's attention has moved.
+    if (liftedCard_ >= 0 && (dragging_ || liftedByKeyboard_)) CancelLift();
+    StopAllHint();
+  }
+}
+
 void GamePlayUI::DisableInput(bool disabled) {
   inputDisabled_ = disabled;
+  // The bar's panels (menu, settings, themes) wait for the board as the cards do.
+  barLayer_->GetComponent<engine::Group>()->interactable = !disabled;
   if (disabled && liftedCard_ >= 0 && !liftedByKeyboard_ && !dragging_) pressedCard_ = -1;
 }
 

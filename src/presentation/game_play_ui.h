@@ -61,8 +61,9 @@ struct GamePlayContext {
   const content::LocalizationManager* localization = nullptr;  // none: keys show as they are
   IEventSink* events = nullptr;
   ArtReader art;  // none: plain shapes stand in for the interface pictures
-  // The clock and the idle timer stand still while a popup is open.
-  std::function<bool()> isPopupOpen;
+  // True: the screen listens to the keys itself. A screen stack that owns input sets it false
+  // and hands the keys over with HandleKey while the board is on top.
+  bool ownsKeys = true;
   // The buttons that open the shell's screens, the back key (Escape) and F11.
   std::function<void()> onMenu, onSettings, onThemes, onBack, onToggleFullScreen;
 };
@@ -131,6 +132,11 @@ class GamePlayUI : public IBoardView {
   // also when the screen goes first. The celebrations proper belong to the cinematic layer.
   void PlayCinematicWin(Action onCompleted);
   void OnOrientationChange();
+  // Another screen is over the board: the clock and the idle timer stand still.
+  void SetCovered(bool covered);
+  bool Covered() const { return covered_; }
+  // A key for the board (from the screen stack, when it owns the keys).
+  void HandleKey(const SDL_KeyboardEvent& key);
   void DisableInput(bool disabled);
   bool IsInputDisabled() const { return inputDisabled_; }
   // The opening deal is under way; a click, a touch or a key hurries it to the end (the
@@ -365,6 +371,7 @@ class GamePlayUI : public IBoardView {
   bool redraw_ = true;
   bool changedLastFrame_ = true;
   bool inputDisabled_ = false;
+  bool covered_ = false;
   bool openingDeal_ = false;
   float openingPace_ = 1;
   int shownSeconds_ = -1;

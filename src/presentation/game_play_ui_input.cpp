@@ -292,11 +292,10 @@ bool GamePlayUI::OnBackKey() {
 void GamePlayUI::OnEvent(const SDL_Event& e) {
   // Nobody need wait for the opening deal: any press hurries it. A key that acts on the board
   // then waits for it as for any animation.
-  if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || (e.type == SDL_KEYDOWN && !e.key.repeat))
-    HurryOpeningDeal();
+  if (!covered_ && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)) HurryOpeningDeal();
   switch (e.type) {
     case SDL_KEYDOWN:
-      OnKey(e.key);
+      if (ctx_.ownsKeys) HandleKey(e.key);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID)
@@ -318,6 +317,11 @@ void GamePlayUI::OnEvent(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+void GamePlayUI::HandleKey(const SDL_KeyboardEvent& key) {
+  if (!key.repeat) HurryOpeningDeal();
+  OnKey(key);
 }
 
 void GamePlayUI::UpdateCursor(PointF p) {

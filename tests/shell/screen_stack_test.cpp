@@ -1,0 +1,73 @@
+// The screen stack: changes wait for the end of the frame, only the top screen hears the keys
+// and the back key, and every screen learns when it is covered and uncovered.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/headless_harness.h"
+#include "shell/screen_stack.h"
+
+namespace spider::shell {
+namespace {
+
+struct Recorder : IScreen {
+  Recorder(std::string n, std::vector<std::string>& l, bool usesBack = false) : name(std::move(n)), log(l), back(usesBack) {}
+  void OnEnter() override { log.push_back(name + " enter"); }
+  void OnCovered() override { log.push_back(name + " covered"); }
+  void OnUncovered() override { log.push_back(name + " uncovered"); }
+  void OnLeave() override { log.push_back(name + " leave"); }
+  void OnKey(const SDL_Event& e) override {
+    if (e.type == SDL_KEYDOWN) log.push_back(name + " key");
+  }
+  bool OnBack() override {
+    log.push_back(name + " back");
+    return back;
+  }
+  std::string name;
+  std::vector<std::string>& log;
+  bool back;
+};
+
+TEST(ScreenStack, ChangesWaitForTheFrameEndAndOnlyTheTopHearsTheKeys) {
+  engine::HeadlessHarness h;
+  ScreenStack stack(h.GetApp());
+  std::vector<std::string> log;
+  stack.SetBottom(std::make_shared<Recorder>("board", log, true));
+  auto menu = std::make_shared<Recorder>("menu", log);
+  stack.Push(menu);
+  EXPECT_EQ(stack.Count(), 1) << "applied at the end of the frame";
+  h.Key(SDLK_d);
+  h.Step();  // the key is handled in this frame, before the push lands
+  EXPECT_EQ(stack.Top(), menu.get());
+  h.Key(SDLK_d);
+  h.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"board enter", "board key", "board covered", "menu enter", "menu key"}));
+
+  // The back key: a screen that does not use it is popped; the bottom one is never.
+  log.clear();
+  h.Key(SDLK_ESCAPE);
+  h.Step();
+  EXPECT_EQ(stack.Count(), 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"menu key", "menu back", "menu leave", "board uncovered"}));
+  log.clear();
+  h.Key(SDLK_ESCAPE);
+  h.Step();
+  EXPECT_EQ(stack.Count(), 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"board key", "board back"}));
+
+  // Popping a screen below the top uncovers nothing.
+  auto first = std::make_shared<Recorder>("first", log), second = std::make_shared<Recorder>("second", log);
+  stack.Push(first);
+  stack.Push(second);
+  h.Step();
+  log.clear();
+  stack.Pop(first.get());
+  h.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"first leave"}));
+  EXPECT_FALSE(stack.IsCovered(*stack.Top()));
+}
+
+}  // namespace
+}  // namespace spider::shell
