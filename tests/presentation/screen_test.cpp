@@ -457,6 +457,19 @@ TEST(Screen, TheFocusFrameNeverCoversAnIndexStaysWithARefusedCardAndGoesWithTheW
   EXPECT_FALSE(s.ui->FocusFrame().ActiveSelf());
 }
 
+// A run let go over two piles that both take it lands on the one it is nearer to.
+TEST(Screen, ADropOverTwoLegalPilesLandsOnTheNearerOne) {
+  for (const auto& [share, expected] : {std::pair{0.3f, 1}, std::pair{0.7f, 2}}) {
+    Screen s(540, 960);
+    s.Load("0: 5s\n1: 6h\n2: 6s\n3: Kd\n4: Kd\n5: Kd\n6: Kd\n7: Kd\n8: Kd\n9: Kd\n");
+    ASSERT_TRUE(s.Settle());
+    const int32_t card = s.CardOn(0, "5s");
+    s.DragCardTo(card, engine::Lerp(s.ui->PileDropPoint(1), s.ui->PileDropPoint(2), share));
+    ASSERT_TRUE(s.Settle());
+    EXPECT_EQ(s.model->FindCard(card)->CurrentPileStay, expected) << share << " of the way to the third pile";
+  }
+}
+
 TEST(Screen, AListenerRemovedDuringAPressIsNotCalledAndOneAddedWaitsForTheNext) {
   Screen s(540, 960);
   XButton b(s.ui->Root(), "btnTest");
