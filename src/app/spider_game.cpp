@@ -4,6 +4,7 @@
 #include <malloc.h>
 #endif
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -115,6 +116,28 @@ T ReadJsonTable(const IResourceStore& store, const std::string& path, T fallback
   }
 }
 
+// What every move, deal, undo and new deal changes: compared each frame, so it allocates
+// nothing unless the position changed.
+struct SaveSignature {
+  std::string map;
+  std::array<int32_t, 7> counters{};
+
+  bool Matches(const GameModel& m) const { return map == m.gameState.NameMap && counters == Counters(m); }
+  void Take(const GameModel& m) {
+    map = m.gameState.NameMap;
+    counters = Counters(m);
+  }
+  static std::array<int32_t, 7> Counters(const GameModel& m) {
+    return {m.MyResult.Moves,
+            m.MyResult.Undo,
+            m.MyResult.PlayScore,
+            m.totalStockDeck,
+            m.totalDealPlayed(),
+            static_cast<int32_t>(m.gameState.moveHistory.size()),
+            static_cast<int32_t>(m.deskData.ListFoundation.size())};
+  }
+};
+
 const char* const kDamagedTitle = "Popup_Save_damaged_title";
 const char* const kDamagedText = "Popup_Save_damaged_text";
 const char* const kSaveFailedTitle = "Popup_Save_failed_title";
@@ -161,8 +184,8 @@ struct SpiderGame::Parts {
   std::unique_ptr<content::RemoteConfig> remote;
 
   // Autosave: the position last written, and how long the current one has held.
-  std::string savedSignature;
-  std::string pendingSignature;
+  SaveSignature savedSignature;
+  SaveSignature pendingSignature;
   double pendingFor = 0;
 
   // The content instances the edges reach by Instance(); last, so they end first.
@@ -548,16 +571,12 @@ void SpiderGame::AutoSave(double dt) {
   auto& p = *parts_;
   if (!p.controller->IsCanHint()) return;  // a move chain is still running
   const GameModel& m = *p.model;
-  std::string signature = m.gameState.NameMap;
-  for (int32_t v : {m.MyResult.Moves, m.MyResult.Undo, m.MyResult.PlayScore, m.totalStockDeck, m.totalDealPlayed(),
-                    static_cast<int32_t>(m.gameState.moveHistory.size()), static_cast<int32_t>(m.deskData.ListFoundation.size())})
-    signature += "/" + std::to_string(v);
-  if (signature == p.savedSignature) {
+  if (p.savedSignature.Matches(m)) {
     p.pendingFor = 0;
     return;
   }
-  if (signature != p.pendingSignature) {
-    p.pendingSignature = std::move(signature);
+  if (!p.pendingSignature.Matches(m)) {
+    p.pendingSignature.Take(m);
     p.pendingFor = 0;
     // An idle loop sleeps until the next second: wake it when the change has settled.
     p.app->Delays().DelayCall(kAutoSaveSettleSeconds + 0.02, [] {});

@@ -1,12 +1,14 @@
 // The screens over the board, in the whole game: a popup takes the keys and stops the clock,
 // the back key closes the top popup only, the bar waits while cards fly, and a settled change
 // wakes a sleeping loop to be saved.
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "app_fixture.h"
 #include "core/game_controller.h"
 #include "profile/file_paths.h"
+#include "support/allocation_counter.h"
 
 namespace spider::app::test {
 namespace {
@@ -117,6 +119,18 @@ TEST_F(ShellTest, ASettledChangeWakesASleepingLoopInTimeForItsSave) {
   }
   EXPECT_NE(read(), before) << "saved";
   EXPECT_GT(idle, 0) << "the loop never slept, so this proves nothing";
+}
+
+// A settled board draws its clock's next second and nothing else changes: the whole game
+// (the auto-save's check included) allocates only for that one text in a second of frames.
+TEST_F(ShellTest, ASecondOfSettledFramesAllocatesOnlyForTheClocksText) {
+  Ready();
+  Step(120);  // the opening deal's save is behind
+  const long before = spider::test::AllocationCount();
+  Step(60);
+  const long allocations = spider::test::AllocationCount() - before;
+  std::printf("allocations in 60 settled frames: %ld\n", allocations);
+  EXPECT_LE(allocations, 12);
 }
 
 }  // namespace
