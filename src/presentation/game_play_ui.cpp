@@ -83,7 +83,6 @@ ArtReader ArtFolderReader(engine::TextureCache& textures, const std::filesystem:
 }
 
 GamePlayUI::GamePlayUI(GamePlayContext ctx, Node& parent) : ctx_(std::move(ctx)) {
-  if (!instance_) instance_ = this;
   rootOwner_ = Node::Create("GamePlayUI");
   rootOwner_->SetParent(&parent);
   root_ = rootOwner_.get();
@@ -131,7 +130,6 @@ GamePlayUI::~GamePlayUI() {
   rootOwner_->SetParent(nullptr);
   if (handCursor_) SDL_FreeCursor(handCursor_);
   if (arrowCursor_) SDL_FreeCursor(arrowCursor_);
-  if (instance_ == this) instance_ = nullptr;
 }
 
 engine::Sprite GamePlayUI::Art(const std::string& name) const { return ctx_.art ? ctx_.art(name) : engine::Sprite{}; }
@@ -302,9 +300,6 @@ void GamePlayUI::BuildButtons() {
     b->SetText(label);
     buttons_.push_back(std::move(b));
   }
-  auto event = [this](const std::string& action) {
-    if (ctx_.events) ctx_.events->LogEvent("ui_action_gameplay", {{"action_gameplay", action}});
-  };
   BindButton("btnHint", "hint", [this] {
     if (actions_) actions_->PressHint();
   });
@@ -328,7 +323,6 @@ void GamePlayUI::BuildButtons() {
     ctx_.sound.PlaySoundFx(TypeSound::sfx_button_click);
     if (actions_) actions_->PressAutoComplete();
   });
-  (void)event;
   Button("btnAutoComplete")->SetActive(false);
 }
 

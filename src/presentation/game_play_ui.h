@@ -65,7 +65,7 @@ struct GamePlayContext {
   // and hands the keys over with HandleKey while the board is on top.
   bool ownsKeys = true;
   // The buttons that open the shell's screens, the back key (Escape) and F11.
-  std::function<void()> onMenu, onSettings, onThemes, onBack, onToggleFullScreen;
+  std::function<void()> onMenu, onSettings, onThemes, onToggleFullScreen;
 };
 
 // One tableau pile: its marker, its glows, its compression flag and its drop collider.
@@ -91,8 +91,6 @@ class GamePlayUI : public IBoardView {
   ~GamePlayUI() override;
   GamePlayUI(const GamePlayUI&) = delete;
   GamePlayUI& operator=(const GamePlayUI&) = delete;
-
-  static GamePlayUI* Instance() { return instance_; }
 
   // Connects to the controller (notifications, the player's actions); the screen takes no
   // input before.
@@ -300,7 +298,6 @@ class GamePlayUI : public IBoardView {
 
   void Update(double dt);
 
-  static inline GamePlayUI* instance_ = nullptr;
   GamePlayContext ctx_;
   GameController* controller_ = nullptr;
   std::unique_ptr<PlayerActions> actions_;

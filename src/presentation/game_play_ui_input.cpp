@@ -150,7 +150,7 @@ void GamePlayUI::LiftRun(int32_t cardId, PointF grab) {
       v->holdT = 0;
       v->shakeT = -1;
     }
-  shadow_->SetActive(!shadowArt_.Empty() || true);
+  shadow_->SetActive(true);  // a plain dark shade stands in for a missing picture
   shadow_->SetAsLastSibling();
   for (int32_t id : liftedRun_)
     if (CardView* v = ViewOf(id)) v->GetNode().SetAsLastSibling();

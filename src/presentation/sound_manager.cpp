@@ -9,19 +9,9 @@
 
 namespace spider::presentation {
 
-SoundManager*& SoundManager::Instance() {
-  static SoundManager* instance = nullptr;
-  return instance;
-}
+SoundManager::SoundManager(engine::Audio& audio) : audio_(audio) {}
 
-SoundManager::SoundManager(engine::Audio& audio) : audio_(audio) {
-  if (!Instance()) Instance() = this;
-}
-
-SoundManager::~SoundManager() {
-  Detach();
-  if (Instance() == this) Instance() = nullptr;
-}
+SoundManager::~SoundManager() { Detach(); }
 
 int SoundManager::LoadClips(const ReadFn& read) {
   return LoadClips(read, [this, &read](const std::string& name) -> std::shared_ptr<engine::MusicClip> {

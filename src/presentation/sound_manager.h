@@ -37,8 +37,6 @@ class SoundManager : public ISoundPlayer {
   SoundManager(const SoundManager&) = delete;
   SoundManager& operator=(const SoundManager&) = delete;
 
-  static SoundManager*& Instance();
-
   // Reads "<name>.wav" for every TypeSound (name as TypeSoundName gives it); answers how many
   // clips decoded.
   int LoadClips(const ReadFn& read);
