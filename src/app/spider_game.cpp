@@ -599,10 +599,29 @@ bool SpiderGame::Frame() { return parts_->app->Frame(); }
 int SpiderGame::Run() {
   engine::App& app = *parts_->app;
   bool framed = false, ready = false, pictured = false;
+  // The latency a player feels: from a release or key the board took to the first frame in
+  // which a card moves, in frames and in the window's clock, and whether the loop slept.
+  int releases = 0, moving = 0;
+  uint64_t releaseFrame = 0, releaseTicks = 0;
+  bool awaitingMotion = false, slept = false;
   for (int frame = 0;; ++frame) {
     if (options_.frames > 0 && frame >= options_.frames) app.RequestQuit();
     if (!app.Frame()) break;
     if (!options_.reportReady) continue;
+    const presentation::GamePlayUI& screen = *parts_->screen;
+    if (awaitingMotion) slept = slept || app.IdleLastFrame();
+    if (screen.Releases() != releases) {
+      releases = screen.Releases();
+      moving = screen.MovingFrames();
+      releaseFrame = app.FrameCount();
+      releaseTicks = SDL_GetTicks64();
+      awaitingMotion = true;
+      slept = false;
+    } else if (awaitingMotion && screen.MovingFrames() != moving) {
+      awaitingMotion = false;
+      std::cout << "latency " << app.FrameCount() - releaseFrame << " frames " << SDL_GetTicks64() - releaseTicks << " ms"
+                << (slept ? " slept" : "") << std::endl;
+    }
     // For the start-up benchmark: the first frame shown, the first in which the board takes
     // a move (after the opening deal of a fresh game), and the first that shows the cards'
     // pictures.

@@ -184,6 +184,10 @@ class GamePlayUI : public IBoardView {
   bool BannerVisible() const;
   int FlightCount() const;
   int FlightsStarted() const { return flightsStarted_; }
+  // For the latency measurements: pointer releases, clicks and keys the board took, and the
+  // frames in which a flying card moved.
+  int Releases() const { return releases_; }
+  int MovingFrames() const { return movingFrames_; }
   std::string HudText() const;
   PoolManager& Pool() const { return *pool_; }
   // The arc of the last completed-run flight: its highest point above the straight line.
@@ -359,6 +363,8 @@ class GamePlayUI : public IBoardView {
   std::vector<SpacingCard> spacingScratch_;
   std::vector<int> padScratch_;
   int flightsStarted_ = 0;
+  int releases_ = 0;
+  int movingFrames_ = 0;
   int stackLimit_ = 1 << 20;  // stacks shown while they arrive at a new deal
   float lastRunArc_ = 0;
   bool dirty_ = true;

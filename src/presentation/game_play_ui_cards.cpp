@@ -437,6 +437,7 @@ int GamePlayUI::StartFlight(Flight flight) {
 
 void GamePlayUI::UpdateFlights(float dt) {
   finished_.clear();
+  bool moved = false;
   for (size_t fi = 0; fi < flights_.size(); ++fi) {
     Flight& f = flights_[fi];
     if (!f.active) continue;
@@ -456,6 +457,7 @@ void GamePlayUI::UpdateFlights(float dt) {
         v->GetNode().SetAsLastSibling();
       }
       const PointF target = f.target == Flight::Target::Slot ? SlotPosition(f.slot) : RestPosition(*v);
+      moved = true;
       if (local >= 1) {
         v->pos = target;
         v->landed = true;
@@ -481,6 +483,7 @@ void GamePlayUI::UpdateFlights(float dt) {
     }
     if (all) finished_.push_back(static_cast<int>(fi));
   }
+  if (moved) ++movingFrames_;
   for (size_t i = 0; i < finished_.size(); ++i) FinishFlight(finished_[i]);
 }
 

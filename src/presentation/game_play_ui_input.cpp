@@ -110,6 +110,7 @@ void GamePlayUI::OnDrag(const engine::PointerEvent& e) {
 
 void GamePlayUI::OnEndDrag(const engine::PointerEvent& e) {
   if (!dragging_) return;
+  ++releases_;
   const PointF p = ToScreen(e.position);
   MoveLifted({p.x + grabOffset_.x, p.y + grabOffset_.y});
   dragging_ = false;
@@ -118,6 +119,7 @@ void GamePlayUI::OnEndDrag(const engine::PointerEvent& e) {
 
 void GamePlayUI::OnClick(const engine::PointerEvent& e) {
   if (inputDisabled_ || !actions_ || dragging_ || e.dragging) return;
+  ++releases_;
   const PointF p = ToScreen(e.position);
   if (pressedStock_ && StockAt(p)) {
     PressStock();
@@ -321,6 +323,7 @@ void GamePlayUI::OnEvent(const SDL_Event& e) {
 
 void GamePlayUI::HandleKey(const SDL_KeyboardEvent& key) {
   if (!key.repeat) HurryOpeningDeal();
+  ++releases_;
   OnKey(key);
 }
 

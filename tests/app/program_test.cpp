@@ -316,5 +316,45 @@ TEST_F(RealWindowTest, ClickThroughADealCloseWithTheCloseButtonAndResume) {
   EXPECT_EQ(next.Model().GetTotalStock(), 4);  // one of the five rows was dealt
 }
 
+// What a player feels in the real window: a key or a click the board takes starts its cards
+// moving on the very next frame, and the loop does not sleep in between. The times are
+// printed for the record; the verdict is in frames.
+TEST_F(RealWindowTest, AKeyOrAClickStartsItsCardsOnTheNextFrame) {
+  Child game = StartGame();
+  const std::string window = WindowOf(game);
+  ASSERT_FALSE(window.empty()) << Read(game.err);
+  const auto reported = [&](const std::string& line) { return Read(game.out).find(line) != std::string::npos; };
+  ASSERT_TRUE(Eventually([&] { return reported("frame\n"); }, 60s)) << Read(game.err);
+  ASSERT_TRUE(Eventually(
+      [&] {
+        X({"mousemove", "--window", window, "270", "557", "click", "1"});
+        return Eventually([&] { return reported("input\n"); }, 1500ms);
+      },
+      60s))
+      << Read(game.err);
+  auto lines = [&] {
+    std::vector<std::string> found;
+    std::istringstream in(Read(game.out));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("latency ", 0) == 0) found.push_back(line);
+    return found;
+  };
+  const size_t before = lines().size();
+  X({"windowfocus", "--sync", window});
+  X({"key", "--window", window, "d"});
+  ASSERT_TRUE(Eventually([&] { return lines().size() > before; }, 30s)) << Read(game.out) << Read(game.err);
+  std::this_thread::sleep_for(1500ms);  // the row lands
+  const size_t afterKey = lines().size();
+  X({"mousemove", "--window", window, "511", "67", "click", "1"});
+  ASSERT_TRUE(Eventually([&] { return lines().size() > afterKey; }, 30s)) << Read(game.out) << Read(game.err);
+  for (const std::string& line : lines()) {
+    std::printf("%s\n", line.c_str());
+    EXPECT_EQ(line.rfind("latency 1 frames ", 0), 0u) << line;
+    EXPECT_EQ(line.find("slept"), std::string::npos) << line;
+  }
+  ASSERT_EQ(Output({SPIDER_X_CLOSE_WINDOW, window}, Env(), folder), "");
+  EXPECT_EQ(Wait(game, 30s), 0) << Read(game.err);
+}
+
 }  // namespace
 }  // namespace spider::app::test
