@@ -110,6 +110,7 @@ GamePlayUI::GamePlayUI(GamePlayContext ctx, Node& parent) : ctx_(std::move(ctx))
 GamePlayUI::~GamePlayUI() {
   // Flights still running land now: their completions must run exactly once.
   LandAllFlights();
+  ReleaseOpeningHold();
   Detach();
   ctx_.app.Routines().Stop(hintRoutine_);
   ctx_.app.Routines().Stop(autoHintRoutine_);

@@ -254,6 +254,7 @@ class GamePlayUI : public IBoardView {
 
   // The opening deal.
   engine::Routine OpeningDeal();
+  void ReleaseOpeningHold();
   void Hurry(int flight);
   engine::Routine StackArrival(int count);
 
@@ -376,6 +377,7 @@ class GamePlayUI : public IBoardView {
   bool inputDisabled_ = false;
   bool covered_ = false;
   bool openingDeal_ = false;
+  InputLock::Token openingHold_;
   float openingPace_ = 1;
   int shownSeconds_ = -1;
   std::string mapLabel_;

@@ -79,6 +79,7 @@ void GamePlayUI::ClearCardViews() {
   ctx_.app.Routines().Stop(winRoutine_);
   ctx_.app.Routines().Stop(openingRoutine_);
   ctx_.app.Routines().Stop(stacksRoutine_);
+  ReleaseOpeningHold();
   winEnded_ = nullptr;
   openingDeal_ = false;
   stackLimit_ = 1 << 20;
@@ -627,13 +628,17 @@ void GamePlayUI::ShakeCard(int32_t cardId) {
 
 void GamePlayUI::LoadUIGamePlay() {
   ApplyLayout();
-  DisableInput(true);
   ResetGamePlay();
   WriteHud();
   ResetRootTime();
   gamePlayed_ = false;
-  if (controller_) controller_->SetCanUseItem(false);
-  BuildBoardViews(true);
+  BuildBoardViews(true);  // clears the old board's views first
+  // The opening deal holds the board through the rules' one lock (which also turns the
+  // board's input off); without rules attached, the board turns it off itself.
+  if (controller_)
+    openingHold_ = controller_->LockInput("opening deal");
+  else
+    DisableInput(true);
   for (CardView* v : pool_->ListCardView()) {
     CardRef card = ctx_.model.FindCard(v->Id);
     if (card && card->Location == CardLocation::InPile) v->motion = CardMotion::Hidden;
@@ -694,13 +699,21 @@ engine::Routine GamePlayUI::OpeningDeal() {
   stacksRoutine_ = ctx_.app.Routines().Start(StackArrival(StockStackCount(ctx_.model.deskData.GetTotalCardOnStock(),
                                                                           std::max(1, ctx_.model.GetTotalPile()))),
                                              *root_);
-  if (controller_) controller_->SetCanUseItem(true);
-  DisableInput(false);
+  if (openingHold_)
+    ReleaseOpeningHold();
+  else
+    DisableInput(false);
   openingDeal_ = false;
   for (int32_t id : flips) {
     if (CardView* v = ViewOf(id)) v->forceBack = false;
     co_await engine::WaitSeconds{0.02 / openingPace_};
   }
+}
+
+void GamePlayUI::ReleaseOpeningHold() {
+  if (!openingHold_) return;
+  openingHold_->Release();
+  openingHold_.reset();
 }
 
 void GamePlayUI::HurryOpeningDeal() {
@@ -746,6 +759,7 @@ engine::Routine GamePlayUI::StackArrival(int count) {
 
 void GamePlayUI::ResumeGame() {
   ctx_.app.Routines().Stop(openingRoutine_);
+  ReleaseOpeningHold();
   openingDeal_ = false;
   ctx_.app.Routines().Stop(stacksRoutine_);
   stackLimit_ = 1 << 20;
