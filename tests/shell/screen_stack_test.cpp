@@ -32,8 +32,8 @@ struct Recorder : IScreen {
 
 TEST(ScreenStack, ChangesWaitForTheFrameEndAndOnlyTheTopHearsTheKeys) {
   engine::HeadlessHarness h;
+  std::vector<std::string> log;  // outlives the stack, whose end tells its screens they leave
   ScreenStack stack(h.GetApp());
-  std::vector<std::string> log;
   stack.SetBottom(std::make_shared<Recorder>("board", log, true));
   auto menu = std::make_shared<Recorder>("menu", log);
   stack.Push(menu);
