@@ -43,14 +43,15 @@ std::string Duration(int32_t seconds) {
 
 }  // namespace
 
-// A popup on the screen stack: the back key closes it, Enter or Space takes its primary button.
+// A popup on the screen stack: the back key does what its close button does (nothing, for a
+// popup without one), Enter or Space takes its primary button.
 class BasicPopups::Screen : public shell::IScreen {
  public:
   Screen(BasicPopups& popups, engine::Node* node) : popups_(popups), node_(node) {}
-  std::function<void()> primary;
+  std::function<void()> primary, close;
 
   bool OnBack() override {
-    popups_.Close(node_);
+    if (close && popups_.IsOpen(node_)) close();
     return true;
   }
   void OnKey(const SDL_Event& e) override {
@@ -166,6 +167,10 @@ bool BasicPopups::FindButton(const std::string& label, Vec2& world) const {
   return false;
 }
 
+bool BasicPopups::IsOpen(const engine::Node* which) const {
+  return std::any_of(open_.begin(), open_.end(), [which](const Open& o) { return o.node.get() == which; });
+}
+
 void BasicPopups::Close(engine::Node* which) {
   auto it = std::find_if(open_.begin(), open_.end(), [which](const Open& o) { return o.node.get() == which; });
   if (it == open_.end()) return;
@@ -241,7 +246,8 @@ void BasicPopups::Show(const std::string& title, const std::string& text, std::v
     auto& label = art::AddText(node, "Label", b.label, art::kButtonSize, Color::White(), {buttonWidth - 24, kButtonHeight}, {0, 0});
     label.wrap = false;
     auto press = [this, alive, popupNode, fn = b.onClick] {
-      if (alive.expired()) return;
+      // Once only: a second press in the frame that closed it finds it gone.
+      if (alive.expired() || !IsOpen(popupNode)) return;
       if (onButtonSound) onButtonSound();
       // Closed first: the action may open the next popup or start the next deal.
       Close(popupNode);
@@ -261,12 +267,14 @@ void BasicPopups::Show(const std::string& title, const std::string& text, std::v
     auto& button = close.AddComponent<engine::Button>();
     button.normalColor = disc.color;
     art::AddText(close, "Label", "\u2715", art::kBodySize, art::kMutedInk, {80, 80}, {0, 0}).wrap = false;
-    button.onClick.Connect([this, alive, popupNode, onClose] {
-      if (alive.expired()) return;
+    auto closeIt = [this, alive, popupNode, onClose] {
+      if (alive.expired() || !IsOpen(popupNode)) return;
       if (onButtonSound) onButtonSound();
       Close(popupNode);
       if (onClose) onClose();
-    });
+    };
+    screen->close = closeIt;
+    button.onClick.Connect(std::move(closeIt));
   }
 
   panel.SetScale(0.92f);

@@ -75,6 +75,7 @@ class BasicPopups : public IPopups {
   void Show(const std::string& title, const std::string& text, std::vector<Button> buttons, bool closable,
             std::function<void()> onClose, std::vector<std::pair<std::string, std::string>> rows = {});
   void Close(engine::Node* which);
+  bool IsOpen(const engine::Node* which) const;
   void FitCanvas();
 
   engine::App& app_;

@@ -98,7 +98,10 @@ GamePlayUI::GamePlayUI(GamePlayContext ctx, Node& parent) : ctx_(std::move(ctx))
   update_ = ctx_.app.onUpdate.Connect([this](double dt) { Update(dt); });
   event_ = ctx_.app.onEvent.Connect([this](const SDL_Event& e) { OnEvent(e); });
   resize_ = ctx_.app.onResize.Connect([this](Vec2) { layoutPending_ = true; });
-  motion_ = ctx_.app.WatchMotion([this] { return dirty_ || artDueIn_ > 0 || HasPendingKey() || IsAnimating(); });
+  // Waiting keys count only once the board is free to take them: under a long hold (the win)
+  // they must not keep the loop drawing.
+  motion_ = ctx_.app.WatchMotion(
+      [this] { return dirty_ || artDueIn_ > 0 || (HasPendingKey() && !BoardLocked() && !covered_) || IsAnimating(); });
   if (!ctx_.app.Config().headless) {
     handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -369,7 +372,8 @@ void GamePlayUI::Attach(GameController& controller) {
                        }));
   connections_.push_back(controller.OnEndGame.Connect([this] {
                          Button("btnAutoComplete")->SetActive(false);
-                         // Nothing is left to focus on a won board.
+                         // Nothing is left to focus on, or to play, on a won board.
+                         DropPendingKeys();
                          focusShown_ = false;
                          focus_->SetActive(false);
                          PlaceHud();
@@ -761,6 +765,7 @@ void GamePlayUI::SetCovered(bool covered) {
   if (covered == covered_) return;
   covered_ = covered;
   if (covered) {
+    DropPendingKeys();  // meant for the board as it was before the popup
     // A run held by the mouse or the keyboard goes home: the player's attention has moved.
     if (liftedCard_ >= 0 && (dragging_ || liftedByKeyboard_)) CancelLift();
     StopAllHint();
@@ -769,8 +774,9 @@ void GamePlayUI::SetCovered(bool covered) {
 
 void GamePlayUI::DisableInput(bool disabled) {
   inputDisabled_ = disabled;
-  // The bar's panels (menu, settings, themes) wait for the board as the cards do.
-  barLayer_->GetComponent<engine::Group>()->interactable = !disabled;
+  // The bar's panels (menu, settings, themes) wait for the board as the cards do; a won board
+  // stays held until the next deal, which the menu offers.
+  barLayer_->GetComponent<engine::Group>()->interactable = !disabled || ctx_.model.IsWinGame();
   if (disabled && liftedCard_ >= 0 && !liftedByKeyboard_ && !dragging_) pressedCard_ = -1;
 }
 

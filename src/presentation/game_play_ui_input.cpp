@@ -323,7 +323,6 @@ void GamePlayUI::OnEvent(const SDL_Event& e) {
 
 void GamePlayUI::HandleKey(const SDL_KeyboardEvent& key) {
   if (!key.repeat) HurryOpeningDeal();
-  ++releases_;
   OnKey(key);
 }
 
@@ -377,7 +376,7 @@ void GamePlayUI::QueueKey(SDL_Keycode sym, bool ctrl) {
 
 void GamePlayUI::RunPendingKeys() {
   // One key may lock the board again (a drop, a deal): the rest wait for that to end.
-  while (keyCount_ > 0 && !BoardLocked() && controller_ && actions_) {
+  while (keyCount_ > 0 && !BoardLocked() && !covered_ && controller_ && actions_) {
     const QueuedKey key = keyQueue_[keyHead_];
     keyHead_ = (keyHead_ + 1) % kKeyQueue;
     --keyCount_;
@@ -386,6 +385,7 @@ void GamePlayUI::RunPendingKeys() {
 }
 
 void GamePlayUI::RunKey(SDL_Keycode sym, bool ctrl) {
+  ++releases_;
   if (ctrl && sym == SDLK_z) {
     if (liftedByKeyboard_) CancelLift();
     Button("btnUndo")->Press();

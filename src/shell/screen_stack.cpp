@@ -71,10 +71,13 @@ void ScreenStack::Remove(const IScreen* screen) {
 
 void ScreenStack::OnEvent(const SDL_Event& e) {
   if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP && e.type != SDL_TEXTINPUT) return;
+  // A screen an earlier event of this frame opened or closed takes this one already.
+  ApplyChanges();
   if (IScreen* top = Top()) top->OnKey(e);
 }
 
 void ScreenStack::OnBack() {
+  ApplyChanges();
   IScreen* top = Top();
   if (!top || top->OnBack()) return;
   if (screens_.size() > 1) Pop(top);

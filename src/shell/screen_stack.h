@@ -32,8 +32,9 @@ class IScreen {
   virtual bool OnBack() { return false; }
 };
 
-// The stack of screens. Pushes and pops asked for during a frame are applied at its end,
-// after everything the frame ran, so a key's handler never sees the stack change under it.
+// The stack of screens. Pushes and pops asked for during a frame are applied at its end, or
+// before the next key of the frame is routed, never while a handler runs: a key's handler
+// never sees the stack change under it, and the next key goes to the screen it opened.
 class ScreenStack {
  public:
   explicit ScreenStack(engine::App& app);

@@ -9,6 +9,7 @@
 #include "core/game_controller.h"
 #include "profile/file_paths.h"
 #include "support/allocation_counter.h"
+#include "support/board_text.h"
 
 namespace spider::app::test {
 namespace {
@@ -22,6 +23,13 @@ class ShellTest : public AppTest {
     e.key.state = SDL_PRESSED;
     SDL_PushEvent(&e);
     Step();
+  }
+  void PushKey(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
   }
   SpiderGame& Ready() {
     SpiderGame& g = Start();
@@ -91,6 +99,71 @@ TEST_F(ShellTest, TheBarsPanelsWaitWhileCardsFly) {
   Click(g.Screen().ButtonPoint("btnPause"));
   Step(2);
   EXPECT_EQ(g.Popups().OpenCount(), 1) << "and works once the board is free";
+}
+
+// A key pressed before a popup opens, or in the frame that opens it, never plays on the board
+// under it; two presses in the frame that closes a popup take its button once.
+TEST_F(ShellTest, KeysNeverReachTheBoardUnderAPopupAndAPopupTakesOnePress) {
+  SpiderGame& g = Ready();
+  const int32_t stock = g.Model().GetTotalStock();
+  Click(g.Screen().StockTouchPoint());
+  ASSERT_TRUE(g.Controller().IsInputLocked());
+  Key(SDLK_d);  // waits for the row
+  g.Popups().ShowChoice("Waiting", "", {{"Btn_continue", nullptr}});
+  Step(200);
+  EXPECT_EQ(g.Model().GetTotalStock(), stock - 1) << "the waiting D dealt under the popup";
+  Key(SDLK_ESCAPE);
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(g.Popups().OpenCount(), 0);
+
+  PushKey(SDLK_ESCAPE);  // the quit question, and a D in the same frame
+  PushKey(SDLK_d);
+  Step();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(g.Popups().OpenCount(), 1);
+  EXPECT_EQ(g.Model().GetTotalStock(), stock - 1) << "D reached the board past the quit question";
+  Key(SDLK_ESCAPE);
+  Step(2);
+
+  int taken = 0;
+  g.Popups().ShowChoice("Once", "", {{"Btn_continue", [&taken] { ++taken; }}});
+  Step(2);
+  PushKey(SDLK_RETURN);
+  PushKey(SDLK_RETURN);
+  Step(3);
+  EXPECT_EQ(taken, 1);
+}
+
+// The result of a won deal has no close button, so the back key leaves it up (the board
+// behind it is held until the next deal); a key pressed during the win is dropped, and the
+// loop sleeps under the result; Enter deals the next.
+TEST_F(ShellTest, TheResultOfAWinStaysUntilTheNextDealAndTheLoopSleepsUnderIt) {
+  SpiderGame& g = Ready();
+  g.Model().SetDeskData(spider::test::BoardFromText("0: Ks Qs Js Ts 9s 8s 7s 6s 5s 4s 3s 2s\n1: As\nF: s s s s s s s\n"));
+  g.Screen().ResumeGame();
+  ASSERT_TRUE(Settle());
+  Click(g.Screen().CardTouchPoint(g.Model().deskData.ListPile[1].ListCardInPile.back()->ID));
+  Step(40);
+  Key(SDLK_RIGHT);  // during the winning run
+  for (int i = 0; i < 600 && g.Popups().OpenCount() == 0; ++i) Step();
+  ASSERT_EQ(g.Popups().OpenCount(), 1);
+  Step(30);
+  Key(SDLK_ESCAPE);
+  Step(2);
+  EXPECT_EQ(g.Popups().OpenCount(), 1) << "the back key took the result away";
+  EXPECT_EQ(g.Screen().PendingKeys(), 0);
+  int idle = 0;
+  for (int i = 0; i < 120; ++i) {
+    Step();
+    idle += g.GetApp().IdleLastFrame() ? 1 : 0;
+  }
+  EXPECT_GT(idle, 0) << "the loop never sleeps under the result";
+  const int32_t deals = g.Model().totalDealPlayed();
+  Key(SDLK_RETURN);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(g.Popups().OpenCount(), 0);
+  EXPECT_EQ(g.Model().totalDealPlayed(), deals + 1);
+  EXPECT_FALSE(g.Model().IsWinGame());
 }
 
 // The save is written half a second after a change has settled; a loop that sleeps meanwhile

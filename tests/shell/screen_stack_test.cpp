@@ -1,4 +1,4 @@
-// The screen stack: changes wait for the end of the frame, only the top screen hears the keys
+// The screen stack: changes wait until no handler runs, only the top screen hears the keys
 // and the back key, and every screen learns when it is covered and uncovered.
 #include <gtest/gtest.h>
 
@@ -36,13 +36,13 @@ TEST(ScreenStack, ChangesWaitForTheFrameEndAndOnlyTheTopHearsTheKeys) {
   ScreenStack stack(h.GetApp());
   stack.SetBottom(std::make_shared<Recorder>("board", log, true));
   auto menu = std::make_shared<Recorder>("menu", log);
-  stack.Push(menu);
-  EXPECT_EQ(stack.Count(), 1) << "applied at the end of the frame";
-  h.Key(SDLK_d);
-  h.Step();  // the key is handled in this frame, before the push lands
-  EXPECT_EQ(stack.Top(), menu.get());
   h.Key(SDLK_d);
   h.Step();
+  stack.Push(menu);
+  EXPECT_EQ(stack.Count(), 1) << "not while a handler runs";
+  h.Key(SDLK_d);  // the next key already goes to the screen asked for before it
+  h.Step();
+  EXPECT_EQ(stack.Top(), menu.get());
   EXPECT_EQ(log, (std::vector<std::string>{"board enter", "board key", "board covered", "menu enter", "menu key"}));
 
   // The back key: a screen that does not use it is popped; the bottom one is never.
