@@ -113,6 +113,7 @@ class GameController {
   // animations (the opening deal).
   InputLock::Token LockInput(const char* what) { return input_.Take(what); }
   bool IsInputLocked() const { return input_.IsLocked(); }
+  int InputHolds() const { return input_.Holds(); }
 
   // Wraps a continuation so that it does nothing once the board has been retired or replaced
   // (a new deal or a load): flights of the old board may still land after it.

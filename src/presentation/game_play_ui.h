@@ -255,6 +255,7 @@ class GamePlayUI : public IBoardView {
   // The opening deal.
   engine::Routine OpeningDeal();
   void ReleaseOpeningHold();
+  void ReleaseLiftHold();
   void Hurry(int flight);
   engine::Routine StackArrival(int count);
 
@@ -389,6 +390,7 @@ class GamePlayUI : public IBoardView {
   PointF grabOffset_;
   PointF liftedFrom_;
   bool liftedByKeyboard_ = false;
+  InputLock::Token liftHold_;  // a run held by the mouse or lifted from the keyboard
   int32_t pressedCard_ = -1;
   bool pressedStock_ = false;
   bool dragging_ = false;

@@ -66,6 +66,8 @@ void GamePlayUI::ReleaseBoardViews() {
   liftedCard_ = pressedCard_ = -1;
   liftedRun_.clear();
   dragging_ = false;
+  liftedByKeyboard_ = false;
+  ReleaseLiftHold();
   if (shadow_) shadow_->SetActive(false);
 }
 

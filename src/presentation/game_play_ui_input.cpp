@@ -95,7 +95,7 @@ void GamePlayUI::OnPointerDown(const engine::PointerEvent& e) {
 void GamePlayUI::OnBeginDrag(const engine::PointerEvent& e) {
   if (pressedCard_ < 0 || inputDisabled_ || !controller_) return;
   if (!controller_->IsCanDragCard(pressedCard_)) return;
-  controller_->SetCanUseItem(false);
+  liftHold_ = controller_->LockInput("lift");
   controller_->ResetTimeInteractGame();
   dragging_ = true;
   LiftRun(pressedCard_, ToScreen(e.position));
@@ -205,7 +205,15 @@ std::vector<int32_t> GamePlayUI::PilesUnderLifted() const {
   return piles;
 }
 
+void GamePlayUI::ReleaseLiftHold() {
+  if (!liftHold_) return;
+  liftHold_->Release();
+  liftHold_.reset();
+}
+
 void GamePlayUI::DropLifted(const std::vector<int32_t>& piles) {
+  // The drop is a move of its own, which takes the board again.
+  ReleaseLiftHold();
   ShowTargets(false);
   shadow_->SetActive(false);
   const int32_t card = liftedCard_;
@@ -231,7 +239,6 @@ void GamePlayUI::DropLifted(const std::vector<int32_t>& piles) {
   // Refused: the run slides home and gives a short shake.
   liftedCard_ = -1;
   liftedRun_.clear();
-  controller_->SetCanUseItem(true);
   Flight f;
   f.cards = run;
   f.duration = 0.2f;
@@ -251,7 +258,7 @@ void GamePlayUI::CancelLift() {
   liftedRun_.clear();
   liftedByKeyboard_ = false;
   dragging_ = false;
-  if (controller_) controller_->SetCanUseItem(true);
+  ReleaseLiftHold();
   if (run.empty()) return;
   Flight f;
   f.cards = run;
@@ -328,11 +335,9 @@ void GamePlayUI::HandleKey(const SDL_KeyboardEvent& key) {
 
 void GamePlayUI::UpdateCursor(PointF p) {
   if (!handCursor_ || !arrowCursor_) return;
-  bool hand = false;
-  if (!inputDisabled_ && controller_) {
-    if (dragging_) {
-      hand = true;
-    } else if (StockAt(p)) {
+  bool hand = dragging_;
+  if (!dragging_ && !inputDisabled_ && controller_) {
+    if (StockAt(p)) {
       hand = true;
     } else if (int32_t id = CardAt(p); id >= 0) {
       hand = controller_->IsCanDragCard(id);
@@ -363,7 +368,12 @@ void GamePlayUI::OnKey(const SDL_KeyboardEvent& key) {
   RunKey(sym, ctrl);
 }
 
-bool GamePlayUI::BoardLocked() const { return inputDisabled_ || dragging_ || (controller_ && controller_->IsInputLocked()); }
+// A keyboard lift holds the board for everything but its own keys.
+bool GamePlayUI::BoardLocked() const {
+  if (dragging_) return true;
+  if (!controller_) return inputDisabled_;
+  return controller_->InputHolds() > (liftHold_ && liftedByKeyboard_ ? 1 : 0);
+}
 
 void GamePlayUI::QueueKey(SDL_Keycode sym, bool ctrl) {
   if (keyCount_ == kKeyQueue) {
@@ -447,8 +457,8 @@ void GamePlayUI::RunKey(SDL_Keycode sym, bool ctrl) {
     actions_->TapCard(id);  // a face-up card that cannot move: the pile's spacing toggles
     return;
   }
-  controller_->SetCanUseItem(false);
   liftedByKeyboard_ = true;
+  liftHold_ = controller_->LockInput("lift");
   LiftRun(id, {});
   keyTargetPile_ = focusPile_;
   CardView* v = ViewOf(id);
