@@ -73,6 +73,19 @@ class AppTest : public ::testing::Test {
       Step(15);
     }
   }
+  // A key as the player presses it; Key also runs the frame that handles it.
+  void PushKey(SDL_Keycode key, bool ctrl = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = ctrl ? KMOD_LCTRL : KMOD_NONE;
+    e.key.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+  }
+  void Key(SDL_Keycode key, bool ctrl = false) {
+    PushKey(key, ctrl);
+    Step();
+  }
   // A click on the stock: a row is dealt.
   void DealFromStock() {
     ASSERT_TRUE(Settle());

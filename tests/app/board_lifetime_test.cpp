@@ -19,15 +19,6 @@ constexpr const char* kOneMoveFromTheWin = "0: Ks Qs Js Ts 9s 8s 7s 6s 5s 4s 3s 
 
 class BoardLifetimeTest : public AppTest {
  protected:
-  void Key(SDL_Keycode key, bool ctrl = false) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    e.key.keysym.mod = ctrl ? KMOD_LCTRL : KMOD_NONE;
-    e.key.state = SDL_PRESSED;
-    SDL_PushEvent(&e);
-    Step();
-  }
   int CelebrationPieces() {
     engine::Node* root = game->GetApp().SceneRoot("Celebration");
     int pieces = 0;

@@ -16,21 +16,6 @@ namespace {
 
 class ShellTest : public AppTest {
  protected:
-  void Key(SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    e.key.state = SDL_PRESSED;
-    SDL_PushEvent(&e);
-    Step();
-  }
-  void PushKey(SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    e.key.state = SDL_PRESSED;
-    SDL_PushEvent(&e);
-  }
   SpiderGame& Ready() {
     SpiderGame& g = Start();
     CloseNotices();
