@@ -378,7 +378,6 @@ void App::Post(std::function<void()> fn) {
   }
 }
 
-void App::StayAwake(double seconds) { awakeUntil_ = std::max(awakeUntil_, time_ + seconds); }
 
 Connection App::WatchMotion(std::function<bool()> moving) {
   if (!moving) return {};
@@ -388,7 +387,7 @@ Connection App::WatchMotion(std::function<bool()> moving) {
 }
 
 bool App::Busy(bool hadEvents) const {
-  if (hadEvents || quit_ || !changes_.empty() || time_ < awakeUntil_) return true;
+  if (hadEvents || quit_ || !changes_.empty()) return true;
   if (tweens_.ActiveCount() > 0 || http_.Running() > 0) return true;
   bool moving = false;
   motionWatch_.Raise(moving);

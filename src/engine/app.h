@@ -133,8 +133,6 @@ class App {
   // One frame; false once quit was asked for.
   bool Frame();
   void RequestQuit();
-  // Keeps the loop drawing every frame for this long.
-  void StayAwake(double seconds);
   // Views that move themselves each frame (outside the tweens and routines) answer here
   // whether they are moving. The loop asks after the frame's work, so motion started anywhere
   // in a frame (an input handler, a delayed call, a routine) keeps the next frame awake.
@@ -230,7 +228,6 @@ class App {
   bool idle_ = false;
   int trailingDraws_ = 0;
   bool drawRequested_ = false;
-  double awakeUntil_ = 0.0;
   double lastSleep_ = 0.0;
   double lastDrawTime_ = 0.0;
   Uint32 wakeEvent_ = 0;
