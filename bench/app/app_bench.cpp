@@ -288,7 +288,7 @@ void BM_HundredDealsMemory(benchmark::State& state) {
       game.Controller().RequestLoadNewDeal();
       for (int i = 0; i < 600; ++i) {
         game.Frame();
-        if (!game.Screen().IsInputDisabled() && !game.Screen().IsAnimating() && game.Controller().IsCanHint()) break;
+        if (!game.Controller().IsInputLocked() && !game.Screen().IsAnimating()) break;
       }
       if (deal == 10) rss10 = StatusKb("VmRSS:");
     }

@@ -38,7 +38,6 @@ struct Game : InstantPorts {
   Game() : model(preferences, {}), controller(model, QuietPorts()), actions(controller, board, quietSound) {
     SetLogSink([](LogLevel, std::string_view) {});
     controller.LoadListCard(Deal(), "bench");
-    controller.SetCanUseItem(true);
   }
   ControllerPorts QuietPorts() {
     ControllerPorts ports = Ports();
@@ -93,7 +92,6 @@ void MidGame(Game& game) {
   RandomSource random(2026);
   StageModeUtilities deals(random);
   game.model.SetDeskData(deals.GenCardByMode(4, 8, 5));
-  game.controller.SetCanUseItem(true);
   for (int step = 0; step < 40; ++step) {
     bool moved = false;
     for (int tries = 0; tries < 50 && !moved; ++tries) {
@@ -115,7 +113,6 @@ void BM_HintFreshDeal(benchmark::State& state) {
   RandomSource random(7);
   StageModeUtilities deals(random);
   game.model.SetDeskData(deals.GenCardByMode(4, 8, 5));
-  game.controller.SetCanUseItem(true);
   for (auto _ : state) game.controller.RequestHint();
 }
 BENCHMARK(BM_HintFreshDeal);
@@ -136,7 +133,6 @@ void BM_HintStuckBoard(benchmark::State& state) {
     list[p + 10] = 12 * 4 + 2;  // under a King of hearts
   }
   game.controller.LoadListCard(list, "stuck");
-  game.controller.SetCanUseItem(true);
   for (auto _ : state) game.controller.RequestHint();
 }
 BENCHMARK(BM_HintStuckBoard);

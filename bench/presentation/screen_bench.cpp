@@ -70,7 +70,7 @@ struct Board {
     Settle();
   }
   bool Settled() const {
-    return !ui->IsAnimating() && harness->GetApp().Delays().Pending() == 0 && !ui->IsInputDisabled();
+    return !ui->IsAnimating() && harness->GetApp().Delays().Pending() == 0 && !controller->IsInputLocked();
   }
   void Settle() {
     for (int i = 0; i < 1200 && !Settled(); ++i) harness->Step();

@@ -541,11 +541,9 @@ void SpiderGame::StartBoard() {
   if (p.model->isHaveMap()) {
     resumed_ = true;
     p.screen->ResumeGame();
-    p.controller->SetCanUseItem(true);
     return;
   }
   p.controller->RequestLoadNewDeal();
-  p.controller->SetCanUseItem(true);
 }
 
 void SpiderGame::Hook() {
@@ -629,7 +627,7 @@ int SpiderGame::Run() {
       framed = true;
       std::cout << "frame" << std::endl;
     }
-    if (!ready && !parts_->screen->IsInputDisabled() && parts_->controller->IsCanHint() && parts_->popups->OpenCount() == 0) {
+    if (!ready && !parts_->controller->IsInputLocked() && parts_->popups->OpenCount() == 0) {
       ready = true;
       std::cout << "input" << std::endl;
     }

@@ -120,6 +120,12 @@ void GameController::RequestAutoHint() {
   ports_.board->ShowAutoHintCard(list);
 }
 
+void GameController::AdvanceDealClock(double seconds) {
+  if (model_.IsWinGame()) return;
+  UpdateTimeInteractGame(static_cast<float>(seconds));
+  model_.MyResult.Time += seconds;
+}
+
 void GameController::UpdateTimeInteractGame(float deltaTime) {
   if (model_.IsWinGame() || ports_.board->IsHintPlaying() || model_.UsingAutoComplete) {
     ResetTimeInteractGame();

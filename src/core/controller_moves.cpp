@@ -81,7 +81,6 @@ void GameController::RequestMoveCardKToFoundation(int32_t idPile) {
   PileData* pile = model_.GetPileDataOnDeck(idPile);
   if (!pile || !pile->IsPackList()) return;
   auto hold = LockInput("completed run");
-  model_.isCanRedo = false;
 
   const auto& slots = model_.deskData.ListFoundation;
   const auto freeSlot = std::find_if(slots.begin(), slots.end(), [](const Foundation& f) { return f.ListCard.empty(); });

@@ -7,10 +7,7 @@ namespace spider {
 void GameController::RequestCheckCompletedGame() { DoComplete(model_.IsWinGame()); }
 
 void GameController::DoComplete(bool isComplete) {
-  if (!isComplete) {
-    model_.isCanRedo = true;
-    return;
-  }
+  if (!isComplete) return;
   OnEndGame.Raise();
   // The board stays locked until the next one; auto-complete, if it ran, ends here.
   if (!winHold_) winHold_ = LockInput("win");
@@ -21,7 +18,6 @@ void GameController::DoComplete(bool isComplete) {
   model_.SetTotalDealWin(model_.totalDealWin() + 1);
   if (ports_.application) ports_.application->AddRuleNumberSuit(model_.typeMap);
   OnBlockPannel.Raise(true);
-  model_.isCanRedo = false;
   model_.CaculateFinalScore();
   OnUpdateResultUser.Raise(model_.MyResult);
 

@@ -141,7 +141,6 @@ void GameController::FinishShuffle(const InputLock::Token& hold) {
     }
   }
   RecheckActiveAutoComplete();
-  Log("DisableInput = false");
   RecheckStuck(true);
   hold->Release();
 }

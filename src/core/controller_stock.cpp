@@ -15,7 +15,6 @@ void GameController::RequestClickOnStockCard(const std::function<void(const std:
     hold->Release();
     return;
   }
-  model_.isCanHint = false;
 
   std::vector<CardRef> dealt;
   auto& stock = model_.GetStockData().ListCardInStock;

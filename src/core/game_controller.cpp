@@ -50,6 +50,7 @@ void GameController::OnBoardReplaced() {
   ++boardGeneration_;
   ports_.scheduler->CancelOwner(this);
   input_.Reset();
+  model_.ListPileUsing.clear();
   autoCompleteHold_.reset();
   winHold_.reset();
 }
@@ -63,7 +64,6 @@ void GameController::RetireBoard() {
 
 void GameController::OnInputLockChange(bool locked) {
   ports_.board->SetBoardInputEnabled(!locked);
-  SetCanUseItem(!locked);
 }
 
 Action GameController::ForThisBoard(Action action) {

@@ -102,11 +102,9 @@ class GameController {
   Signal<> OnRenewNotifyTheme;
   Signal<LocalDateTime> OnUnlockDailyChallenge;
 
-  // Interaction flags: hint and undo work only while both are set, and never while an
-  // action holds the input lock.
-  bool IsCanHint() const { return model_.isCanHint && !input_.IsLocked(); }
-  bool IsCanRedo() const { return model_.isCanRedo && !input_.IsLocked(); }
-  void SetCanUseItem(bool canUse) { model_.isCanHint = model_.isCanRedo = canUse; }
+  // Hint and undo: refused while anything holds the input lock.
+  bool IsCanHint() const { return !input_.IsLocked(); }
+  bool IsCanRedo() const { return !input_.IsLocked(); }
 
   // Board input and the item buttons are off while any hold is taken (input_lock.h). The
   // player's actions take one for their whole flight; the screen may take one for its own
@@ -221,6 +219,10 @@ class GameController {
   void RequestAutoHint();
   void UpdateTimeInteractGame(float deltaTime);
   void ResetTimeInteractGame();
+  // The deal's clock and the idle watcher, while the board is in front of the player (the
+  // screen does not call it while another screen covers the board). It stops with the last
+  // completed run, before any celebration.
+  void AdvanceDealClock(double seconds);
   // The completed-run candidate for a card, else its longer-run candidate.
   std::optional<StepData> GetBestStepCanMove(int32_t idCard) const;
   bool IsShowedHintAfk = false;

@@ -161,8 +161,6 @@ class GameModel {
   bool isPotrait = true;
 
   std::map<std::string, int32_t> items;
-  bool isCanHint = false;
-  bool isCanRedo = true;
   GameState gameState;
   float TimeInteractGame = 0;
 

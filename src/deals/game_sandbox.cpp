@@ -33,7 +33,6 @@ GameSandbox::Replay GameSandbox::Play(const DeckData& start, const std::vector<s
   model_.ReplaceDeckData(start.DeepCopy(), true);
   model_.ResetScore();
   model_.isUnrestrictedDeal = rule == solver::DealRule::Unrestricted;
-  controller_.SetCanUseItem(true);
   board_.inputEnabled = true;
   for (const auto& m : moves) {
     if (model_.IsWinGame()) {

@@ -101,7 +101,7 @@ GamePlayUI::GamePlayUI(GamePlayContext ctx, Node& parent) : ctx_(std::move(ctx))
   // Waiting keys count only once the board is free to take them: under a long hold (the win)
   // they must not keep the loop drawing.
   motion_ = ctx_.app.WatchMotion(
-      [this] { return dirty_ || artDueIn_ > 0 || (HasPendingKey() && !BoardLocked() && !covered_) || IsAnimating(); });
+      [this] { return dirty_ || artDueIn_ > 0 || (HasPendingKey() && !KeysWait() && !covered_) || IsAnimating(); });
   if (!ctx_.app.Config().headless) {
     handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -414,7 +414,6 @@ void GamePlayUI::ApplyLayout() {
   const bool changed = screen.x != layout_.width || screen.y != layout_.height || left != layout_.leftHanded;
   layout_ = ComputeBoardLayout(screen.x, screen.y, left);
   laidOutFor_ = screen;
-  ctx_.model.isPotrait = layout_.portrait;
   // Cutting the pictures at a new size takes a decode: while the window is being resized the
   // board keeps the pictures it has, drawn scaled, and cuts new ones once the size holds still.
   const bool resizing = artCardW_ > 0 && bgSize_.x > 0 && (layout_.cardW != artCardW_ || screen != bgSize_);
@@ -705,17 +704,17 @@ std::string GamePlayUI::HudText() const {
 void GamePlayUI::Update(double dt) {
   const Vec2 screen = ctx_.app.ScreenSize();
   if (layoutPending_ || screen != laidOutFor_) ApplyLayout();
-  // The clock stops with the last completed run, before any celebration.
-  if (IsGameStarted && !covered_ && controller_ && !ctx_.model.IsWinGame()) {
-    controller_->UpdateTimeInteractGame(static_cast<float>(dt));
+  if (controller_) {
+    controller_->UpdateTimePlayGame(static_cast<float>(dt));
     const double before = ctx_.model.MyResult.Time;
-    ctx_.model.MyResult.Time += dt;
-    if (ctx_.model.gameState.IsStageMode())
-      UpdateStageTime(before, ctx_.model.MyResult.Time);
-    else
-      WriteTime();
+    if (IsGameStarted && !covered_) controller_->AdvanceDealClock(dt);
+    if (ctx_.model.MyResult.Time != before) {
+      if (ctx_.model.gameState.IsStageMode())
+        UpdateStageTime(before, ctx_.model.MyResult.Time);
+      else
+        WriteTime();
+    }
   }
-  if (controller_) controller_->UpdateTimePlayGame(static_cast<float>(dt));
   ShowCardsOncePicturesAreIn(dt);
   if (artDueIn_ > 0) {
     artDueIn_ -= dt;
@@ -772,8 +771,8 @@ void GamePlayUI::SetCovered(bool covered) {
   }
 }
 
-void GamePlayUI::DisableInput(bool disabled) {
-  inputDisabled_ = disabled;
+void GamePlayUI::SetBoardInputEnabled(bool enabled) {
+  const bool disabled = !enabled;
   // The bar's panels (menu, settings, themes) wait for the board as the cards do; a won board
   // stays held until the next deal, which the menu offers.
   barLayer_->GetComponent<engine::Group>()->interactable = !disabled || ctx_.model.IsWinGame();

@@ -98,7 +98,7 @@ class GamePlayUI : public IBoardView {
   void Detach();
 
   // ---- the board port ----
-  void SetBoardInputEnabled(bool enabled) override { DisableInput(!enabled); }
+  void SetBoardInputEnabled(bool enabled) override;
   void ShowBoardText(const std::string& text, float seconds) override;
   void CloseBoardText() override;
   void ShowMapLabel(const std::string& label) override { mapLabel_ = label; }
@@ -135,8 +135,6 @@ class GamePlayUI : public IBoardView {
   bool Covered() const { return covered_; }
   // A key for the board (from the screen stack, when it owns the keys).
   void HandleKey(const SDL_KeyboardEvent& key);
-  void DisableInput(bool disabled);
-  bool IsInputDisabled() const { return inputDisabled_; }
   // The opening deal is under way; a click, a touch or a key hurries it to the end (the
   // cards fly the rest of their way at once, quickly, instead of one group after another).
   bool IsDealingOpening() const { return openingDeal_; }
@@ -274,8 +272,10 @@ class GamePlayUI : public IBoardView {
   void OnEvent(const SDL_Event& e);
   void OnKey(const SDL_KeyboardEvent& key);
   void RunKey(SDL_Keycode sym, bool ctrl);
+  // The rules' input lock (no rules attached: locked).
+  bool InputLocked() const;
   // A rule animation, the opening deal or a run held by the mouse: keys wait.
-  bool BoardLocked() const;
+  bool KeysWait() const;
   void QueueKey(SDL_Keycode sym, bool ctrl);
   void RunPendingKeys();
   void DropPendingKeys() { keyHead_ = keyCount_ = 0; }
@@ -375,7 +375,6 @@ class GamePlayUI : public IBoardView {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   bool redraw_ = true;
   bool changedLastFrame_ = true;
-  bool inputDisabled_ = false;
   bool covered_ = false;
   bool openingDeal_ = false;
   InputLock::Token openingHold_;

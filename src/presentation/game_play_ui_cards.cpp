@@ -105,8 +105,6 @@ void GamePlayUI::BuildBoardViews(bool opening) {
     listPileView_[p].acceptsInput = true;
     listPileView_[p].node->SetActive(p < ctx_.model.GetTotalPile());
   }
-  ctx_.model.ListPileUsing.clear();
-  for (int p = 0; p < ctx_.model.GetTotalPile(); ++p) ctx_.model.ListPileUsing.push_back({p, false});
   for (CardView* v : pool_->ListCardView()) {
     CardRef card = ctx_.model.FindCard(v->Id);
     // Stock cards are drawn as the stacks until their deal flies them out.
@@ -635,12 +633,8 @@ void GamePlayUI::LoadUIGamePlay() {
   ResetRootTime();
   gamePlayed_ = false;
   BuildBoardViews(true);  // clears the old board's views first
-  // The opening deal holds the board through the rules' one lock (which also turns the
-  // board's input off); without rules attached, the board turns it off itself.
-  if (controller_)
-    openingHold_ = controller_->LockInput("opening deal");
-  else
-    DisableInput(true);
+  // The opening deal holds the board through the rules' one lock.
+  if (controller_) openingHold_ = controller_->LockInput("opening deal");
   for (CardView* v : pool_->ListCardView()) {
     CardRef card = ctx_.model.FindCard(v->Id);
     if (card && card->Location == CardLocation::InPile) v->motion = CardMotion::Hidden;
@@ -701,10 +695,7 @@ engine::Routine GamePlayUI::OpeningDeal() {
   stacksRoutine_ = ctx_.app.Routines().Start(StackArrival(StockStackCount(ctx_.model.deskData.GetTotalCardOnStock(),
                                                                           std::max(1, ctx_.model.GetTotalPile()))),
                                              *root_);
-  if (openingHold_)
-    ReleaseOpeningHold();
-  else
-    DisableInput(false);
+  ReleaseOpeningHold();
   openingDeal_ = false;
   for (int32_t id : flips) {
     if (CardView* v = ViewOf(id)) v->forceBack = false;
@@ -769,11 +760,9 @@ void GamePlayUI::ResumeGame() {
   BuildBoardViews(false);
   IsGameStarted = true;
   gamePlayed_ = true;
-  DisableInput(false);
   WriteHud();
   ResetRootTime();
   if (controller_) {
-    controller_->SetCanUseItem(true);
     controller_->RecheckActiveAutoComplete();
     controller_->RecheckStuck(false);
   }

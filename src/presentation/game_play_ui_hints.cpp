@@ -166,7 +166,6 @@ void GamePlayUI::StopAllHintPileAndStock() {
 void GamePlayUI::ShowAutoHintCard(const std::vector<AutoHintData>& hints) {
   StopAutoHint();
   if (hints.empty()) return;
-  ctx_.model.ListAutoHintData = hints;
   autoHintRoutine_ = ctx_.app.Routines().Start(AutoHintRoutine(hints), *root_);
 }
 

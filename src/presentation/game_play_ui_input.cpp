@@ -78,7 +78,7 @@ void GamePlayUI::OnPointerDown(const engine::PointerEvent& e) {
   OnAnyInput();
   pressedCard_ = -1;
   pressedStock_ = false;
-  if (inputDisabled_ || !controller_ || liftedByKeyboard_) return;
+  if (InputLocked() || !controller_ || liftedByKeyboard_) return;
   const PointF p = ToScreen(e.position);
   if (StockAt(p)) {
     pressedStock_ = true;
@@ -93,7 +93,7 @@ void GamePlayUI::OnPointerDown(const engine::PointerEvent& e) {
 }
 
 void GamePlayUI::OnBeginDrag(const engine::PointerEvent& e) {
-  if (pressedCard_ < 0 || inputDisabled_ || !controller_) return;
+  if (pressedCard_ < 0 || InputLocked() || !controller_) return;
   if (!controller_->IsCanDragCard(pressedCard_)) return;
   liftHold_ = controller_->LockInput("lift");
   controller_->ResetTimeInteractGame();
@@ -118,7 +118,7 @@ void GamePlayUI::OnEndDrag(const engine::PointerEvent& e) {
 }
 
 void GamePlayUI::OnClick(const engine::PointerEvent& e) {
-  if (inputDisabled_ || !actions_ || dragging_ || e.dragging) return;
+  if (InputLocked() || !actions_ || dragging_ || e.dragging) return;
   ++releases_;
   const PointF p = ToScreen(e.position);
   if (pressedStock_ && StockAt(p)) {
@@ -134,7 +134,7 @@ void GamePlayUI::OnClick(const engine::PointerEvent& e) {
 }
 
 void GamePlayUI::PressStock() {
-  if (!actions_ || inputDisabled_ || StackCount() == 0) return;
+  if (!actions_ || InputLocked() || StackCount() == 0) return;
   OnAnyInput();
   SetGamePlayed();
   actions_->TapStock();
@@ -336,7 +336,7 @@ void GamePlayUI::HandleKey(const SDL_KeyboardEvent& key) {
 void GamePlayUI::UpdateCursor(PointF p) {
   if (!handCursor_ || !arrowCursor_) return;
   bool hand = dragging_;
-  if (!dragging_ && !inputDisabled_ && controller_) {
+  if (!dragging_ && !InputLocked() && controller_) {
     if (StockAt(p)) {
       hand = true;
     } else if (int32_t id = CardAt(p); id >= 0) {
@@ -361,17 +361,18 @@ void GamePlayUI::OnKey(const SDL_KeyboardEvent& key) {
   if (sym == SDLK_ESCAPE) return;  // the back key: the app asks OnBackKey first
   OnAnyInput();
   if (!controller_ || !actions_) return;
-  if (BoardLocked() || keyCount_ > 0) {
+  if (KeysWait() || keyCount_ > 0) {
     QueueKey(sym, ctrl);
     return;
   }
   RunKey(sym, ctrl);
 }
 
+bool GamePlayUI::InputLocked() const { return !controller_ || controller_->IsInputLocked(); }
+
 // A keyboard lift holds the board for everything but its own keys.
-bool GamePlayUI::BoardLocked() const {
-  if (dragging_) return true;
-  if (!controller_) return inputDisabled_;
+bool GamePlayUI::KeysWait() const {
+  if (dragging_ || !controller_) return true;
   return controller_->InputHolds() > (liftHold_ && liftedByKeyboard_ ? 1 : 0);
 }
 
@@ -386,7 +387,7 @@ void GamePlayUI::QueueKey(SDL_Keycode sym, bool ctrl) {
 
 void GamePlayUI::RunPendingKeys() {
   // One key may lock the board again (a drop, a deal): the rest wait for that to end.
-  while (keyCount_ > 0 && !BoardLocked() && !covered_ && controller_ && actions_) {
+  while (keyCount_ > 0 && !KeysWait() && !covered_ && controller_ && actions_) {
     const QueuedKey key = keyQueue_[keyHead_];
     keyHead_ = (keyHead_ + 1) % kKeyQueue;
     --keyCount_;
@@ -443,7 +444,7 @@ void GamePlayUI::RunKey(SDL_Keycode sym, bool ctrl) {
     PlaceFocus();
     return;
   }
-  if (inputDisabled_) return;
+  if (InputLocked()) return;
   if (focusPile_ >= kPileCount) {
     PressStock();
     return;

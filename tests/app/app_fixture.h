@@ -59,7 +59,7 @@ class AppTest : public ::testing::Test {
   // Steps until the board takes input (the opening deal, a flight) or the frames run out.
   bool Settle(int maxFrames = 600) {
     for (int i = 0; i < maxFrames; ++i) {
-      if (!game->Screen().IsInputDisabled() && !game->Screen().IsAnimating() && game->Controller().IsCanHint()) return true;
+      if (!game->Controller().IsInputLocked() && !game->Screen().IsAnimating()) return true;
       Step();
     }
     return false;

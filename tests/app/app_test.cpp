@@ -218,7 +218,6 @@ TEST_F(AppTest, AWonDealShowsTheResultAndItsButtonDealsTheNext) {
   g.Model().SetDeskData(spider::test::BoardFromText(
       "0: Ks Qs Js Ts 9s 8s 7s 6s 5s 4s 3s 2s\n1: As\nF: s s s s s s s\n"));
   g.Screen().ResumeGame();
-  g.Controller().SetCanUseItem(true);
   CloseNotices();
   ASSERT_TRUE(Settle());
   const int32_t dealsBefore = g.Model().totalDealPlayed();

@@ -238,7 +238,6 @@ TEST(DeferredProtocol, AutoCompleteAndTheWinKeepInputOffToTheEnd) {
   EXPECT_EQ(h.popups.results.size(), 1u);
   ExpectLocked(h, "a won board stays locked");
   h.Load("0: 5s\n1: 6h");
-  h.controller.SetCanUseItem(true);
   ExpectFree(h, "the next deal");
 }
 

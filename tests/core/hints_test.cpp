@@ -137,7 +137,7 @@ TEST(HintRequest, FallsBackToEmptyPilesThenStockThenShuffle) {
 TEST(HintRequest, DoesNothingWhileItemsAreLocked) {
   GameHarness h;
   h.Load(kRunAndRest);
-  h.controller.SetCanUseItem(false);
+  const auto hold = h.controller.LockInput("test");
   h.Hint();
   EXPECT_TRUE(h.board.hints.empty());
   EXPECT_EQ(h.model.MyResult.Hint, 0);

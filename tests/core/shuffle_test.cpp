@@ -191,10 +191,7 @@ TEST(Shuffle, KeepsItsRulesAndUndoesExactly) {
       continue;
     }
     // The shuffle, and any automatic re-shuffle after it, undo back to the board before.
-    while (!h.model.gameState.moveHistory.empty()) {
-      h.controller.SetCanUseItem(true);
-      h.Undo();
-    }
+    while (!h.model.gameState.moveHistory.empty()) h.Undo();
     EXPECT_TRUE(SameBoard(h.model.deskData, before)) << text << "\ngave\n" << h.Board();
   }
 }

@@ -39,7 +39,6 @@ struct Soak {
       ASSERT_TRUE(h.controller.LoadListCard(RandomList(random, kSuits[random.Range(0, 3)]), "soak"));
     }
     h.model.ChangeUnrestrictedDeal(random.Range(0, 2) == 0);
-    h.controller.SetCanUseItem(true);
     cards = 0;
     for (const auto& pile : h.model.deskData.ListPile) cards += pile.ListCardInPile.size();
     for (const auto& slot : h.model.deskData.ListFoundation) cards += slot.ListCard.size();
@@ -109,7 +108,6 @@ struct Soak {
     ASSERT_TRUE(SameBoard(rewound, dealt)) << "the history check rewound to\n" << test::BoardToText(rewound);
     while (!h.model.gameState.moveHistory.empty()) {
       const size_t before = h.model.gameState.moveHistory.size();
-      h.controller.SetCanUseItem(true);  // a won board keeps the buttons locked
       h.Undo();
       ASSERT_LT(h.model.gameState.moveHistory.size(), before) << "undo made no progress";
     }

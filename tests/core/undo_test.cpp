@@ -89,7 +89,7 @@ TEST(Undo, IgnoredWhileAnAnimationHoldsTheButtons) {
   GameHarness h;
   h.Load("0: 9s 8s\n1: 9h");
   ASSERT_TRUE(h.Drop(h.CardOn(0, "8s"), 1));
-  h.controller.SetCanUseItem(false);
+  const auto hold = h.controller.LockInput("test");
   h.Undo();
   EXPECT_EQ(h.model.gameState.moveHistory.size(), 1u);
 }

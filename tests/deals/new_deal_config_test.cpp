@@ -249,7 +249,6 @@ TEST(NewDealControllerTest, StageBoardCountsNoDealAndHasNoUndo) {
   EXPECT_TRUE(h.model.isHaveMap());
   EXPECT_EQ(h.board.boardsBuilt, 1);
   EXPECT_TRUE(h.events.events.empty());
-  h.controller.SetCanUseItem(true);
   h.controller.RequestUndo();
   EXPECT_EQ(h.board.banners, std::vector<std::string>{"TEXT_NO_MORE_MOVE"});
 }

@@ -290,7 +290,7 @@ int FramesUntilInput(Screen& s, const std::function<void()>& press) {
   s.Frames(3);
   if (press) press();
   int frames = 3;
-  while (s.ui->IsInputDisabled() && frames < 600) {
+  while (s.controller->IsInputLocked() && frames < 600) {
     s.Frames(1);
     ++frames;
   }

@@ -93,7 +93,7 @@ bool Screen::Settle(int maxFrames) {
   engine::App& app = harness->GetApp();
   return harness->StepUntil([&] {
     // A won board stays locked for the win sequence.
-    return !ui->IsAnimating() && app.Delays().Pending() == 0 && (!ui->IsInputDisabled() || model->IsWinGame()) &&
+    return !ui->IsAnimating() && app.Delays().Pending() == 0 && (!controller->IsInputLocked() || model->IsWinGame()) &&
            app.Tweens().ActiveCount() == 0;
   }, maxFrames);
 }

@@ -109,7 +109,7 @@ TEST(Screen, DraggedRunLandsOnALegalPileAndARefusedOneSlidesHome) {
   const engine::Vec2 home = s.ui->CardTouchPoint(eight);
   EXPECT_NEAR(s.ui->ViewOf(eight)->pos.x, s.ui->Layout().pileX[4], 0.5f);
   (void)home;
-  EXPECT_FALSE(s.ui->IsInputDisabled());
+  EXPECT_FALSE(s.controller->IsInputLocked());
   EXPECT_TRUE(s.controller->IsCanHint());
 }
 

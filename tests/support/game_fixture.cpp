@@ -24,7 +24,6 @@ void GameHarness::Load(const std::string& text) {
   model.ReplaceDeckData(BoardFromText(text), true);
   model.backupDeckData = DeckData(model.deskData);
   model.ResetScore();
-  controller.SetCanUseItem(true);
 }
 
 void DeferredHarness::LandEverything() {

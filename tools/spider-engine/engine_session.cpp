@@ -60,7 +60,6 @@ EngineSession::EngineSession(const std::string& contentDir)
       controller_(model_, Ports()),
       actions_(controller_, ports_.board, ports_.sound) {
   controller_.OnShowTextNotify.Connect([this](const std::string& text) { notices_.push_back(text); });
-  controller_.SetCanUseItem(true);
   newDeals_.LoadTables(store_);
 
   auto bind = [this](void (EngineSession::*handler)(const Json&, Json&)) {
@@ -182,7 +181,6 @@ void EngineSession::Load(const Json& command, Json& answer) {
     model_.gameState = before;
     throw CommandError(notices_.empty() ? "map refused" : notices_.back());
   }
-  controller_.SetCanUseItem(true);
   ports_.board.LoadUIGamePlay();
   answer["cards"] = model_.dicCard.size();
 }
@@ -192,7 +190,6 @@ void EngineSession::Stage(const Json& command, Json& answer) {
   dealRandom_ = RandomSource(command.contains("seed") ? SeedMember(command) : 0);
   controller_.RequestLoadNewDealStage(static_cast<int32_t>(stage));
   Settle();
-  controller_.SetCanUseItem(true);
   answer["cards"] = model_.dicCard.size();
 }
 
@@ -213,7 +210,6 @@ void EngineSession::NewDeal(const Json& command, Json& answer) {
     model_.SetTotalDealPlayed(played);
     throw CommandError(notices_.back());
   }
-  controller_.SetCanUseItem(true);
   answer["NameMap"] = model_.gameState.NameMap;
   answer["Winrate"] = model_.gameState.Winrate;
   answer["cards"] = model_.dicCard.size();

@@ -60,7 +60,6 @@ int RunDemo(const std::string& content, uint64_t seed, int suits, int delayMs) {
   spider::RandomSource random(seed);
   spider::StageModeUtilities deals(random);
   model.SetDeskData(deals.GenCardByMode(suits, 8, 5));  // eight sets in play, five deals in the stock
-  session.Controller().SetCanUseItem(true);
   std::ostringstream caption;
   caption << "Spider, " << suits << (suits == 1 ? " suit" : " suits") << ", deal " << seed << "\n\n";
   PrintBoard(model.deskData, caption);
