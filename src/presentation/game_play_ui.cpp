@@ -22,7 +22,9 @@
 #include "engine/text.h"
 #include "engine/texture_cache.h"
 #include "engine/tween_manager.h"
+#include "presentation/board_hud.h"
 #include "presentation/board_text_info.h"
+#include "presentation/node_place.h"
 #include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 #include "presentation/sprite_scaler.h"
@@ -55,12 +57,6 @@ bool WholeAtSize(const engine::Sprite& s, int w, int h) {
          s.texture->Height() == h;
 }
 
-void PlaceCentered(Node& n, PointF c, float w, float h) {
-  n.SetAnchors({0, 1}, {0, 1});
-  n.SetPivot({0.5f, 0.5f});
-  n.SetSizeDelta({w, h});
-  n.SetAnchoredPosition({c.x, -c.y});
-}
 
 }  // namespace
 
@@ -88,7 +84,6 @@ GamePlayUI::GamePlayUI(GamePlayContext ctx, Node& parent) : ctx_(std::move(ctx))
   root_ = rootOwner_.get();
   root_->Stretch();
   BuildScene();
-  keyTimeLocalize_ = Localized("Gameplay_time");
   views_.assign(128, nullptr);
   flights_.reserve(64);
   finished_.reserve(64);
@@ -226,34 +221,10 @@ void GamePlayUI::BuildScene() {
   stockGlow_->AddComponent<engine::Image>().raycastTarget = false;
   stockGlow_->SetActive(false);
 
-  hudLayer_ = &root_->AddChild("Hud");
-  hudLayer_->Stretch();
-  for (engine::Text** t : {&txtScore_, &txtMove_, &txtTime_}) {
-    Node& n = hudLayer_->AddChild("HudText");
-    *t = &n.AddComponent<engine::Text>();
-    (*t)->color = engine::Color::White().WithAlpha(0.88f);
-  }
-  rootTimeStage_ = &hudLayer_->AddChild("StageTime");
-  rootTimeStage_->AddComponent<engine::Image>().raycastTarget = false;  // the track
-  Node& fill = rootTimeStage_->AddChild("Fill");
-  fill.Stretch();
-  timeSlider_ = &fill.AddComponent<engine::Image>();
-  timeSlider_->raycastTarget = false;
-  timeSlider_->color = engine::Color::Hex(0xFFC107);
-  for (engine::Image** star : {&twoStar_, &threeStar_}) {
-    Node& n = rootTimeStage_->AddChild("Star");
-    *star = &n.AddComponent<engine::Image>();
-    (*star)->raycastTarget = false;
-  }
-  Node& stageText = rootTimeStage_->AddChild("Stage");
-  stageText.Stretch();
-  txtStage_ = &stageText.AddComponent<engine::Text>();
-  txtStage_->color = engine::Color::White();
-  rootTimeStage_->SetActive(false);
-  barLayer_ = &root_->AddChild("ButtonBar");
-  barLayer_->Stretch();
-  barLayer_->AddComponent<engine::Group>();
-  BuildButtons();
+  hud_ = std::make_unique<BoardHud>(*root_, ctx_.app.Tweens(), ctx_.model, layout_,
+                                     [this](const std::string& name) { return Art(name); },
+                                     [this](const std::string& key) { return Localized(key); });
+  BindButtons();
   boardTextInfo_ = std::make_unique<BoardTextInfo>(*root_, ctx_.app.Tweens());
 
   // Pools: every view the board shows during play is made here.
@@ -284,26 +255,7 @@ void GamePlayUI::BuildScene() {
   pool_->Prewarm(104 + 30, 12, 4);
 }
 
-void GamePlayUI::BuildButtons() {
-  struct ButtonArt {
-    const char* name;
-    const char* icon;
-    const char* label;
-  };
-  static constexpr ButtonArt kButtons[] = {
-      {"btnPause", "icons/icon_menu", "Btn_menu"},        {"btnSettingGamePlay", "icons/icon_settings", "Btn_settings"},
-      {"btnThemeGamePlay", "icons/icon_themes", "Btn_themes"}, {"btnAutoComplete", "icons/icon_auto_complete", "Btn_auto_complete"},
-      {"btnHint", "icons/icon_hint", "Btn_hint"},         {"btnUndo", "icons/icon_undo", "Btn_undo"}};
-  for (const ButtonArt& s : kButtons) {
-    auto b = std::make_unique<XButton>(*barLayer_, s.name);
-    b->SetIcon(Art(s.icon));
-    std::string label = Localized(s.label);
-    // The bar keeps labels short: the first word.
-    if (auto space = label.find(' '); space != std::string::npos && std::string(s.name) == "btnAutoComplete")
-      label = label.substr(0, space);
-    b->SetText(label);
-    buttons_.push_back(std::move(b));
-  }
+void GamePlayUI::BindButtons() {
   BindButton("btnHint", "hint", [this] {
     if (actions_) actions_->PressHint();
   });
@@ -327,7 +279,6 @@ void GamePlayUI::BuildButtons() {
     ctx_.sound.PlaySoundFx(TypeSound::sfx_button_click);
     if (actions_) actions_->PressAutoComplete();
   });
-  Button("btnAutoComplete")->SetActive(false);
 }
 
 void GamePlayUI::BindButton(const std::string& name, const std::string& action, std::function<void()> fn) {
@@ -341,17 +292,13 @@ void GamePlayUI::BindButton(const std::string& name, const std::string& action, 
   });
 }
 
-XButton* GamePlayUI::Button(const std::string& name) const {
-  for (const auto& b : buttons_)
-    if (b->GetNode().Name() == name) return b.get();
-  return nullptr;
-}
+XButton* GamePlayUI::Button(const std::string& name) const { return hud_->Button(name); }
 
 void GamePlayUI::Attach(GameController& controller) {
   Detach();
   controller_ = &controller;
   actions_ = std::make_unique<PlayerActions>(controller, *this, ctx_.sound);
-  connections_.push_back(controller.OnUpdateResultUser.Connect([this](const ResultData&) { WriteHud(); }));
+  connections_.push_back(controller.OnUpdateResultUser.Connect([this](const ResultData&) { hud_->Write(); }));
   connections_.push_back(controller.OnLeftHandedChange.Connect([this](bool) { OnOrientationChange(); }));
   connections_.push_back(controller.OnSelectItemTheme.Connect([this](int32_t) {
                          bgTheme_ = -1;
@@ -368,7 +315,7 @@ void GamePlayUI::Attach(GameController& controller) {
                        }));
   connections_.push_back(controller.OnActiveAutoComplete.Connect([this] {
                          Button("btnAutoComplete")->SetActive(true);
-                         PlaceHud();
+                         hud_->Place();
                        }));
   connections_.push_back(controller.OnEndGame.Connect([this] {
                          Button("btnAutoComplete")->SetActive(false);
@@ -376,7 +323,7 @@ void GamePlayUI::Attach(GameController& controller) {
                          DropPendingKeys();
                          focusShown_ = false;
                          focus_->SetActive(false);
-                         PlaceHud();
+                         hud_->Place();
                        }));
   connections_.push_back(controller.OnScaleCardChange.Connect([this](int32_t id, bool scaled, int32_t open) {
                          if (CardView* v = ViewOf(id)) {
@@ -435,9 +382,8 @@ void GamePlayUI::ApplyLayout() {
   }
   for (int i = 0; i < kFoundationSlots; ++i)
     PlaceCentered(slotImages_[i]->GetNode(), layout_.foundation[i], static_cast<float>(layout_.cardW), static_cast<float>(layout_.cardH));
-  PlaceHud();
+  hud_->Place();
   PlaceBanner();
-  PlaceStageBar();
   if (changed) {
     // A new shape: every card takes its new place at once, nothing flies across the window.
     for (CardView* v : pool_->ListCardView()) v->padT = 1;
@@ -579,124 +525,9 @@ void GamePlayUI::RefreshBackground() {
   });
 }
 
-void GamePlayUI::PlaceHud() {
-  const RectF& hud = layout_.hud;
-  const float font = std::max(12.0f, hud.h * 0.46f);
-  engine::Text* texts[] = {txtScore_, txtMove_, txtTime_};
-  for (int i = 0; i < 3; ++i) {
-    const float w = hud.w / 3.0f;
-    PlaceCentered(texts[i]->GetNode(), {hud.x + w * (i + 0.5f), hud.y + hud.h * 0.55f}, w, hud.h);
-    texts[i]->SetFontSize(font);
-  }
-  // The bar: the visible buttons share it; the hint and undo buttons sit on the hand's side.
-  std::vector<XButton*> shown;
-  for (const auto& b : buttons_)
-    if (b->Active()) shown.push_back(b.get());
-  if (layout_.leftHanded) std::reverse(shown.begin(), shown.end());
-  const RectF& bar = layout_.bar;
-  const int n = static_cast<int>(shown.size());
-  for (int i = 0; i < n; ++i) {
-    RectF cell;
-    float plate;
-    if (layout_.barVertical) {
-      const float cellH = std::min(bar.h / n, bar.w * 1.25f);
-      const float top = bar.y + (bar.h - cellH * n) * 0.5f;
-      cell = {bar.x, top + cellH * i, bar.w, cellH};
-      plate = std::min(bar.w * 0.55f, cellH * 0.55f);
-    } else {
-      const float cellW = std::min(bar.w / n, bar.h * 1.6f);
-      const float left = bar.x + (bar.w - cellW * n) * 0.5f;
-      cell = {left + cellW * i, bar.y, cellW, bar.h};
-      plate = std::min(cellW * 0.55f, bar.h * 0.55f);
-    }
-    shown[i]->SetPlate(Art("ui/button_round" + std::to_string(std::clamp(ctx_.model.idThemeSelected, 0, 6))));
-    shown[i]->Place(cell, plate, std::max(10.0f, plate * 0.3f), layout_.height);
-  }
-  WriteHud();
-}
-
-void GamePlayUI::ResetRootTime() {
-  const GameState& state = ctx_.model.gameState;
-  const bool stage = state.IsStageMode();
-  txtTime_->GetNode().SetActive(!stage);
-  rootTimeStage_->SetActive(stage);
-  if (!stage) return;
-  const double total = state.stageModel.TotalTime();
-  const double left = std::clamp(total - ctx_.model.MyResult.Time, 0.0, total);
-  timeSlider_->fillAmount = total > 0 ? static_cast<float>(left / total) : 0.0f;
-  threeStar_->color.a = left >= 0.8 * total ? 1.0f : 0.0f;
-  twoStar_->color.a = left >= 0.5 * total ? 1.0f : 0.0f;
-  const int shown = state.stage + 1;
-  txtStage_->SetText(Localized("TEXT_STAGE") + " " + (shown <= 999 ? fmt::format("{:03d}", shown) : std::to_string(shown)));
-  PlaceStageBar();
-}
-
-void GamePlayUI::PlaceStageBar() {
-  const RectF& hud = layout_.hud;
-  const float w = hud.w / 3.0f;
-  const float barW = w * 0.9f, barH = std::max(10.0f, hud.h * 0.55f);
-  PlaceCentered(*rootTimeStage_, {hud.x + w * 2.5f, hud.y + hud.h * 0.55f}, barW, barH);
-  rootTimeStage_->GetComponent<engine::Image>()->SetSprite(Art("ui/bar_track"));
-  timeSlider_->SetSprite(Art("ui/bar_fill"));
-  if (!timeSlider_->GetSprite().Empty()) timeSlider_->color = engine::Color::White();
-  // The marks sit where the bar ends when the remaining time reaches them.
-  const float star = barH * 1.4f;
-  for (auto [image, at] : {std::pair{twoStar_, 0.5f}, std::pair{threeStar_, 0.8f}}) {
-    Node& n = image->GetNode();
-    n.SetAnchors({at, 0.5f}, {at, 0.5f});
-    n.SetPivot({0.5f, 0.5f});
-    n.SetSizeDelta({star, star});
-    n.SetAnchoredPosition({});
-    image->SetSprite(Art("ui/star_mark"));
-  }
-  txtStage_->SetFontSize(barH * 0.6f);
-}
-
-void GamePlayUI::UpdateStageTime(double before, double after) {
-  const double total = ctx_.model.gameState.stageModel.TotalTime();
-  if (total <= 0) return;
-  // Each star fades once, when the remaining time crosses its mark.
-  if (total - before >= 0.8 * total && total - after < 0.8 * total) ctx_.app.Tweens().Fade(*threeStar_, 0.0f, 1.0f);
-  if (total - before >= 0.5 * total && total - after < 0.5 * total) ctx_.app.Tweens().Fade(*twoStar_, 0.0f, 1.0f);
-  const float value = static_cast<float>(std::clamp(total - after, 0.0, total) / total);
-  if (std::abs(value - timeSlider_->fillAmount) * layout_.hud.w > 0.3f) {
-    timeSlider_->fillAmount = value;
-    redraw_ = true;
-  }
-}
-
-float GamePlayUI::TimeSliderValue() const { return timeSlider_->fillAmount; }
-float GamePlayUI::StarAlpha(int stars) const { return stars == 3 ? threeStar_->color.a : twoStar_->color.a; }
-
 void GamePlayUI::ResetGamePlay() {
   Log("Reset Game Play");
-  Button("btnAutoComplete")->SetActive(false);
-  txtScore_->SetText(Localized("Gameplay_score") + " 0");
-  txtMove_->SetText(Localized("Gameplay_move") + " 0");
-  txtTime_->SetText(keyTimeLocalize_ + " 00:00");
-  shownSeconds_ = 0;
-}
-
-void GamePlayUI::WriteHud() {
-  const ResultData& r = ctx_.model.MyResult;
-  txtScore_->SetText(Localized("Gameplay_score") + " " + std::to_string(r.PlayScore));
-  txtMove_->SetText(Localized("Gameplay_move") + " " + std::to_string(r.Moves));
-  shownSeconds_ = -1;
-  WriteTime();
-  redraw_ = true;
-}
-
-void GamePlayUI::WriteTime() {
-  const int total = static_cast<int>(ctx_.model.MyResult.Time);
-  if (total == shownSeconds_) return;
-  shownSeconds_ = total;
-  // Minutes run 0 to 59; whole hours are not shown.
-  txtTime_->SetText(fmt::format("{} {:02d}:{:02d}", keyTimeLocalize_, (total / 60) % 60, total % 60));
-  redraw_ = true;
-}
-
-std::string GamePlayUI::HudText() const {
-  return txtScore_->GetText() + " | " + txtMove_->GetText() + " | " + txtTime_->GetText();
+  hud_->Reset();
 }
 
 // ---- the frame ----
@@ -710,9 +541,9 @@ void GamePlayUI::Update(double dt) {
     if (IsGameStarted && !covered_) controller_->AdvanceDealClock(dt);
     if (ctx_.model.MyResult.Time != before) {
       if (ctx_.model.gameState.IsStageMode())
-        UpdateStageTime(before, ctx_.model.MyResult.Time);
+        hud_->UpdateStageTime(before, ctx_.model.MyResult.Time);
       else
-        WriteTime();
+        hud_->WriteTime();
     }
   }
   ShowCardsOncePicturesAreIn(dt);
@@ -729,6 +560,7 @@ void GamePlayUI::Update(double dt) {
   UpdateCards(static_cast<float>(dt));
   // Motion keeps the loop awake through the watch; a still change (the clock's next second)
   // needs this one frame only.
+  if (hud_->TakeChanged()) redraw_ = true;
   if (redraw_) ctx_.app.RequestDraw();
   changedLastFrame_ = redraw_;
   redraw_ = false;
@@ -775,7 +607,7 @@ void GamePlayUI::SetBoardInputEnabled(bool enabled) {
   const bool disabled = !enabled;
   // The bar's panels (menu, settings, themes) wait for the board as the cards do; a won board
   // stays held until the next deal, which the menu offers.
-  barLayer_->GetComponent<engine::Group>()->interactable = !disabled || ctx_.model.IsWinGame();
+  hud_->SetBarInteractable(!disabled || ctx_.model.IsWinGame());
   if (disabled && liftedCard_ >= 0 && !liftedByKeyboard_ && !dragging_) pressedCard_ = -1;
 }
 

@@ -38,6 +38,7 @@ struct PointerEvent;
 
 namespace spider::presentation {
 
+class BoardHud;
 class BoardTextInfo;
 class PoolManager;
 class SoundManager;
@@ -145,10 +146,8 @@ class GamePlayUI : public IBoardView {
   void StopAllHint();
   void StopAllHintPileAndStock();
   void ResetGamePlay();
-  // Stage deals show a time bar with two star marks in place of the time text.
-  void ResetRootTime();
-  float TimeSliderValue() const;
-  float StarAlpha(int stars) const;
+  // The score line and the button bar.
+  BoardHud& Hud() const { return *hud_; }
   // The first free foundation slot, or -1.
   int GetEmptyFoundation() const;
   PileView* GetPileView(int32_t idPile);
@@ -186,7 +185,6 @@ class GamePlayUI : public IBoardView {
   // frames in which a flying card moved.
   int Releases() const { return releases_; }
   int MovingFrames() const { return movingFrames_; }
-  std::string HudText() const;
   PoolManager& Pool() const { return *pool_; }
   // The arc of the last completed-run flight: its highest point above the straight line.
   float LastRunArcHeight() const { return lastRunArc_; }
@@ -212,16 +210,13 @@ class GamePlayUI : public IBoardView {
   };
 
   void BuildScene();
-  void BuildButtons();
+  void BindButtons();
   engine::Sprite Art(const std::string& name) const;
   void ApplyLayout();
   void PrepareCardArt();
   void RefreshBackground();
   void ShowCardsOncePicturesAreIn(double dt);
-  void PlaceHud();
   void PlaceBanner();
-  void WriteHud();
-  void WriteTime();
   std::string Localized(const std::string& key) const;
   void BindButton(const std::string& name, const std::string& action, std::function<void()> fn);
 
@@ -319,8 +314,6 @@ class GamePlayUI : public IBoardView {
   engine::Node* stockLayer_ = nullptr;
   engine::Node* cardsLayer_ = nullptr;
   engine::Node* fxLayer_ = nullptr;
-  engine::Node* hudLayer_ = nullptr;
-  engine::Node* barLayer_ = nullptr;
   engine::Node* blocker_ = nullptr;
   engine::Node* shadow_ = nullptr;
   engine::Node* focus_ = nullptr;
@@ -328,19 +321,9 @@ class GamePlayUI : public IBoardView {
   engine::Node* afkGlow_ = nullptr;
   engine::Node* stockGlow_ = nullptr;
   std::array<engine::Image*, kFoundationSlots> slotImages_{};
-  engine::Text* txtScore_ = nullptr;
-  engine::Text* txtMove_ = nullptr;
-  engine::Text* txtTime_ = nullptr;
-  engine::Node* rootTimeStage_ = nullptr;
-  engine::Image* timeSlider_ = nullptr;
-  engine::Image* threeStar_ = nullptr;
-  engine::Image* twoStar_ = nullptr;
-  engine::Text* txtStage_ = nullptr;
-  void UpdateStageTime(double before, double after);
-  void PlaceStageBar();
+  std::unique_ptr<BoardHud> hud_;
   std::unique_ptr<BoardTextInfo> boardTextInfo_;
   std::unique_ptr<PoolManager> pool_;
-  std::vector<std::unique_ptr<XButton>> buttons_;
   std::array<PileView, kPileCount> listPileView_{};
 
   BoardLayout layout_;
@@ -379,9 +362,7 @@ class GamePlayUI : public IBoardView {
   bool openingDeal_ = false;
   InputLock::Token openingHold_;
   float openingPace_ = 1;
-  int shownSeconds_ = -1;
   std::string mapLabel_;
-  std::string keyTimeLocalize_;
 
   // Held or lifted run.
   int32_t liftedCard_ = -1;

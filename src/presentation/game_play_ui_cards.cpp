@@ -15,6 +15,8 @@
 #include "engine/text.h"
 #include "engine/tween_manager.h"
 #include "presentation/game_play_ui.h"
+
+#include "presentation/board_hud.h"
 #include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 
@@ -629,8 +631,8 @@ void GamePlayUI::ShakeCard(int32_t cardId) {
 void GamePlayUI::LoadUIGamePlay() {
   ApplyLayout();
   ResetGamePlay();
-  WriteHud();
-  ResetRootTime();
+  hud_->Write();
+  hud_->ResetStageTime();
   gamePlayed_ = false;
   BuildBoardViews(true);  // clears the old board's views first
   // The opening deal holds the board through the rules' one lock.
@@ -646,8 +648,7 @@ void GamePlayUI::LoadUIGamePlay() {
   openingDeal_ = true;
   openingPace_ = 1;
   openingRoutine_ = ctx_.app.Routines().Start(OpeningDeal(), *root_);
-  barLayer_->GetComponent<engine::Group>()->alpha = 0;
-  ctx_.app.Tweens().Fade(*barLayer_->GetComponent<engine::Group>(), 1.0f, 0.5f);
+  hud_->FadeBarIn();
   IsGameStarted = true;
 }
 
@@ -760,8 +761,8 @@ void GamePlayUI::ResumeGame() {
   BuildBoardViews(false);
   IsGameStarted = true;
   gamePlayed_ = true;
-  WriteHud();
-  ResetRootTime();
+  hud_->Write();
+  hud_->ResetStageTime();
   if (controller_) {
     controller_->RecheckActiveAutoComplete();
     controller_->RecheckStuck(false);

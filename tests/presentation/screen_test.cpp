@@ -11,6 +11,7 @@
 #include "engine/app.h"
 #include "engine/image.h"
 #include "engine/node.h"
+#include "presentation/board_hud.h"
 #include "presentation/pool_manager.h"
 #include "presentation/x_button.h"
 
@@ -317,13 +318,13 @@ TEST(Screen, AStageShowsItsTimeBarAndTheStarsFadeOnceAsTimeRunsOut) {
   s.Load(kMidGame);
   s.model->MyResult.Time = 250;  // resumed with 350 s left
   s.ui->ResumeGame();
-  EXPECT_EQ(s.ui->StarAlpha(3), 0.0f);
-  EXPECT_EQ(s.ui->StarAlpha(2), 1.0f);
-  EXPECT_NEAR(s.ui->TimeSliderValue(), 350.0f / 600.0f, 0.01f);
+  EXPECT_EQ(s.ui->Hud().StarAlpha(3), 0.0f);
+  EXPECT_EQ(s.ui->Hud().StarAlpha(2), 1.0f);
+  EXPECT_NEAR(s.ui->Hud().TimeSliderValue(), 350.0f / 600.0f, 0.01f);
   s.model->MyResult.Time = 299.9;  // the two-star mark is 300 s left
   s.Frames(90);
-  EXPECT_LT(s.ui->StarAlpha(2), 0.01f);
-  EXPECT_LT(s.ui->TimeSliderValue(), 0.5f);
+  EXPECT_LT(s.ui->Hud().StarAlpha(2), 0.01f);
+  EXPECT_LT(s.ui->Hud().TimeSliderValue(), 0.5f);
   s.Save("stage-time-bar");
 }
 
