@@ -37,11 +37,6 @@ using engine::Vec2;
 
 namespace {
 
-// How long the window's size must hold before the pictures are cut again at the new size.
-constexpr double kArtSettleSeconds = 0.25;
-// How long the cards wait out of sight for a new face set.
-constexpr double kFacesWaitSeconds = 0.5;
-
 // Takes every touch over its node's rectangle, so the board's own handler sees presses that
 // no button took.
 class TouchArea : public engine::Component {
@@ -49,14 +44,6 @@ class TouchArea : public engine::Component {
   uint32_t Traits() const override { return engine::kTraitRaycast; }
   bool IsRaycastTarget() const override { return Enabled(); }
 };
-
-// A picture the theme loader already made at the drawn size (a downloaded theme's): drawn as
-// it is. Anything else (a frame of a built-in sheet, a built-in table) gets a copy at that size.
-bool WholeAtSize(const engine::Sprite& s, int w, int h) {
-  return s.texture && s.rect.x == 0 && s.rect.y == 0 && s.rect.w == w && s.rect.h == h && s.texture->Width() == w &&
-         s.texture->Height() == h;
-}
-
 
 }  // namespace
 
@@ -84,6 +71,28 @@ GamePlayUI::GamePlayUI(GamePlayContext ctx, Node& parent) : ctx_(std::move(ctx))
   root_ = rootOwner_.get();
   root_->Stretch();
   BuildScene();
+  CardArt::Hooks hooks;
+  hooks.onFaces = [this] { MarkDirty(); };
+  hooks.onBack = [this] {
+    for (Node* stack : pool_->ListCardStockView()) ShowBackOn(*stack->GetComponent<engine::Image>());
+    MarkDirty();
+  };
+  hooks.onPileMarker = [this] {
+    for (PileView& pv : listPileView_) {
+      pv.BaseImage->SetSprite(art_->PileMarker());
+      pv.imgHintAfk->SetSprite(art_->PileMarker());
+    }
+    for (engine::Image* slot : slotImages_) slot->SetSprite(art_->PileMarker());
+    redraw_ = true;
+  };
+  hooks.onInterface = [this] { ApplyInterfaceArt(); };
+  hooks.onTable = [this](const engine::Sprite& table) {
+    imgBg_->SetSprite(table);
+    imgBg_->color = engine::Color::White();
+    redraw_ = true;
+  };
+  art_ = std::make_unique<CardArt>(ctx_.app, ctx_.bundles, [this](const std::string& name) { return Art(name); },
+                                   std::move(hooks));
   views_.assign(128, nullptr);
   flights_.reserve(64);
   finished_.reserve(64);
@@ -96,7 +105,7 @@ GamePlayUI::GamePlayUI(GamePlayContext ctx, Node& parent) : ctx_(std::move(ctx))
   // Waiting keys count only once the board is free to take them: under a long hold (the win)
   // they must not keep the loop drawing.
   motion_ = ctx_.app.WatchMotion(
-      [this] { return dirty_ || artDueIn_ > 0 || (HasPendingKey() && !KeysWait() && !covered_) || IsAnimating(); });
+      [this] { return dirty_ || art_->CutPending() || (HasPendingKey() && !KeysWait() && !covered_) || IsAnimating(); });
   if (!ctx_.app.Config().headless) {
     handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -301,16 +310,16 @@ void GamePlayUI::Attach(GameController& controller) {
   connections_.push_back(controller.OnUpdateResultUser.Connect([this](const ResultData&) { hud_->Write(); }));
   connections_.push_back(controller.OnLeftHandedChange.Connect([this](bool) { OnOrientationChange(); }));
   connections_.push_back(controller.OnSelectItemTheme.Connect([this](int32_t) {
-                         bgTheme_ = -1;
-                         artFaceSet_ = -1;
+                         art_->ForgetTable();
+                         art_->ForgetFaces();
                          layoutPending_ = true;
                        }));
   connections_.push_back(controller.OnSelectItemFontCard.Connect([this](int32_t) {
-                         artFaceSet_ = -1;
+                         art_->ForgetFaces();
                          layoutPending_ = true;
                        }));
   connections_.push_back(controller.OnSelectItemBackCard.Connect([this](int32_t) {
-                         artBack_ = -1;
+                         art_->ForgetBack();
                          layoutPending_ = true;
                        }));
   connections_.push_back(controller.OnActiveAutoComplete.Connect([this] {
@@ -361,16 +370,8 @@ void GamePlayUI::ApplyLayout() {
   const bool changed = screen.x != layout_.width || screen.y != layout_.height || left != layout_.leftHanded;
   layout_ = ComputeBoardLayout(screen.x, screen.y, left);
   laidOutFor_ = screen;
-  // Cutting the pictures at a new size takes a decode: while the window is being resized the
-  // board keeps the pictures it has, drawn scaled, and cuts new ones once the size holds still.
-  const bool resizing = artCardW_ > 0 && bgSize_.x > 0 && (layout_.cardW != artCardW_ || screen != bgSize_);
-  if (resizing) {
-    artDueIn_ = kArtSettleSeconds;
-  } else {
-    artDueIn_ = 0;
-    PrepareCardArt();
-    RefreshBackground();
-  }
+  art_->Relayout(layout_, screen, ArtSelection());
+  ShowCardsOncePicturesAreIn(0);
   for (int p = 0; p < kPileCount; ++p) {
     PileView& pv = listPileView_[p];
     const PointF top{layout_.pileX[p], layout_.tableauTop + layout_.cardH * 0.5f};
@@ -430,99 +431,33 @@ void GamePlayUI::PlaceBanner() {
   boardTextInfo_->Place((left + right) * 0.5f, layout_.foundation[0].y, std::max(layout_.cardW * 2.0f, right - left), font);
 }
 
-void GamePlayUI::PrepareCardArt() {
-  const int set = ctx_.model.idFontCardSelected;
-  const int back = ctx_.model.idBackCardSelected;
-  if (set == artFaceSet_ && back == artBack_ && layout_.cardW == artCardW_) return;
-  artFaceSet_ = set;
-  artBack_ = back;
-  artCardW_ = layout_.cardW;
-  SDL_Renderer* renderer = ctx_.app.Renderer();
-  const auto alive = ctx_.app.Textures().RendererAlive();
-  const int w = layout_.cardW, h = layout_.cardH;
-  std::weak_ptr<int> me = alive_;
-  // The pictures the board has (another size, or the last set) stay until their
-  // replacements arrive, which may take a few frames; only a board without any waits out
-  // of sight.
-  const bool hasFaces = std::any_of(faces_.begin(), faces_.end(), [](const engine::Sprite& f) { return !f.Empty(); });
-  facesAwaited_ = 52;
-  facesWait_ = hasFaces ? 0 : kFacesWaitSeconds;
-  for (int n = 0; n < 52; ++n) {
-    ctx_.bundles.GetFontCardAtSize(set, n, w, h, [this, me, n, renderer, alive, w, h, set](const engine::Sprite& s) {
-      if (me.expired() || set != artFaceSet_ || w != artCardW_) return;
-      faces_[n] = WholeAtSize(s, w, h) ? s : PrescaledCopy(renderer, s, w, h, alive);
-      if (facesAwaited_ > 0) --facesAwaited_;
-      MarkDirty();
-    });
-  }
-  ShowCardsOncePicturesAreIn(0);
-  ctx_.bundles.GetBackCard(back, [this, me, renderer, alive, w, h, back](const engine::Sprite& s) {
-    if (me.expired() || back != artBack_ || w != artCardW_) return;
-    back_ = PrescaledCopy(renderer, s, w, h, alive);
-    for (Node* stack : pool_->ListCardStockView()) ShowBackOn(*stack->GetComponent<engine::Image>());
-    MarkDirty();
-  });
-  ctx_.bundles.GetFontCardAtSize(set, content::LoadAssetBundles::kPileMarker, w, h,
-                                 [this, me, renderer, alive, w, h, set](const engine::Sprite& s) {
-    if (me.expired() || set != artFaceSet_ || w != artCardW_) return;
-    pileMarker_ = WholeAtSize(s, w, h) ? s : PrescaledCopy(renderer, s, w, h, alive);
-    for (PileView& pv : listPileView_) {
-      pv.BaseImage->SetSprite(pileMarker_);
-      pv.imgHintAfk->SetSprite(pileMarker_);
-    }
-    for (engine::Image* slot : slotImages_) slot->SetSprite(pileMarker_);
-    redraw_ = true;
-  });
-  // Interface pieces around the cards, at their drawn margins.
-  auto scaled = [&](const char* name, float unitsW, float unitsH) {
-    return PrescaledCopy(renderer, Art(name), static_cast<int>(std::lround(unitsW * layout_.unit)),
-                         static_cast<int>(std::lround(unitsH * layout_.unit)), alive);
-  };
-  glowArt_ = scaled("ui/hint_glow", 132, 172);
-  glowIdleArt_ = scaled("ui/hint_glow_idle", 132, 172);
-  pileGlowArt_ = scaled("ui/pile_hint_glow", 132, 172);
-  shadowArt_ = Art("ui/card_shadow");
+CardArt::Selection GamePlayUI::ArtSelection() const {
+  return {ctx_.model.idFontCardSelected, ctx_.model.idBackCardSelected, ctx_.model.idThemeSelected};
+}
+
+void GamePlayUI::ApplyInterfaceArt() {
+  const engine::Sprite& pileGlow = art_->PileGlow();
   for (PileView& pv : listPileView_) {
-    pv.imgHint->SetSprite(pileGlowArt_);
-    pv.targetGlow->SetSprite(pileGlowArt_);
-    if (pileGlowArt_.Empty()) pv.targetGlow->color = engine::Color::Hex(0xFFF59D, 0.25f);
+    pv.imgHint->SetSprite(pileGlow);
+    pv.targetGlow->SetSprite(pileGlow);
+    if (pileGlow.Empty()) pv.targetGlow->color = engine::Color::Hex(0xFFF59D, 0.25f);
   }
-  shadow_->GetComponent<engine::Image>()->SetSprite(shadowArt_);
-  if (shadowArt_.Empty()) shadow_->GetComponent<engine::Image>()->color = engine::Color::Black().WithAlpha(0.25f);
-  hintGlow_->GetComponent<engine::Image>()->SetSprite(glowArt_);
-  afkGlow_->GetComponent<engine::Image>()->SetSprite(glowIdleArt_);
-  stockGlow_->GetComponent<engine::Image>()->SetSprite(glowArt_);
+  auto* shadow = shadow_->GetComponent<engine::Image>();
+  shadow->SetSprite(art_->Shadow());
+  if (art_->Shadow().Empty()) shadow->color = engine::Color::Black().WithAlpha(0.25f);
+  hintGlow_->GetComponent<engine::Image>()->SetSprite(art_->Glow());
+  afkGlow_->GetComponent<engine::Image>()->SetSprite(art_->GlowIdle());
+  stockGlow_->GetComponent<engine::Image>()->SetSprite(art_->Glow());
   MarkDirty();
 }
 
-bool GamePlayUI::ShowsCardPictures() const { return facesAwaited_ == 0 && !back_.Empty() && cardsLayer_->ActiveSelf(); }
+bool GamePlayUI::ShowsCardPictures() const { return art_->HasAll() && cardsLayer_->ActiveSelf(); }
 
 void GamePlayUI::ShowCardsOncePicturesAreIn(double dt) {
-  const bool awaited = facesAwaited_ > 0 || back_.Empty();
-  if (awaited && facesWait_ > 0) facesWait_ -= dt;
-  const bool waiting = awaited && facesWait_ > 0;
+  const bool waiting = art_->KeepsCardsHidden(dt);
   if (cardsLayer_->ActiveSelf() == !waiting) return;
   for (Node* layer : {pilesLayer_, slotsLayer_, stockLayer_, cardsLayer_}) layer->SetActive(!waiting);
   redraw_ = true;
-}
-
-void GamePlayUI::RefreshBackground() {
-  const int theme = ctx_.model.idThemeSelected;
-  const Vec2 size = ctx_.app.ScreenSize();
-  if (theme == bgTheme_ && size == bgSize_) return;
-  bgTheme_ = theme;
-  bgSize_ = size;
-  std::weak_ptr<int> me = alive_;
-  SDL_Renderer* renderer = ctx_.app.Renderer();
-  const auto alive = ctx_.app.Textures().RendererAlive();
-  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-  // A downloaded table comes at the window's size already; a built-in one whole.
-  ctx_.bundles.GetBackgroundCover(theme, w, h, [this, me, renderer, alive, theme, size, w, h](const engine::Sprite& s) {
-    if (me.expired() || theme != bgTheme_ || size != bgSize_) return;
-    imgBg_->SetSprite(WholeAtSize(s, w, h) ? s : PrescaledCover(renderer, s, w, h, alive));
-    imgBg_->color = engine::Color::White();
-    redraw_ = true;
-  });
 }
 
 void GamePlayUI::ResetGamePlay() {
@@ -547,14 +482,7 @@ void GamePlayUI::Update(double dt) {
     }
   }
   ShowCardsOncePicturesAreIn(dt);
-  if (artDueIn_ > 0) {
-    artDueIn_ -= dt;
-    if (artDueIn_ <= 0) {
-      artDueIn_ = 0;
-      PrepareCardArt();
-      RefreshBackground();
-    }
-  }
+  if (art_->CutPending() && !art_->Tick(dt, layout_, screen, ArtSelection())) ShowCardsOncePicturesAreIn(0);
   UpdateFlights(static_cast<float>(dt));
   RunPendingKeys();  // a landing may have freed the board
   UpdateCards(static_cast<float>(dt));
@@ -567,7 +495,7 @@ void GamePlayUI::Update(double dt) {
 }
 
 bool GamePlayUI::IsAnimating() const {
-  if (FlightCount() > 0 || dragging_ || isHint_ || gliding_ || artDueIn_ > 0 || !cardsLayer_->ActiveSelf()) return true;
+  if (FlightCount() > 0 || dragging_ || isHint_ || gliding_ || art_->CutPending() || !cardsLayer_->ActiveSelf()) return true;
   for (CardView* v : pool_->ListCardView()) {
     if (v->Animating()) return true;
     // Let go and waiting for its flight (or, should none come, its way home).

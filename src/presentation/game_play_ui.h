@@ -18,6 +18,7 @@
 #include "engine/texture.h"
 #include "engine/tween.h"
 #include "presentation/board_layout.h"
+#include "presentation/card_art.h"
 #include "presentation/card_view.h"
 
 namespace spider {
@@ -213,8 +214,9 @@ class GamePlayUI : public IBoardView {
   void BindButtons();
   engine::Sprite Art(const std::string& name) const;
   void ApplyLayout();
-  void PrepareCardArt();
-  void RefreshBackground();
+  CardArt::Selection ArtSelection() const;
+  // Puts freshly cut interface pictures on the piles, slots and glows.
+  void ApplyInterfaceArt();
   void ShowCardsOncePicturesAreIn(double dt);
   void PlaceBanner();
   std::string Localized(const std::string& key) const;
@@ -329,18 +331,7 @@ class GamePlayUI : public IBoardView {
   BoardLayout layout_;
   engine::Vec2 laidOutFor_{0, 0};
   bool layoutPending_ = true;
-  // Pictures at the card's pixel size.
-  std::array<engine::Sprite, 52> faces_{};
-  // The first face set and card back are on their way: the piles, the stock and the cards
-  // stay out of sight until they are in (or a short while has passed, after which a missing
-  // picture shows as a plain card), rather than flash as plain cards first.
-  int facesAwaited_ = 0;
-  double facesWait_ = 0;
-  engine::Sprite back_, pileMarker_, shadowArt_, glowArt_, glowIdleArt_, pileGlowArt_;
-  int artFaceSet_ = -1, artBack_ = -1, artCardW_ = 0;
-  double artDueIn_ = 0;  // > 0: the window's size is changing; pictures are cut once it holds
-  int bgTheme_ = -1;
-  engine::Vec2 bgSize_{0, 0};
+  std::unique_ptr<CardArt> art_;
 
   std::vector<CardView*> views_;  // by card id
   std::vector<Flight> flights_;

@@ -195,7 +195,7 @@ void GamePlayUI::RefreshCard(CardView& v) {
   CardRef card = ctx_.model.FindCard(v.Id);
   if (!card) return;
   const int face = std::clamp(card->NumberID, 0, 51);
-  const engine::Sprite& picture = v.shownFace ? faces_[face] : back_;
+  const engine::Sprite& picture = v.shownFace ? art_->Face(face) : art_->Back();
   v.image->SetSprite(picture);
   const bool plain = picture.Empty();
   // A missing picture still shows a card: a plain face with its rank and suit, or a plain back.
@@ -355,8 +355,8 @@ void GamePlayUI::UpdatePileColliders() {
 // ---- stock stacks ----
 
 void GamePlayUI::ShowBackOn(engine::Image& stack) const {
-  stack.SetSprite(back_);
-  stack.color = back_.Empty() ? engine::Color::Hex(0x8E2430) : engine::Color::White();
+  stack.SetSprite(art_->Back());
+  stack.color = art_->Back().Empty() ? engine::Color::Hex(0x8E2430) : engine::Color::White();
 }
 
 void GamePlayUI::PlaceStacks() {

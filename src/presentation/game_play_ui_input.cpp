@@ -319,8 +319,9 @@ void GamePlayUI::OnEvent(const SDL_Event& e) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // The pictures drawn into textures are gone: draw them again.
-      artFaceSet_ = -1;
-      bgTheme_ = -1;
+      art_->ForgetFaces();
+      art_->ForgetBack();
+      art_->ForgetTable();
       layoutPending_ = true;
       break;
     default:
