@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "app/panel_art.h"
+#include "shell/ui_kit.h"
 #include "engine/app.h"
 #include "engine/canvas_scaler.h"
 #include "engine/group.h"
@@ -60,7 +60,7 @@ void BasicCelebration::Burst() {
   group.blocksRaycasts = false;  // the board stays visible and the result follows
   std::mt19937 random(static_cast<uint32_t>(app_.FrameCount()));
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  auto texture = PanelArt::RoundedRect(app_.Textures(), 24, 36, 6);
+  auto texture = shell::kit::RoundedRect(app_.Textures(), 24, 36, 6);
   for (int i = 0; i < kPieces; ++i) {
     engine::Node& piece = layer_->AddChild("Piece");
     piece.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, {24, 36}, {0, 120});
@@ -74,7 +74,7 @@ void BasicCelebration::Burst() {
     app_.Tweens().Rotate(piece, (unit(random) - 0.5f) * 720.0f, kBurstSeconds).SetEase(engine::Ease::OutQuad);
     app_.Tweens().Fade(image, 0.0f, kBurstSeconds * 0.5f).SetDelay(kBurstSeconds * 0.5f);
   }
-  auto& title = PanelArt::AddText(*layer_, "Title", PanelArt::Tr("Popup_Result_title"), 96.0f, Color::White(), {900, 160}, {0, 120});
+  auto& title = shell::kit::AddText(*layer_, "Title", shell::kit::Tr("Popup_Result_title"), 96.0f, Color::White(), {900, 160}, {0, 120});
   title.wrap = false;
   engine::Node& titleNode = *layer_->Children().back();
   titleNode.SetScale(0.6f);

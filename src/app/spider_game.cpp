@@ -12,7 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/basic_celebration.h"
-#include "app/basic_popups.h"
 #include "app/loop_ports.h"
 #include "app/window_memory.h"
 #include "base/json_input.h"
@@ -44,6 +43,8 @@
 #include "profile/profile_model.h"
 #include "profile/xdg_folders.h"
 #include "shell/board_screen.h"
+#include "shell/popup_manager.h"
+#include "shell/popup_registry.h"
 #include "shell/screen_stack.h"
 
 namespace spider::app {
@@ -175,7 +176,7 @@ struct SpiderGame::Parts {
   std::unique_ptr<presentation::GamePlayUI> screen;
   std::unique_ptr<BasicCelebration> celebration;
   std::unique_ptr<shell::ScreenStack> screens;  // goes before the board it holds
-  std::unique_ptr<BasicPopups> popups;
+  std::unique_ptr<shell::PopupManager> popups;
   std::unique_ptr<BasicTutorial> tutorial;
   std::unique_ptr<GameController> controller;
   std::unique_ptr<ProfileModel> profile;
@@ -220,7 +221,7 @@ engine::App& SpiderGame::GetApp() { return *parts_->app; }
 GameModel& SpiderGame::Model() { return *parts_->model; }
 GameController& SpiderGame::Controller() { return *parts_->controller; }
 ProfileModel& SpiderGame::Profile() { return *parts_->profile; }
-BasicPopups& SpiderGame::Popups() { return *parts_->popups; }
+shell::PopupManager& SpiderGame::Popups() { return *parts_->popups; }
 IBoardView& SpiderGame::Board() { return *parts_->screen; }
 presentation::GamePlayUI& SpiderGame::Screen() { return *parts_->screen; }
 
@@ -425,8 +426,6 @@ void SpiderGame::BootRules() {
     rule.ListNumberSuit.push_back(typeMap);
   };
   p.application.quit = [this] { parts_->app->RequestQuit(); };
-  p.popups->onNewDeal = [this] { parts_->controller->RequestLoadNewDealPopupResult(); };
-  p.popups->onButtonSound = [this] { parts_->sound->PlaySoundFx(TypeSound::sfx_button_click); };
 
   // Remote values: the defaults now, the fetch in the background; nothing waits on it.
   p.remoteService = std::make_unique<content::RemoteConfigService>(p.app->Http(), "",
@@ -490,9 +489,13 @@ void SpiderGame::BuildScreen() {
     parts_->screen->PlayCinematicWin(std::move(next));
   });
   p.screens = std::make_unique<shell::ScreenStack>(*p.app);
-  p.screens->SetBottom(std::make_shared<shell::BoardScreen>(*p.screen, [this] { AskToQuit(); }));
-  p.popups = std::make_unique<BasicPopups>(*p.app);
-  p.popups->SetScreenStack(p.screens.get());
+  auto board = std::make_shared<shell::BoardScreen>(*p.screen, [this] { AskToQuit(); });
+  p.screens->SetBottom(board);
+  p.popups = std::make_unique<shell::PopupManager>(*p.app, *p.screens, p.sound.get());
+  p.popups->onBackkey = [board] { board->OnBack(); };
+  shell::PopupServices services;
+  services.onNewDeal = [this] { parts_->controller->RequestLoadNewDealPopupResult(); };
+  shell::RegisterPopups(*p.popups, services);
   p.tutorial = std::make_unique<BasicTutorial>(*p.preferences, [this] { parts_->popups->ShowNotice("How_to_play", "Guide_Tuto0"); });
 }
 
@@ -504,7 +507,7 @@ void SpiderGame::ShowMenu() {
 
 // The number of suits, from the next deal on.
 void SpiderGame::ShowSettings() {
-  std::vector<BasicPopups::Choice> choices;
+  std::vector<shell::MessageBoxArgs::Choice> choices;
   for (int32_t suits : {1, 2, 4})
     choices.push_back({"Popup_Setting_suit_" + std::to_string(suits),
                        [this, suits] { parts_->controller->RequestChangeTypeCard(suits, nullptr); }});
@@ -627,7 +630,7 @@ int SpiderGame::Run() {
       framed = true;
       std::cout << "frame" << std::endl;
     }
-    if (!ready && !parts_->controller->IsInputLocked() && parts_->popups->OpenCount() == 0) {
+    if (!ready && !parts_->controller->IsInputLocked() && parts_->popups->TotalPopupOnStack() == 0 && !parts_->popups->IsHiding()) {
       ready = true;
       std::cout << "input" << std::endl;
     }

@@ -20,9 +20,11 @@ namespace spider::presentation {
 class GamePlayUI;
 }
 
+namespace spider::shell {
+class PopupManager;
+}
 namespace spider::app {
 
-class BasicPopups;
 
 // The composition root: builds every single instance of the game, wires the rules' ports to
 // the screen and the stand-in services, boots, and saves on pause, quit and close.
@@ -60,7 +62,7 @@ class SpiderGame {
   GameModel& Model();
   GameController& Controller();
   ProfileModel& Profile();
-  BasicPopups& Popups();
+  shell::PopupManager& Popups();
   IBoardView& Board();
   presentation::GamePlayUI& Screen();
   const std::filesystem::path& DataFolder() const { return dataFolder_; }

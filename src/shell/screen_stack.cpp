@@ -38,6 +38,11 @@ void ScreenStack::SetBottom(std::shared_ptr<IScreen> screen) {
     screen->OnEnter();
 }
 
+void ScreenStack::Drop(const IScreen* screen) {
+  std::erase_if(screens_, [screen](const auto& s) { return s.get() == screen; });
+  std::erase_if(changes_, [screen](const Change& c) { return c.pop == screen || c.push.get() == screen; });
+}
+
 bool ScreenStack::IsCovered(const IScreen& screen) const { return !screens_.empty() && screens_.back().get() != &screen; }
 
 void ScreenStack::ApplyChanges() {

@@ -44,6 +44,9 @@ class ScreenStack {
 
   void Push(std::shared_ptr<IScreen> screen);
   void Pop(const IScreen* screen);
+  // Takes the screen off at once, with no hooks, and forgets changes asked for it: for an
+  // owner that goes before the stack.
+  void Drop(const IScreen* screen);
   // The bottom screen, pushed at once: the board, before the first frame.
   void SetBottom(std::shared_ptr<IScreen> screen);
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "app/basic_popups.h"
+#include "shell/popup_manager.h"
 #include "app/spider_game.h"
 #include "presentation/game_play_ui.h"
 #include "engine/app.h"
@@ -59,7 +59,7 @@ class AppTest : public ::testing::Test {
   // Steps until the board takes input (the opening deal, a flight) or the frames run out.
   bool Settle(int maxFrames = 600) {
     for (int i = 0; i < maxFrames; ++i) {
-      if (!game->Controller().IsInputLocked() && !game->Screen().IsAnimating()) return true;
+      if (!game->Controller().IsInputLocked() && !game->Screen().IsAnimating() && !game->Popups().IsHiding()) return true;
       Step();
     }
     return false;

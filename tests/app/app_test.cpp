@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "app/basic_popups.h"
+#include "shell/popup_manager.h"
 #include "base/log.h"
 #include "app_fixture.h"
 #include "core/record_json.h"
@@ -42,7 +42,7 @@ TEST_F(AppTest, ClosingTheWindowSavesAndTheNextStartResumesThePosition) {
   EXPECT_TRUE(second.Resumed());
   EXPECT_EQ(Position(second), position);
   EXPECT_EQ(second.Model().gameState.NameMap, map);
-  EXPECT_EQ(second.Popups().OpenCount(), 0);
+  EXPECT_EQ(second.Popups().TotalPopupOnStack(), 0);
 
   // The stacks are placed before the card back has loaded; once it is there they show it
   // untinted, as the dealt cards do.
@@ -155,7 +155,7 @@ TEST_F(AppTest, ADamagedSaveStartsAFreshDealWithTheNoticeAndKeepsTheFileAside) {
   engine::Vec2 ok;
   ASSERT_TRUE(second.Popups().FindButton("OK", ok));
   Click(ok);
-  EXPECT_EQ(second.Popups().OpenCount(), 0);
+  EXPECT_EQ(second.Popups().TotalPopupOnStack(), 0);
 }
 
 // The same odd entry at every name the start reads from the data folder: the window opens,
@@ -199,12 +199,12 @@ TEST_F(AppTest, AFailedSaveShowsANoticeOnceAndPlayGoesOnWithTheLastGoodFileKept)
 
   DealFromStock();
   Step(60);
-  EXPECT_EQ(g.Popups().OpenCount(), 1);
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 1);
   EXPECT_EQ(g.Popups().TopTitle(), "Game Not Saved");
   CloseNotices();
   DealFromStock();  // the board still takes moves
   Step(60);
-  EXPECT_EQ(g.Popups().OpenCount(), 0);  // the failures go on, the notice is not repeated
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);  // the failures go on, the notice is not repeated
   EXPECT_EQ(read(), lastGood);
 }
 
@@ -230,7 +230,7 @@ TEST_F(AppTest, AWonDealShowsTheResultAndItsButtonDealsTheNext) {
   ASSERT_TRUE(g.Popups().FindButton("New deal", button));
   Click(button);
   Step(5);
-  EXPECT_EQ(g.Popups().OpenCount(), 0);
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
   EXPECT_EQ(g.Model().totalDealPlayed(), dealsBefore + 1);
   for (const auto& slot : g.Model().deskData.ListFoundation) EXPECT_TRUE(slot.ListCard.empty());
   EXPECT_EQ(spider::test::CheckBoardInvariants(g.Model(), 104), "");

@@ -28,7 +28,7 @@ TEST_F(ShellTest, UnderAPopupTheBoardHearsNoKeyAndItsClockStandsStill) {
   SpiderGame& g = Ready();
   Click(g.Screen().ButtonPoint("btnPause"));
   Step(2);
-  ASSERT_EQ(g.Popups().OpenCount(), 1);
+  ASSERT_EQ(g.Popups().TotalPopupOnStack(), 1);
   const int32_t stock = g.Model().GetTotalStock();
   const double time = g.Model().MyResult.Time;
   Key(SDLK_d);
@@ -39,7 +39,7 @@ TEST_F(ShellTest, UnderAPopupTheBoardHearsNoKeyAndItsClockStandsStill) {
   EXPECT_EQ(g.Screen().PendingKeys(), 0);
   Key(SDLK_ESCAPE);
   Step(2);
-  EXPECT_EQ(g.Popups().OpenCount(), 0);
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
   Step(60);
   EXPECT_GT(g.Model().MyResult.Time, time) << "and runs again once the menu is gone";
   Key(SDLK_d);
@@ -55,7 +55,7 @@ TEST_F(ShellTest, TheBackKeyClosesTheTopPopupOnlyAndEnterTakesItsPrimaryButton) 
   Step(2);
   Key(SDLK_ESCAPE);
   Step(2);
-  EXPECT_EQ(g.Popups().OpenCount(), 1);
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 1);
   EXPECT_EQ(g.Popups().TopTitle(), "First");
   g.Popups().ShowChoice("Third", "", {{"Btn_continue", [&taken] { ++taken; }}});
   Step(2);
@@ -68,7 +68,7 @@ TEST_F(ShellTest, TheBackKeyClosesTheTopPopupOnlyAndEnterTakesItsPrimaryButton) 
   Step(2);
   Key(SDLK_ESCAPE);
   Step(2);
-  EXPECT_EQ(g.Popups().OpenCount(), 1);
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 1);
   EXPECT_NE(g.Popups().TopTitle(), "First");
 }
 
@@ -78,12 +78,12 @@ TEST_F(ShellTest, TheBarsPanelsWaitWhileCardsFly) {
   ASSERT_TRUE(g.Controller().IsInputLocked());
   for (const char* button : {"btnPause", "btnSettingGamePlay", "btnThemeGamePlay"}) {
     Click(g.Screen().ButtonPoint(button));
-    EXPECT_EQ(g.Popups().OpenCount(), 0) << button << " opened while the row was dealt";
+    EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0) << button << " opened while the row was dealt";
   }
   ASSERT_TRUE(Settle());
   Click(g.Screen().ButtonPoint("btnPause"));
   Step(2);
-  EXPECT_EQ(g.Popups().OpenCount(), 1) << "and works once the board is free";
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 1) << "and works once the board is free";
 }
 
 // A key pressed before a popup opens, or in the frame that opens it, never plays on the board
@@ -99,13 +99,13 @@ TEST_F(ShellTest, KeysNeverReachTheBoardUnderAPopupAndAPopupTakesOnePress) {
   EXPECT_EQ(g.Model().GetTotalStock(), stock - 1) << "the waiting D dealt under the popup";
   Key(SDLK_ESCAPE);
   ASSERT_TRUE(Settle());
-  ASSERT_EQ(g.Popups().OpenCount(), 0);
+  ASSERT_EQ(g.Popups().TotalPopupOnStack(), 0);
 
   PushKey(SDLK_ESCAPE);  // the quit question, and a D in the same frame
   PushKey(SDLK_d);
   Step();
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(g.Popups().OpenCount(), 1);
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 1);
   EXPECT_EQ(g.Model().GetTotalStock(), stock - 1) << "D reached the board past the quit question";
   Key(SDLK_ESCAPE);
   Step(2);
@@ -130,12 +130,12 @@ TEST_F(ShellTest, TheResultOfAWinStaysUntilTheNextDealAndTheLoopSleepsUnderIt) {
   Click(g.Screen().CardTouchPoint(g.Model().deskData.ListPile[1].ListCardInPile.back()->ID));
   Step(40);
   Key(SDLK_RIGHT);  // during the winning run
-  for (int i = 0; i < 600 && g.Popups().OpenCount() == 0; ++i) Step();
-  ASSERT_EQ(g.Popups().OpenCount(), 1);
+  for (int i = 0; i < 600 && g.Popups().TotalPopupOnStack() == 0; ++i) Step();
+  ASSERT_EQ(g.Popups().TotalPopupOnStack(), 1);
   Step(30);
   Key(SDLK_ESCAPE);
   Step(2);
-  EXPECT_EQ(g.Popups().OpenCount(), 1) << "the back key took the result away";
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 1) << "the back key took the result away";
   EXPECT_EQ(g.Screen().PendingKeys(), 0);
   int idle = 0;
   for (int i = 0; i < 120; ++i) {
@@ -146,7 +146,7 @@ TEST_F(ShellTest, TheResultOfAWinStaysUntilTheNextDealAndTheLoopSleepsUnderIt) {
   const int32_t deals = g.Model().totalDealPlayed();
   Key(SDLK_RETURN);
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(g.Popups().OpenCount(), 0);
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
   EXPECT_EQ(g.Model().totalDealPlayed(), deals + 1);
   EXPECT_FALSE(g.Model().IsWinGame());
 }

@@ -7,17 +7,18 @@
 #include "engine/geometry.h"
 
 namespace spider::engine {
+class Button;
 class Node;
 class Texture;
 class TextureCache;
 class Text;
 }  // namespace spider::engine
 
-namespace spider::app {
+namespace spider::shell {
 
-// The look of the popups and notices the composition root draws itself: rounded panels,
-// buttons and texts from one size scale, made with the engine.
-namespace PanelArt {
+// The look of the popups and screens of the shell: rounded panels, buttons and texts from
+// one size scale (the popup canvas is 1080 units wide), made with the engine.
+namespace kit {
 
 inline constexpr float kTitleSize = 64.0f;
 inline constexpr float kBodySize = 40.0f;
@@ -39,5 +40,17 @@ std::string Tr(const std::string& key);
 engine::Text& AddText(engine::Node& parent, const std::string& name, const std::string& text, float size,
                       engine::Color color, engine::Vec2 rectSize, engine::Vec2 position);
 
-}  // namespace PanelArt
-}  // namespace spider::app
+// A ring of `thickness` pixels along the edge of a rounded rectangle: the keyboard focus.
+std::shared_ptr<engine::Texture> RoundedOutline(engine::TextureCache& textures, int w, int h, int radius, int thickness);
+
+// A rounded button of that size at position (from its parent's centre) with a one-line
+// label; pressed, it darkens.
+engine::Button& AddButton(engine::TextureCache& textures, engine::Node& parent, const std::string& name,
+                          const std::string& label, engine::Vec2 size, engine::Vec2 position, engine::Color color,
+                          float fontSize = kButtonSize);
+
+// The round close button of a panel's top-right corner.
+engine::Button& AddCloseButton(engine::TextureCache& textures, engine::Node& panel);
+
+}  // namespace kit
+}  // namespace spider::shell

@@ -1,0 +1,152 @@
+#include "shell/dialog_popup.h"
+
+#include <algorithm>
+
+#include "engine/app.h"
+#include "engine/button.h"
+#include "engine/image.h"
+#include "engine/node.h"
+#include "engine/text.h"
+#include "shell/popup_args.h"
+#include "shell/popup_manager.h"
+#include "shell/ui_kit.h"
+
+namespace spider::shell {
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+
+constexpr float kPanelWidth = 760.0f;
+constexpr float kButtonWidth = 300.0f;
+constexpr float kButtonHeight = 104.0f;
+
+}  // namespace
+
+void DialogPopup::OnCustomAwake() {
+  engine::Node& dim = Root().AddChild("Dim");
+  dim.Stretch();
+  dim.AddComponent<engine::Image>().color = Color::Black().WithAlpha(0.55f);  // takes the board's touches
+}
+
+DialogPopup::Content DialogPopup::FromArgs(const PopupArgs& data) const {
+  Content c;
+  if (const auto* n = std::any_cast<NotificationPopupData>(&data)) {
+    c.title = kit::Tr(n->title);
+    c.text = kit::Tr(n->text);
+    if (n->isShowNoButton) c.buttons.push_back({kit::Tr(n->noButton.empty() ? "Btn_no" : n->noButton), false, n->onNo});
+    c.buttons.push_back({kit::Tr(n->yesButton.empty() ? "Btn_ok" : n->yesButton), true, n->onYes});
+    c.closable = n->isClosable;
+    c.onClose = n->onNo;
+  } else if (const auto* p = std::any_cast<PopupData>(&data)) {
+    // An empty title or text keeps the type's own wording.
+    c.title = kit::Tr(p->title.empty() ? templateKey_ + "_title" : p->title);
+    c.text = kit::Tr(p->text.empty() ? templateKey_ + "_text" : p->text);
+    if (popupType == PopupType::Popup_WaitAds) {
+      c.closable = false;  // a cover while an advertisement shows: its answer closes it
+    } else if (p->onYes) {
+      c.buttons.push_back({kit::Tr("Btn_no"), false, p->onNo});
+      c.buttons.push_back({kit::Tr("Btn_yes"), true, p->onYes});
+      c.onClose = p->onNo;
+    } else {
+      c.buttons.push_back({kit::Tr("Btn_ok"), true, p->onNo});
+      c.onClose = p->onNo;
+    }
+  } else if (const auto* m = std::any_cast<MessageBoxArgs>(&data)) {
+    c.title = kit::Tr(m->title);
+    c.text = kit::Tr(m->text);
+    for (size_t i = 0; i < m->choices.size(); ++i)
+      c.buttons.push_back({kit::Tr(m->choices[i].label), i + 1 == m->choices.size(), m->choices[i].onClick});
+    if (c.buttons.empty()) c.buttons.push_back({kit::Tr("Btn_ok"), true, nullptr});
+  }
+  return c;
+}
+
+void DialogPopup::OnCustomShow(const PopupArgs& data) { ShowContent(FromArgs(data)); }
+
+void DialogPopup::ShowContent(Content content) {
+  content_ = std::move(content);
+  isCanClose = content_.closable;
+  Build();
+  FadeIn(0.2f);
+}
+
+void DialogPopup::OnCustomHide() {}
+
+bool DialogPopup::OnBack() {
+  if (Manager().IsHiding(this) || Manager().GetPopupOnTopStack() != this) return PopupBase::OnBack();
+  // The back key does what the close button does: the popup's no-action runs after it.
+  if (!isCanClose) return true;
+  CloseThen(content_.onClose)();
+  return true;
+}
+
+void DialogPopup::Build() {
+  if (panel_) {
+    // The old panel goes next frame: this may run inside one of its buttons' clicks.
+    App().Tweens().KillTarget(*panel_);
+    panel_->SetActive(false);
+    panel_->SetName("OldPanel");
+    App().Post([old = panel_->shared_from_this()] { old->SetParent(nullptr); });
+  }
+  const Content& c = content_;
+  // Height from the content: title, body or rows, the button bar.
+  const float bodyHeight = c.text.empty() ? 0.0f : 150.0f;
+  const float rowsHeight = static_cast<float>(c.rows.size()) * 64.0f;
+  const float buttonsHeight = c.buttons.empty() ? 0.0f : kButtonHeight + 48.0f;
+  const float titleHeight = c.title.empty() ? 0.0f : 80.0f;
+  const float height = 72.0f + titleHeight + bodyHeight + rowsHeight + buttonsHeight + 40.0f;
+
+  engine::Node& panel = Root().AddChild("Panel");
+  panel_ = &panel;
+  panel.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, {kPanelWidth, height});
+  auto& panelImage = panel.AddComponent<engine::Image>();
+  panelImage.SetTexture(kit::RoundedRect(App().Textures(), static_cast<int>(kPanelWidth), static_cast<int>(height), 40));
+  panelImage.color = kit::kPanel;
+
+  float y = height / 2 - 72.0f - 40.0f;
+  if (!c.title.empty()) {
+    kit::AddText(panel, "Title", c.title, kit::kTitleSize, kit::kInk, {kPanelWidth - 160, 96}, {0, y});
+    y -= 80.0f;
+  }
+  if (!c.text.empty()) {
+    y -= bodyHeight / 2 - 20.0f;
+    kit::AddText(panel, "Text", c.text, kit::kBodySize, kit::kMutedInk, {kPanelWidth - 96, bodyHeight}, {0, y});
+    y -= bodyHeight / 2;
+  }
+  for (const auto& [label, value] : c.rows) {
+    y -= 32.0f;
+    auto& l = kit::AddText(panel, "RowLabel", label, kit::kBodySize, kit::kMutedInk, {300, 60}, {-150, y});
+    l.alignment = engine::Alignment::MiddleLeft;
+    auto& v = kit::AddText(panel, "RowValue", value, kit::kBodySize, kit::kInk, {300, 60}, {150, y});
+    v.alignment = engine::Alignment::MiddleRight;
+    y -= 32.0f;
+  }
+
+  std::vector<engine::Button*> focus;
+  int primary = 0;
+  const float gap = 32.0f;
+  const float count = static_cast<float>(c.buttons.size());
+  const float buttonWidth =
+      c.buttons.empty() ? kButtonWidth : std::min(kButtonWidth, (kPanelWidth - 96.0f - (count - 1) * gap) / count);
+  const float total = count * buttonWidth + (c.buttons.empty() ? 0.0f : (count - 1) * gap);
+  float x = -total / 2 + buttonWidth / 2;
+  const float buttonY = -height / 2 + 40.0f + kButtonHeight / 2;
+  for (const Button& b : c.buttons) {
+    auto& button = kit::AddButton(App().Textures(), panel, "Button", b.label, {buttonWidth, kButtonHeight}, {x, buttonY},
+                                  b.primary ? kit::kAccent : kit::kSecondary);
+    button.onClick.Connect(CloseThen(b.onClick));
+    if (b.primary) primary = static_cast<int>(focus.size());
+    focus.push_back(&button);
+    x += buttonWidth + gap;
+  }
+  if (c.closable) {
+    auto& close = kit::AddCloseButton(App().Textures(), panel);
+    close.onClick.Connect(CloseThen(c.onClose));
+    focus.push_back(&close);
+  }
+  SetFocusOrder(std::move(focus), primary);
+}
+
+}  // namespace spider::shell

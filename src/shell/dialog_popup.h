@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/popup_base.h"
+
+namespace spider::shell {
+
+// The panel of the notices and questions: a title, a text or a few label-value rows, a row
+// of buttons (the last one primary) and, when it may be closed, a close button. The popup
+// types that differ only in wording and buttons are this one with other data.
+class DialogPopup : public PopupBase {
+ public:
+  struct Button {
+    std::string label;  // shown as it is
+    bool primary = true;
+    std::function<void()> onClick;  // after the close
+  };
+  struct Content {
+    std::string title, text;
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::vector<Button> buttons;
+    bool closable = true;
+    std::function<void()> onClose;  // the close button and the back key
+  };
+
+  // The wording of types whose data leaves the title or text empty: "<prefix>_title".
+  explicit DialogPopup(std::string templateKey = "Popup_Noti") : templateKey_(std::move(templateKey)) {}
+
+  void OnCustomAwake() override;
+  void OnCustomShow(const PopupArgs& data) override;
+  void OnCustomHide() override;
+  bool OnBack() override;
+
+  // Builds the panel; for the popups built on this one.
+  void ShowContent(Content content);
+  std::string Title() const override { return content_.title; }
+
+ private:
+  Content FromArgs(const PopupArgs& data) const;
+  void Build();
+
+  std::string templateKey_;
+  Content content_;
+  engine::Node* panel_ = nullptr;
+};
+
+}  // namespace spider::shell

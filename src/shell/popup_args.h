@@ -1,0 +1,45 @@
+#pragma once
+
+// The data each popup type is opened with (PopupArgs holds one of these).
+//   Popup_Notifcation                    NotificationPopupData (core/ports.h)
+//   Popup_Noti, Popup_AskAds, Popup_StuckWithAds, Popup_StuckWithMagicStick, Popup_WaitAds
+//                                        PopupData (core/ports.h)
+//   MessageBox                           MessageBoxArgs
+//   Popup_Result                         ResultArgs
+//   Popup_Result_Stage, Popup_Menu, Popup_HowToPlay, Popup_Profile, ToolsAdmin   nothing
+//   Popup_Setting                        SettingArgs
+//   Popup_Stage                          StageArgs
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/ports.h"
+#include "core/result_data.h"
+
+namespace spider::shell {
+
+struct MessageBoxArgs {
+  std::string title, text;  // keys or texts
+  struct Choice {
+    std::string label;  // key or text
+    std::function<void()> onClick;
+  };
+  // Each closes the box, then runs; the last is the primary one. None: one OK button.
+  std::vector<Choice> choices;
+};
+
+struct ResultArgs {
+  ResultData current, best;
+  bool isDailyChallenge = false;
+};
+
+struct SettingArgs {
+  bool isGameplay = true;  // opened from the board (not from the home screen)
+};
+
+struct StageArgs {
+  std::function<void(int32_t stage)> onChosen;
+};
+
+}  // namespace spider::shell

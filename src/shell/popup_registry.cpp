@@ -1,0 +1,24 @@
+#include "shell/popup_registry.h"
+
+#include <memory>
+
+#include "shell/dialog_popup.h"
+#include "shell/popup_manager.h"
+#include "shell/result_popup.h"
+
+namespace spider::shell {
+
+void RegisterPopups(PopupManager& m, const PopupServices& services) {
+  auto dialog = [](const char* wording) { return [wording] { return std::make_unique<DialogPopup>(wording); }; };
+  m.Register(PopupType::MessageBox, dialog("Popup_Noti"));
+  m.Register(PopupType::Popup_Notifcation, dialog("Popup_Noti"));
+  m.Register(PopupType::Popup_Noti, dialog("Popup_Noti"));
+  m.Register(PopupType::Popup_AskAds, dialog("Popup_AskAds"));
+  m.Register(PopupType::Popup_StuckWithAds, dialog("Popup_StuckWithAds"));
+  m.Register(PopupType::Popup_StuckWithMagicStick, dialog("Popup_StuckWithMagicStick"));
+  m.Register(PopupType::Popup_WaitAds, dialog("Popup_WaitAds"));
+  m.Register(PopupType::Popup_Result, [services] { return std::make_unique<ResultPopup>(services.onNewDeal); });
+  m.Register(PopupType::Popup_Result_Stage, [services] { return std::make_unique<ResultPopup>(services.onNewDeal); });
+}
+
+}  // namespace spider::shell

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+namespace spider::shell {
+
+class PopupManager;
+
+// What the shell's popups act on, handed over by the composition root.
+struct PopupServices {
+  std::function<void()> onNewDeal;  // the result popups' way on
+};
+
+// Every popup type the game has, one line each. Adding a popup: write its class (a
+// PopupBase), add its line here.
+void RegisterPopups(PopupManager& manager, const PopupServices& services);
+
+}  // namespace spider::shell
