@@ -64,6 +64,11 @@ class AppTest : public ::testing::Test {
     }
     return false;
   }
+  // Saves the current frame as <build>/shell-frames/<name>.png, to be looked at.
+  void SaveFrame(const std::string& name) {
+    std::filesystem::create_directories(SPIDER_FRAME_DIR);
+    EXPECT_TRUE(game->GetApp().Capture().SavePng(std::string(SPIDER_FRAME_DIR) + "/" + name + ".png"));
+  }
   // Closes the popups a fresh player sees first (the how-to-play notice).
   void CloseNotices() {
     Step(15);

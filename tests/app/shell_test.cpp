@@ -7,6 +7,8 @@
 
 #include "app_fixture.h"
 #include "core/game_controller.h"
+#include "engine/button.h"
+#include "engine/node.h"
 #include "profile/file_paths.h"
 #include "support/allocation_counter.h"
 #include "support/board_text.h"
@@ -70,6 +72,29 @@ TEST_F(ShellTest, TheBackKeyClosesTheTopPopupOnlyAndEnterTakesItsPrimaryButton) 
   Step(2);
   EXPECT_EQ(g.Popups().TotalPopupOnStack(), 1);
   EXPECT_NE(g.Popups().TopTitle(), "First");
+}
+
+// Tab and the arrows move a visible ring over a popup's buttons; Enter takes the one it is on.
+TEST_F(ShellTest, TheKeyboardFocusWalksAPopupsButtonsAndEnterTakesTheFocusedOne) {
+  SpiderGame& g = Ready();
+  std::string taken;
+  g.Popups().ShowChoice("Choose", "", {{"Left", [&taken] { taken = "left"; }}, {"Right", [&taken] { taken = "right"; }}});
+  Step(20);
+  shell::PopupBase* popup = g.Popups().GetPopupOnTopStack();
+  ASSERT_NE(popup, nullptr);
+  engine::Node* ring = popup->Root().FindChild("FocusRing");
+  EXPECT_TRUE(ring == nullptr || !ring->ActiveInHierarchy()) << "no ring before the keyboard is used";
+  Key(SDLK_TAB);  // shows the focus, on the primary button
+  Key(SDLK_TAB);  // the close button
+  Key(SDLK_TAB);  // round to the first
+  Step(12);
+  SaveFrame("popup_focus");
+  ASSERT_NE(popup->Focused(), nullptr);
+  EXPECT_TRUE(popup->Focused()->GetNode().FindChild("FocusRing")) << "the ring sits on the focused button";
+  Key(SDLK_RETURN);
+  Step(2);
+  EXPECT_EQ(taken, "left");
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
 }
 
 TEST_F(ShellTest, TheBarsPanelsWaitWhileCardsFly) {
