@@ -97,6 +97,25 @@ TEST_F(ShellTest, TheKeyboardFocusWalksAPopupsButtonsAndEnterTakesTheFocusedOne)
   EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
 }
 
+// A popup that fades out still stands between the player and the board: neither a key nor a
+// click on the stock gets through until it has gone.
+TEST_F(ShellTest, NothingReachesTheBoardWhileAPopupFadesOut) {
+  SpiderGame& g = Ready();
+  const int32_t stock = g.Model().GetTotalStock();
+  g.Popups().ShowChoice("Fading", "", {{"Btn_continue", nullptr}});
+  Step(20);
+  Key(SDLK_RETURN);  // closes it; the fade takes 0.2 s
+  ASSERT_TRUE(g.Popups().IsHiding());
+  Key(SDLK_d);
+  Click(g.Screen().StockTouchPoint());
+  EXPECT_EQ(g.Model().GetTotalStock(), stock) << "the board took input under a fading popup";
+  ASSERT_TRUE(Settle());
+  EXPECT_FALSE(g.Popups().IsHiding());
+  Key(SDLK_d);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(g.Model().GetTotalStock(), stock - 1) << "and takes it once the popup has gone";
+}
+
 TEST_F(ShellTest, TheBarsPanelsWaitWhileCardsFly) {
   SpiderGame& g = Ready();
   Click(g.Screen().StockTouchPoint());
