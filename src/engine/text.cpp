@@ -46,17 +46,21 @@ void Text::Draw(DrawContext& ctx, const DrawItem& item) {
   const int pixelSize = static_cast<int>(std::lround(fontSize_ * scale));
   if (pixelSize <= 0) return;
   const int wrapWidth = wrap ? std::max(1, static_cast<int>(item.localRect.w * item.world.AxisScale().x)) : 0;
+  // A new size is rendered once the scale itself has held for a few draws: while a scale
+  // tween runs (a popup growing into place) it changes every frame, and the text is drawn
+  // from the texture it has.
   bool resize = false;
-  if (pixelSize != renderedPixelSize_) {
-    if (pixelSize != pendingPixelSize_) {
-      pendingPixelSize_ = pixelSize;
+  if (pixelSize != renderedPixelSize_ || wrapWidth != renderedWrap_) {
+    if (scale != pendingScale_ || wrapWidth != pendingWrap_) {
+      pendingScale_ = scale;
+      pendingWrap_ = wrapWidth;
       pendingDraws_ = 0;
     }
     resize = ++pendingDraws_ >= kStableDraws;
   } else {
     pendingDraws_ = 0;
   }
-  if (dirty_ || resize || wrapWidth != renderedWrap_ || !texture_ || !texture_->Handle()) {
+  if (dirty_ || resize || !texture_ || !texture_->Handle()) {
     pendingDraws_ = 0;
     texture_.reset();
     dirty_ = false;

@@ -45,7 +45,8 @@ class Text : public Graphic {
   int renderedPixelSize_ = 0;
   // A new on-screen size is rendered once it holds for a few draws, so that a scale tween
   // draws the old texture scaled instead of rendering the text every frame.
-  int pendingPixelSize_ = 0;
+  float pendingScale_ = 0;
+  int pendingWrap_ = 0;
   int pendingDraws_ = 0;
   int renderedWrap_ = 0;
   float renderedScale_ = 1.0f;

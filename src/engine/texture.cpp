@@ -1,12 +1,22 @@
 #include "engine/texture.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cmath>
 
 namespace spider::engine {
 
+namespace {
+std::atomic<uint64_t> made{0};
+}  // namespace
+
 Texture::Texture(SDL_Texture* texture, int width, int height, std::weak_ptr<void> rendererAlive)
-    : texture_(texture), width_(width), height_(height), rendererAlive_(std::move(rendererAlive)) {}
+    : texture_(texture), width_(width), height_(height), rendererAlive_(std::move(rendererAlive)) {
+  made.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t Texture::Made() { return made.load(std::memory_order_relaxed); }
 
 Texture::~Texture() {
   if (texture_ && !rendererAlive_.expired()) SDL_DestroyTexture(texture_);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace spider::engine {
@@ -21,6 +22,8 @@ class Texture {
   // Every pixel fully opaque: drawn without blending when untinted, which is much cheaper.
   bool Opaque() const { return opaque_; }
   void SetOpaque(bool opaque) { opaque_ = opaque; }
+  // Textures made so far in the process: a screen opened again should add none.
+  static uint64_t Made();
 
  private:
   SDL_Texture* texture_;

@@ -82,7 +82,35 @@ bool DialogPopup::OnBack() {
   return true;
 }
 
+std::string DialogPopup::Signature() const {
+  const Content& c = content_;
+  std::string s = c.title + '\x1f' + c.text + '\x1f' + (c.closable ? "c" : "-");
+  for (const auto& [label, value] : c.rows) s += '\x1e' + label + '\x1f' + value;
+  for (const Button& b : c.buttons) s += '\x1d' + b.label + (b.primary ? "*" : "");
+  return s;
+}
+
+void DialogPopup::Bind() {
+  for (size_t i = 0; i < buttons_.size() && i < content_.buttons.size(); ++i) {
+    buttons_[i]->onClick.DisconnectAll();
+    buttons_[i]->onClick.Connect(CloseThen(content_.buttons[i].onClick));
+  }
+  if (close_) {
+    close_->onClick.DisconnectAll();
+    close_->onClick.Connect(CloseThen(content_.onClose));
+  }
+}
+
 void DialogPopup::Build() {
+  const std::string signature = Signature();
+  if (panel_ && signature == built_) {
+    Bind();
+    SetFocusOrder(focus_, primary_);
+    return;
+  }
+  built_ = signature;
+  buttons_.clear();
+  close_ = nullptr;
   if (panel_) {
     // The old panel goes next frame: this may run inside one of its buttons' clicks.
     App().Tweens().KillTarget(*panel_);
@@ -124,8 +152,8 @@ void DialogPopup::Build() {
     y -= 32.0f;
   }
 
-  std::vector<engine::Button*> focus;
-  int primary = 0;
+  focus_.clear();
+  primary_ = 0;
   const float gap = 32.0f;
   const float count = static_cast<float>(c.buttons.size());
   const float buttonWidth =
@@ -136,17 +164,17 @@ void DialogPopup::Build() {
   for (const Button& b : c.buttons) {
     auto& button = kit::AddButton(App().Textures(), panel, "Button", b.label, {buttonWidth, kButtonHeight}, {x, buttonY},
                                   b.primary ? kit::kAccent : kit::kSecondary);
-    button.onClick.Connect(CloseThen(b.onClick));
-    if (b.primary) primary = static_cast<int>(focus.size());
-    focus.push_back(&button);
+    if (b.primary) primary_ = static_cast<int>(focus_.size());
+    focus_.push_back(&button);
+    buttons_.push_back(&button);
     x += buttonWidth + gap;
   }
   if (c.closable) {
-    auto& close = kit::AddCloseButton(App().Textures(), panel);
-    close.onClick.Connect(CloseThen(c.onClose));
-    focus.push_back(&close);
+    close_ = &kit::AddCloseButton(App().Textures(), panel);
+    focus_.push_back(close_);
   }
-  SetFocusOrder(std::move(focus), primary);
+  Bind();
+  SetFocusOrder(focus_, primary_);
 }
 
 }  // namespace spider::shell

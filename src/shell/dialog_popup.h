@@ -42,10 +42,19 @@ class DialogPopup : public PopupBase {
  private:
   Content FromArgs(const PopupArgs& data) const;
   void Build();
+  // The same words as the panel shown last: it is kept, only the actions change, so a popup
+  // opened again makes no new textures.
+  std::string Signature() const;
+  void Bind();
 
   std::string templateKey_;
   Content content_;
   engine::Node* panel_ = nullptr;
+  std::string built_;
+  std::vector<engine::Button*> buttons_;  // in content order
+  engine::Button* close_ = nullptr;
+  std::vector<engine::Button*> focus_;
+  int primary_ = 0;
 };
 
 }  // namespace spider::shell

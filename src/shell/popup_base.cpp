@@ -46,10 +46,11 @@ void PopupBase::FadeIn(float seconds, std::function<void()> onCompleted) {
   // The panel grows into place as the popup fades in.
   if (engine::Node* panel = root_->FindChild("Panel")) {
     panel->SetScale(0.92f);
-    app_->Tweens().ScaleTo(*panel, 1.0f, seconds).SetEase(engine::Ease::OutBack);
+    app_->Tweens().ScaleTo(*panel, 1.0f, seconds).SetEase(engine::Ease::OutCubic);
   }
   tweenFade_ = app_->Tweens().Fade(*canvasGroup_, 1.0f, seconds).OnComplete([this, onCompleted = std::move(onCompleted)] {
     canvasGroup_->interactable = true;
+    manager_->KeepDrawing(4);
     if (onCompleted) onCompleted();
   });
 }

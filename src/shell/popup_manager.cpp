@@ -51,6 +51,7 @@ PopupManager::PopupManager(engine::App& app, ScreenStack& screens, ISoundPlayer*
   blocker_->SetActive(false);
   FitCanvas();
   update_ = app_.onUpdate.Connect([this](double dt) { Update(dt); });
+  motion_ = app_.WatchMotion([this] { return drawFrames_ > 0; });
 }
 
 PopupManager::~PopupManager() {
@@ -179,6 +180,10 @@ void PopupManager::PlayButtonSound() const {
 }
 
 void PopupManager::Update(double dt) {
+  if (drawFrames_ > 0) {
+    --drawFrames_;
+    app_.RequestDraw();
+  }
   for (const Made& m : pool_)
     if (m.popup->Shown()) m.popup->OnCustomUpdate(dt);
   const engine::Vec2 size = app_.ScreenSize();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,6 +57,9 @@ class PopupManager : public IPopups {
   void OnBlockPannel(bool isBlock);
   bool Blocking() const;
   void PlayButtonSound() const;
+  // A popup came to rest: a few more frames are drawn, so that its texts settle at their
+  // final size (they are not rendered again while they grow into place).
+  void KeepDrawing(int frames) { drawFrames_ = std::max(drawFrames_, frames); }
   // The back key with no popup open (the board's own back).
   std::function<void()> onBackkey;
   // The back key reached a popup that is fading out: the next popup down, else the board.
@@ -100,7 +104,8 @@ class PopupManager : public IPopups {
   std::vector<PopupBase*> hiding_;  // closed, still fading out
   engine::Vec2 resolution_{0, 0};
   bool portrait_ = true;
-  ScopedConnection update_;
+  int drawFrames_ = 0;
+  ScopedConnection update_, motion_;
 };
 
 }  // namespace spider::shell

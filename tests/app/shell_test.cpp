@@ -9,6 +9,7 @@
 #include "core/game_controller.h"
 #include "engine/button.h"
 #include "engine/node.h"
+#include "engine/texture.h"
 #include "profile/file_paths.h"
 #include "support/allocation_counter.h"
 #include "support/board_text.h"
@@ -114,6 +115,24 @@ TEST_F(ShellTest, NothingReachesTheBoardWhileAPopupFadesOut) {
   Key(SDLK_d);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(g.Model().GetTotalStock(), stock - 1) << "and takes it once the popup has gone";
+}
+
+// The second time a popup opens with the same words it shows the panel it made the first
+// time: no new texture.
+TEST_F(ShellTest, APopupOpenedAgainMakesNoNewTextures) {
+  SpiderGame& g = Ready();
+  auto openAndClose = [&] {
+    Key(SDLK_ESCAPE);  // the quit question
+    Step(20);
+    ASSERT_EQ(g.Popups().TotalPopupOnStack(), 1);
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(Settle());
+  };
+  openAndClose();
+  const uint64_t before = engine::Texture::Made();
+  openAndClose();
+  EXPECT_EQ(engine::Texture::Made(), before);
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
 }
 
 TEST_F(ShellTest, TheBarsPanelsWaitWhileCardsFly) {
