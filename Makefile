@@ -13,7 +13,7 @@ DEBUG_INFO ?= -g1
 BUILD_FLAGS = -DCMAKE_UNITY_BUILD=$(UNITY) -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
 	"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $(DEBUG_INFO) -DNDEBUG" "-DCMAKE_CXX_FLAGS_DEBUG=$(DEBUG_INFO)"
 
-.PHONY: deps configure build run test test-fast test-asan bench soak fuzz deals clean content-server
+.PHONY: deps configure build run install test test-fast test-asan bench soak fuzz deals clean content-server
 
 deps:
 	@bash tools/install-deps.sh
@@ -27,6 +27,12 @@ build: configure
 # Starts the game's window.
 run: build
 	@$(BUILD)/src/app/spider
+
+# Installs the game under PREFIX (bin/, share/spider/, the desktop's folders under share/);
+# `sudo make install` for the default (after `make build`), or PREFIX=$HOME/.local without root.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build test-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xdotool x11-utils libx11-dev
+  desktop-file-utils appstream groff-base
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -468,6 +469,17 @@ static fs::path GeneratedFolder(const std::string& name) {
   return packaged.parent_path() / "generated" / name;
 }
 
+// A picture the screen asks for and the folder lacks is drawn as nothing: the log names it,
+// once, so that an install which left one out shows it.
+static presentation::ArtReader NamingMissingArt(presentation::ArtReader read, const fs::path& folder) {
+  auto named = std::make_shared<std::set<std::string>>();
+  return [read = std::move(read), folder, named](const std::string& name) {
+    engine::Sprite sprite = read(name);
+    if (sprite.Empty() && named->insert(name).second) LogWarning("art: no picture '{}' in {}", name, folder.string());
+    return sprite;
+  };
+}
+
 void SpiderGame::BuildScreen() {
   auto& p = *parts_;
   p.sound = std::make_unique<presentation::SoundManager>(p.app->GetAudio());
@@ -475,7 +487,7 @@ void SpiderGame::BuildScreen() {
   presentation::GamePlayContext ctx(*p.app, *p.model, *p.bundles, *p.sound);
   ctx.localization = p.localization.get();
   ctx.events = &p.events;
-  ctx.art = presentation::ArtFolderReader(p.app->Textures(), GeneratedFolder("art"));
+  ctx.art = NamingMissingArt(presentation::ArtFolderReader(p.app->Textures(), GeneratedFolder("art")), GeneratedFolder("art"));
   ctx.ownsKeys = false;  // the screen stack hands them over while the board is on top
   ctx.onMenu = [this] { ShowMenu(); };
   ctx.onSettings = [this] { ShowSettings(); };

@@ -13,10 +13,6 @@
 
 #include "base/log.h"
 
-#ifndef SPIDER_BUILD_DATA_DIR
-#define SPIDER_BUILD_DATA_DIR ""
-#endif
-
 namespace spider::engine {
 namespace fs = std::filesystem;
 namespace {
@@ -55,11 +51,18 @@ fs::path DataFolders::PackagedDataFolder() {
     if (gPackaged) return *gPackaged;
   }
   if (const char* dir = Env("SPIDER_PACKAGED_DATA")) return dir;
+  return PackagedDataFolderOf(ExecutableFolder());
+}
+
+fs::path DataFolders::PackagedDataFolderOf(const fs::path& programFolder) {
   std::error_code ec;
-  const fs::path bin = ExecutableFolder();
-  if (fs::is_directory(bin / ".." / "share" / "spider", ec)) return (bin / ".." / "share" / "spider").lexically_normal();
-  if (fs::is_directory(bin / "data", ec)) return bin / "data";
-  return SPIDER_BUILD_DATA_DIR;
+  const fs::path installed = (programFolder / ".." / "share" / "spider").lexically_normal();
+  if (fs::is_directory(installed, ec)) return installed;
+  if (fs::is_directory(programFolder / "data", ec)) return programFolder / "data";
+  for (fs::path up = programFolder.lexically_normal(); up.has_relative_path(); up = up.parent_path()) {
+    if (fs::is_regular_file(up / "CMakeCache.txt", ec) && fs::is_directory(up / "data", ec)) return up / "data";
+  }
+  return installed;
 }
 
 void DataFolders::OverridePrivateDataFolder(fs::path folder) {

@@ -18,9 +18,13 @@ class DataFolders {
   // $XDG_DATA_HOME/spider (absolute values only, as the XDG rules say), else
   // ~/.local/share/spider. SPIDER_DATA_DIR overrides it.
   static std::filesystem::path PrivateDataFolder();
-  // SPIDER_PACKAGED_DATA overrides; else <binary dir>/../share/spider when it exists, else
-  // <binary dir>/data, else the build tree's data folder.
+  // SPIDER_PACKAGED_DATA overrides; else PackagedDataFolderOf the running program's folder.
   static std::filesystem::path PackagedDataFolder();
+  // For a program in programFolder: ../share/spider when it exists (installed under any
+  // prefix, moved or not), else ./data, else the data folder of the build tree the program
+  // lies in (the nearest folder above it with a CMakeCache.txt), else ../share/spider. Found
+  // from the program's place, so an install never names the build tree.
+  static std::filesystem::path PackagedDataFolderOf(const std::filesystem::path& programFolder);
   static void OverridePrivateDataFolder(std::filesystem::path folder);
   static void OverridePackagedDataFolder(std::filesystem::path folder);
 

@@ -89,6 +89,35 @@ TEST(DataFolders, ResolveRefusesEscapesAndFilesRoundTrip) {
     unsetenv("XDG_DATA_HOME");
 }
 
+// The game finds its data from where its program lies: an install under a prefix moved
+// anywhere, a folder beside it, or the build tree the program was built in.
+TEST(DataFolders, PackagedDataIsFoundFromTheProgramsPlace) {
+  const test::ScratchFolder scratch("spider-packaged");
+  const std::filesystem::path root = scratch.Path();
+  const auto make = [&](const char* folder) { std::filesystem::create_directories(root / folder); };
+  make("prefix/bin");
+  make("prefix/share/spider");
+  make("portable/data");
+  make("build/data");
+  make("build/tests/app");
+  make("build/src/app");
+  make("build/src/share");
+  ASSERT_TRUE(DataFolders::WriteFile(root / "build" / "CMakeCache.txt", "x"));
+  make("bare/bin");
+  make("cacheless/data");
+  make("cacheless/src/app");
+  struct Case {
+    const char* program;
+    const char* found;
+  };
+  for (const Case& c : {Case{"prefix/bin", "prefix/share/spider"}, Case{"portable", "portable/data"},
+                        Case{"build/tests/app", "build/data"}, Case{"build/src/app", "build/data"},
+                        Case{"build", "build/data"}, Case{"bare/bin", "bare/share/spider"},
+                        Case{"cacheless/src/app", "cacheless/src/share/spider"}}) {
+    EXPECT_EQ(DataFolders::PackagedDataFolderOf(root / c.program), root / c.found) << c.program;
+  }
+}
+
 TEST(Device, IdentifierIsAStableKeyedHashNotTheMachineId) {
   const std::string a = Device::IdentifierFrom("0123456789abcdef0123456789abcdef");
   EXPECT_EQ(a.size(), 64u);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The application icon: a fan of cards with the spider, in the desktop sizes.
+// The application icon: the spider on the Ace of spades, in the desktop sizes and as an SVG.
 
 #include <vector>
 

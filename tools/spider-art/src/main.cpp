@@ -61,11 +61,13 @@ int main(int argc, char** argv) {
         files[std::to_string(f.scale)] = {
             {"path", f.path}, {"width", f.pixelWidth}, {"height", f.pixelHeight}};
       }
-      index["pictures"].push_back({{"group", p.group},
-                                   {"name", p.name},
-                                   {"width", p.width},
-                                   {"height", p.height},
-                                   {"files", files}});
+      nlohmann::json entry = {{"group", p.group},
+                              {"name", p.name},
+                              {"width", p.width},
+                              {"height", p.height},
+                              {"files", files}};
+      if (!p.svgPath.empty()) entry["svg"] = p.svgPath;
+      index["pictures"].push_back(std::move(entry));
     }
     if (!noContact) {
       auto sheets = art::WriteContactSheets(rendered, outDir, contactZoom);

@@ -15,6 +15,7 @@ struct Picture {
   double width = 0;
   double height = 0;
   std::function<void(cairo_t*)> draw;  // draws in canvas units on a cleared surface
+  bool svg = false;  // also written as a scalable SVG, one unit a pixel
 };
 
 }  // namespace art

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <cairo-svg.h>
+
 #include "draw_util.h"
 
 namespace art {
@@ -49,6 +51,27 @@ RenderedFile RenderOne(const Picture& pic, int scale, const std::string& outDir)
   return f;
 }
 
+std::string RenderSvg(const Picture& pic, const std::string& outDir) {
+  const std::string path = "svg/" + pic.group + "/" + pic.name + ".svg";
+  const fs::path target = fs::path(outDir) / path;
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  cairo_surface_t* surface = cairo_svg_surface_create(target.c_str(), pic.width, pic.height);
+  // Pixels, not points: desktops size a scalable icon by its width and height.
+  cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+  cairo_t* cr = cairo_create(surface);
+  pic.draw(cr);
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error(target.string() + ": " + cairo_status_to_string(status));
+  }
+  return path;
+}
+
 }  // namespace
 
 std::vector<RenderedPicture> RenderAll(const std::vector<Picture>& pictures,
@@ -60,7 +83,7 @@ std::vector<RenderedPicture> RenderAll(const std::vector<Picture>& pictures,
   };
   std::vector<Job> jobs;
   for (size_t i = 0; i < pictures.size(); ++i) {
-    out[i] = {pictures[i].group, pictures[i].name, pictures[i].width, pictures[i].height, {}};
+    out[i] = {pictures[i].group, pictures[i].name, pictures[i].width, pictures[i].height, {}, {}};
     out[i].files.resize(options.scales.size());
     for (int s : options.scales) jobs.push_back({i, s});
   }
@@ -91,6 +114,9 @@ std::vector<RenderedPicture> RenderAll(const std::vector<Picture>& pictures,
   for (unsigned t = 0; t < count; ++t) threads.emplace_back(worker);
   for (auto& t : threads) t.join();
   if (!firstError.empty()) throw std::runtime_error(firstError);
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    if (pictures[i].svg) out[i].svgPath = RenderSvg(pictures[i], options.outDir);
+  }
   return out;
 }
 

@@ -26,12 +26,14 @@ struct RenderedPicture {
   std::string group, name;
   double width = 0, height = 0;
   std::vector<RenderedFile> files;
+  std::string svgPath;  // relative to outDir; empty when the picture has no SVG
 };
 
 // Pixel size of a picture at a scale: canvas units times the scale, rounded.
 int PixelSize(double units, int scale);
 
-// Throws std::runtime_error when a file cannot be written.
+// Throws std::runtime_error when a file cannot be written. Pictures marked svg are also
+// written to svg/<group>/<name>.svg.
 std::vector<RenderedPicture> RenderAll(const std::vector<Picture>& pictures,
                                        const RenderOptions& options);
 

@@ -192,3 +192,22 @@ TEST_F(ArtOutput, ContactSheetsShowEveryGroup) {
   EXPECT_GT(size->first, 500);
   EXPECT_GT(size->second, 2000);
 }
+
+// The desktop asks for these sizes; the SVG must draw the same in renderers without clip
+// paths, masks or embedded pictures (SVG Tiny, as Qt 5 reads icons).
+TEST_F(ArtOutput, TheAppIconComesInTheDesktopSizesAndAsAPlainVectorDrawing) {
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const std::string key = "icon/app_icon_" + std::to_string(size);
+    ASSERT_TRUE(Has(key)) << key;
+    EXPECT_EQ(art_test::PngSize(File(key, 1).string())->first, size) << key;
+  }
+  ASSERT_TRUE(byKey_.at("icon/app_icon").contains("svg"));
+  std::ifstream in(kOut / byKey_.at("icon/app_icon")["svg"].get<std::string>());
+  ASSERT_TRUE(in);
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(svg.find("width=\"512px\" height=\"512px\""), std::string::npos);
+  EXPECT_NE(svg.find("<path"), std::string::npos);
+  for (const char* unsupported : {"<image", "clip-path", "<mask", "<filter"}) {
+    EXPECT_EQ(svg.find(unsupported), std::string::npos) << unsupported;
+  }
+}
