@@ -571,6 +571,7 @@ bool App::Frame() {
     PrepareRoot(*scenes_[i].root, screen_);
     TickTree(*scenes_[i].root, static_cast<float>(dt_));
   }
+  audio_->Update(time_);
   onFrameEnd.Raise();
   // A fixed frame time (tests) draws every frame and never sleeps, but still tells whether a
   // real loop would have slept here.
