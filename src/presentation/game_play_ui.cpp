@@ -714,6 +714,7 @@ void GamePlayUI::Update(double dt) {
       UpdateStageTime(before, ctx_.model.MyResult.Time);
     else
       WriteTime();
+    ctx_.app.WakeIn(1.0 - std::fmod(ctx_.model.MyResult.Time, 1.0));  // the clock's next second
   }
   if (controller_) controller_->UpdateTimePlayGame(static_cast<float>(dt));
   ShowCardsOncePicturesAreIn(dt);
