@@ -214,7 +214,7 @@ BENCHMARK(BM_StartupWithoutSavedGameClickedAtOnce)->Iterations(9)->UseManualTime
 // /proc/PID/stat, which cannot show a share under 0.2 % over a few seconds.
 struct ThreadUse {
   std::string name;
-  long switches = 0;
+  long switches = 0, preempted = 0;
   double cpuNs = 0;
 };
 std::map<std::string, ThreadUse> ThreadUses(pid_t pid) {
@@ -226,9 +226,13 @@ std::map<std::string, ThreadUse> ThreadUses(pid_t pid) {
     std::getline(comm, t.name);
     std::ifstream status(task.path() / "status");
     std::string line;
-    while (std::getline(status, line))
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-        t.switches += std::stol(line.substr(line.find(':') + 1));
+    while (std::getline(status, line)) {
+      const bool preempted = line.rfind("nonvoluntary_ctxt_switches:", 0) == 0;
+      if (!preempted && line.rfind("voluntary_ctxt_switches:", 0) != 0) continue;
+      const long n = std::stol(line.substr(line.find(':') + 1));
+      t.switches += n;
+      if (preempted) t.preempted += n;
+    }
     std::ifstream(task.path() / "schedstat") >> t.cpuNs;
     const std::string tid = task.path().filename().string();
     if (tid == std::to_string(pid)) t.name += "(main)";  // the workers inherit its name
@@ -240,7 +244,7 @@ std::map<std::string, ThreadUse> ThreadUses(pid_t pid) {
 // Between two snapshots: the CPU share and the wakeups a second, in all and by thread name
 // (threads of one name summed). A thread that ended in between is not counted.
 struct Use {
-  double cpuShare = 0;
+  double cpuShare = 0, preemptedPerSecond = 0;
   std::map<std::string, double> wakeups, cpuShares;
 };
 Use UseBetween(const std::map<std::string, ThreadUse>& before, const std::map<std::string, ThreadUse>& after, double seconds) {
@@ -249,6 +253,7 @@ Use UseBetween(const std::map<std::string, ThreadUse>& before, const std::map<st
     const auto old = before.find(tid);
     const ThreadUse start = old == before.end() ? ThreadUse{} : old->second;
     use.wakeups[t.name] += static_cast<double>(t.switches - start.switches) / seconds;
+    use.preemptedPerSecond += static_cast<double>(t.preempted - start.preempted) / seconds;
     use.cpuShares[t.name] += (t.cpuNs - start.cpuNs) / 1e9 / seconds;
     use.cpuShare += (t.cpuNs - start.cpuNs) / 1e9 / seconds;
   }
@@ -289,6 +294,8 @@ void BM_IdleCpu(benchmark::State& state) {
     state.counters["idle_cpu_percent:" + name] = still.cpuShares[name] * 100.0;
   }
   state.counters["wakeups_per_second"] = total;
+  // The part of them that other programs caused, taking the CPU from a running thread.
+  state.counters["wakeups_per_second_preempted"] = still.preemptedPerSecond;
   // The idle hint starts after the settings' 12 s without a move.
   std::this_thread::sleep_until(ready + std::chrono::seconds(14));
   const double hinting = watch(std::chrono::seconds(10)).first.cpuShare;
