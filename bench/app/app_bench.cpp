@@ -1,7 +1,7 @@
 // The game as a player meets it: how soon the window takes input after exec (with and without
-// a saved game), how much CPU it burns while nothing moves, and its peak memory over a session
-// of 100 deals. Start-up and idle run the real program in an X server of their own (Xvfb) when
-// one can be started, else headless.
+// a saved game), how much CPU it burns and how often it wakes while nothing moves, and its
+// peak memory over a session of 100 deals. Start-up and idle run the real program in an X
+// server of their own (Xvfb) when one can be started, else headless.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -92,7 +92,7 @@ Game Launch(const fs::path& dataDir, bool headless) {
     dup2(fds[1], 1);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // SDL_AUDIODRIVER=pulseaudio measures a real one
     std::vector<std::string> args{SPIDER_PROGRAM, "--data-dir", dataDir.string(), "--size", "540x960", "--report-ready"};
     if (headless) {
       args.push_back("--headless");
