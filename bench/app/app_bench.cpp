@@ -1,7 +1,7 @@
 // The game as a player meets it: how soon the window takes input after exec (with and without
-// a saved game), how much CPU it burns while nothing moves, and its peak memory over a session
-// of 100 deals. Start-up and idle run the real program in an X server of their own (Xvfb) when
-// one can be started, else headless.
+// a saved game), how much CPU it burns and how often it wakes while nothing moves, and its
+// peak memory over a session of 100 deals. Start-up and idle run the real program in an X
+// server of their own (Xvfb) when one can be started, else headless.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -92,7 +92,7 @@ Game Launch(const fs::path& dataDir, bool headless) {
     dup2(fds[1], 1);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // SDL_AUDIODRIVER=pulseaudio measures a real one
     std::vector<std::string> args{SPIDER_PROGRAM, "--data-dir", dataDir.string(), "--size", "540x960", "--report-ready"};
     if (headless) {
       args.push_back("--headless");
@@ -209,26 +209,60 @@ BENCHMARK(BM_StartupWithSavedGame)->Iterations(9)->UseManualTime()->Unit(benchma
 BENCHMARK(BM_StartupWithoutSavedGame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupWithoutSavedGameClickedAtOnce)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto close = s.rfind(')');
-  std::vector<std::string> fields;
-  std::string f;
-  for (size_t i = close + 2; i < s.size(); ++i) {
-    if (s[i] == ' ') {
-      fields.push_back(f);
-      f.clear();
-    } else {
-      f += s[i];
+// What each thread of a process has used so far, by thread id: context switches (each one a
+// wakeup, or a preemption) and time on a CPU in nanoseconds, finer than the clock ticks of
+// /proc/PID/stat, which cannot show a share under 0.2 % over a few seconds.
+struct ThreadUse {
+  std::string name;
+  long switches = 0, preempted = 0;
+  double cpuNs = 0;
+};
+std::map<std::string, ThreadUse> ThreadUses(pid_t pid) {
+  std::map<std::string, ThreadUse> threads;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    ThreadUse t;
+    std::ifstream comm(task.path() / "comm");
+    std::getline(comm, t.name);
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      const bool preempted = line.rfind("nonvoluntary_ctxt_switches:", 0) == 0;
+      if (!preempted && line.rfind("voluntary_ctxt_switches:", 0) != 0) continue;
+      const long n = std::stol(line.substr(line.find(':') + 1));
+      t.switches += n;
+      if (preempted) t.preempted += n;
     }
+    std::ifstream(task.path() / "schedstat") >> t.cpuNs;
+    const std::string tid = task.path().filename().string();
+    if (tid == std::to_string(pid)) t.name += "(main)";  // the workers inherit its name
+    threads[tid] = t;
   }
-  // utime and stime are fields 14 and 15; the list starts at field 3.
-  return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return threads;
 }
 
-// CPU share of the game while the board sits still (the clock still ticks each second), and
-// once the player has been away long enough for the idle hint to blink its highlights.
+// Between two snapshots: the CPU share and the wakeups a second, in all and by thread name
+// (threads of one name summed). A thread that ended in between is not counted.
+struct Use {
+  double cpuShare = 0, preemptedPerSecond = 0;
+  std::map<std::string, double> wakeups, cpuShares;
+};
+Use UseBetween(const std::map<std::string, ThreadUse>& before, const std::map<std::string, ThreadUse>& after, double seconds) {
+  Use use;
+  for (const auto& [tid, t] : after) {
+    const auto old = before.find(tid);
+    const ThreadUse start = old == before.end() ? ThreadUse{} : old->second;
+    use.wakeups[t.name] += static_cast<double>(t.switches - start.switches) / seconds;
+    use.preemptedPerSecond += static_cast<double>(t.preempted - start.preempted) / seconds;
+    use.cpuShares[t.name] += (t.cpuNs - start.cpuNs) / 1e9 / seconds;
+    use.cpuShare += (t.cpuNs - start.cpuNs) / 1e9 / seconds;
+  }
+  return use;
+}
+
+// CPU share and wakeups of the game while the board sits still (the clock still ticks each
+// second), and CPU once the player has been away long enough for the idle hint to blink its
+// highlights.
 void BM_IdleCpu(benchmark::State& state) {
   const fs::path dir = TempFolder("idle");
   if (Headless()) {
@@ -238,24 +272,34 @@ void BM_IdleCpu(benchmark::State& state) {
   Game g = Launch(dir, false);
   WaitLine(g, "input");
   const auto ready = Clock::now();
-  auto share = [&](std::chrono::seconds window) {
-    const double before = CpuSeconds(g.pid);
+  auto watch = [&](std::chrono::seconds window) {
+    const auto before = ThreadUses(g.pid);
     const auto start = Clock::now();
     std::this_thread::sleep_for(window);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    return std::pair{(CpuSeconds(g.pid) - before) / wall, wall};
+    return std::pair{UseBetween(before, ThreadUses(g.pid), wall), wall};
   };
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  double still = 0, hinting = 0;
+  // Past the quiet time after the last sound, which may close the audio device.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  Use still;
   for (auto _ : state) {
-    const auto [cpu, wall] = share(std::chrono::seconds(5));
-    still = cpu;
+    const auto [use, wall] = watch(std::chrono::seconds(5));
+    still = use;
     state.SetIterationTime(wall);
   }
+  double total = 0;
+  for (const auto& [name, rate] : still.wakeups) {
+    total += rate;
+    state.counters["wakeups_per_second:" + name] = rate;
+    state.counters["idle_cpu_percent:" + name] = still.cpuShares[name] * 100.0;
+  }
+  state.counters["wakeups_per_second"] = total;
+  // The part of them that other programs caused, taking the CPU from a running thread.
+  state.counters["wakeups_per_second_preempted"] = still.preemptedPerSecond;
   // The idle hint starts after the settings' 12 s without a move.
   std::this_thread::sleep_until(ready + std::chrono::seconds(14));
-  hinting = share(std::chrono::seconds(10)).first;
-  state.counters["idle_cpu_percent"] = still * 100.0;
+  const double hinting = watch(std::chrono::seconds(10)).first.cpuShare;
+  state.counters["idle_cpu_percent"] = still.cpuShare * 100.0;
   state.counters["idle_hint_cpu_percent"] = hinting * 100.0;
   Stop(g);
   fs::remove_all(dir);

@@ -402,17 +402,20 @@ double App::NextDueIn() const {
   return routine < 0.0 ? delay : std::min(delay, routine);
 }
 
-// Sleeps until an event, the next delayed call or timed routine wait, or the next whole second
-// of game time.
+// Sleeps until an event, the next delayed call or timed routine wait, the change asked for, or
+// a second at most. Whole seconds of the loop's own time would be out of step with a clock on
+// screen, which started at some other moment: it would wake once for each.
 double App::SleepNeeded() const {
-  double wait = 1.0 - std::fmod(time_, 1.0);
+  double wait = 1.0;
+  if (wakeIn_ >= 0.0) wait = std::min(wait, wakeIn_);
   const double due = NextDueIn();
   if (due >= 0.0) wait = std::min(wait, due);
   return wait;
 }
 
 void App::SleepUntilNeeded() {
-  const int ms = std::clamp(static_cast<int>(SleepNeeded() * 1000.0), 1, 1000);
+  // Rounded up: a wake a fraction of a millisecond early finds nothing due and sleeps again.
+  const int ms = std::clamp(static_cast<int>(std::ceil(SleepNeeded() * 1000.0)), 1, 1000);
   SDL_WaitEventTimeout(nullptr, ms);
 }
 
@@ -571,6 +574,7 @@ bool App::Frame() {
     PrepareRoot(*scenes_[i].root, screen_);
     TickTree(*scenes_[i].root, static_cast<float>(dt_));
   }
+  audio_->Update(time_);
   onFrameEnd.Raise();
   // A fixed frame time (tests) draws every frame and never sleeps, but still tells whether a
   // real loop would have slept here.
@@ -588,10 +592,10 @@ bool App::Frame() {
   }
   idle_ = !busy && trailingDraws_ == 0;
   if (idle_) lastSleep_ = SleepNeeded();
-  if (idle_ && idleMode && !quit_)
-    SleepUntilNeeded();
-  else
-    Pace(start);
+  const bool sleep = idle_ && idleMode && !quit_;
+  if (sleep) SleepUntilNeeded();
+  wakeIn_ = -1.0;
+  if (!sleep) Pace(start);
   if (quit_ && !quitSignalled_) {
     quitSignalled_ = true;
     onQuit.Raise();

@@ -69,8 +69,9 @@ struct AppConfig {
   double fixedDeltaTime = 0.0;
   int targetFps = 60;
   bool audio = true;
-  // Between changes the loop draws nothing and sleeps until an event, a due delayed call or
-  // the next whole second (for clocks on screen). Off with a fixed frame time.
+  // Between changes the loop draws nothing and sleeps until an event, a due delayed call, a
+  // change asked for (App::WakeIn, a clock's next second) or a second at most. Off with a fixed
+  // frame time.
   bool idleWhenStill = true;
   std::string iconPath;  // PNG; empty for packaged "icon.png" when present
 };
@@ -141,8 +142,12 @@ class App {
   // and then sleeps again at once. A frame in which a delayed call or a timed routine wait
   // comes due is drawn so already.
   void RequestDraw() { drawRequested_ = true; }
+  // A still change falls due in `seconds` (a clock on screen turns to its next second): the
+  // sleep after this frame ends no later, so the change shows on time without a frame of its
+  // own between. Asked again each frame that needs it.
+  void WakeIn(double seconds) { wakeIn_ = wakeIn_ < 0.0 ? seconds : std::min(wakeIn_, seconds); }
   // Whether the last frame slept instead of drawing (with a fixed frame time: would have),
-  // and for how long at most (until an event, a due call or the next whole second).
+  // and for how long at most (until an event, a due call, a WakeIn or a second).
   bool IdleLastFrame() const { return idle_; }
   double LastSleepSeconds() const { return idle_ ? lastSleep_ : 0.0; }
   // From any thread: runs fn on the frame loop at the start of the next frame. Platform
@@ -228,6 +233,7 @@ class App {
   bool idle_ = false;
   int trailingDraws_ = 0;
   bool drawRequested_ = false;
+  double wakeIn_ = -1.0;
   double lastSleep_ = 0.0;
   double lastDrawTime_ = 0.0;
   Uint32 wakeEvent_ = 0;

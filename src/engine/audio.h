@@ -41,14 +41,24 @@ class MusicClip {
 
 // One music player and overlapping effects. Without an audio device the game runs silent:
 // every call still succeeds and plays nothing.
+//
+// An open device wakes its mixing thread every buffer even when it plays only silence, so
+// the device closes after kQuietSeconds of engine time with nothing sounding, and the next
+// sound (or load) opens it again in the same format, so decoded clips stay valid.
 class Audio {
  public:
+  static constexpr double kQuietSeconds = 2.0;
+
   Audio();  // opens the device; silent when that fails
   ~Audio();
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
 
-  bool HasDevice() const { return open_; }
+  // A device exists (open now or closed while quiet): the game is not silent.
+  bool HasDevice() const { return available_; }
+  bool DeviceOpen() const { return open_; }
+  // Once a frame with the engine's clock: closes the device once it has been quiet long enough.
+  void Update(double now);
 
   // Decoding works without a device only where SDL_mixer allows; nullptr on bad data.
   std::shared_ptr<SoundClip> LoadSound(std::span<const uint8_t> bytes);
@@ -60,6 +70,7 @@ class Audio {
   // Returns the channel used, or -1 when nothing plays (muted, silent, all channels busy).
   int PlayEffect(const std::shared_ptr<SoundClip>& clip, float volume = 1.0f);
   void StopEffects();
+  bool IsChannelPlaying(int channel) const;
   void PlayMusic(const std::shared_ptr<MusicClip>& clip, bool loop = true);
   void StopMusic();
   bool IsMusicPlaying() const;
@@ -72,9 +83,19 @@ class Audio {
   float EffectsVolume() const { return effectsVolume_; }
 
  private:
+  bool Open();
+  void Close();
   void ApplyMusicVolume();
 
+  bool available_ = false;
   bool open_ = false;
+  bool reopenFailed_ = false;
+  // The format of the first opening, kept on every later one.
+  int frequency_ = 0;
+  uint16_t format_ = 0;
+  int channels_ = 0;
+  bool sounded_ = false;  // a sound started since the last Update
+  double quietSince_ = -1.0;
   bool muted_ = false;
   float musicVolume_ = 1.0f;
   float effectsVolume_ = 1.0f;

@@ -479,6 +479,7 @@ void GamePlayUI::Update(double dt) {
         hud_->UpdateStageTime(before, ctx_.model.MyResult.Time);
       else
         hud_->WriteTime();
+      ctx_.app.WakeIn(1.0 - std::fmod(ctx_.model.MyResult.Time, 1.0));  // the clock's next second
     }
   }
   ShowCardsOncePicturesAreIn(dt);

@@ -1,7 +1,5 @@
 #include "presentation/sound_manager.h"
 
-#include <SDL_mixer.h>
-
 #include "base/log.h"
 #include "core/game_controller.h"
 #include "engine/audio.h"
@@ -84,8 +82,7 @@ void SoundManager::StopEffects() {
 }
 
 bool SoundManager::IsSoundPlaying(TypeSound type) const {
-  if (currentType_ != static_cast<int>(type) || currentChannel_ < 0 || !audio_.HasDevice()) return false;
-  return Mix_Playing(currentChannel_) != 0;
+  return currentType_ == static_cast<int>(type) && audio_.IsChannelPlaying(currentChannel_);
 }
 
 void SoundManager::PlayMusicBg() {

@@ -54,6 +54,19 @@ TEST(Screen, DrawsTheBoardFromTheModelAndThenNeedsNoRedraw) {
   EXPECT_TRUE(s.ui->NeedsRedraw());
 }
 
+// The loop wakes when the clock turns to its next second, and not at another moment as well.
+TEST(Screen, ASettledBoardSleepsUntilItsClocksNextSecond) {
+  Screen s(540, 960);
+  s.Load(kMidGame);
+  s.ui->IsGameStarted = true;
+  ASSERT_TRUE(s.Settle());
+  s.model->MyResult.Time = 7.25;
+  s.Frames(3);
+  const engine::App& app = s.harness->GetApp();
+  ASSERT_TRUE(app.IdleLastFrame());
+  EXPECT_NEAR(app.LastSleepSeconds(), 8.0 - s.model->MyResult.Time, 1e-9);
+}
+
 TEST(Screen, MissingPicturesDrawPlainCardsWithTheirRankAndSuit) {
   Screen s(540, 960, {}, false);
   s.Load(kMidGame);
