@@ -178,6 +178,8 @@ void ProfilePopup::OnCustomShow(const PopupArgs&) {
   if (profile) profile->GetAuToChangeTitleName();
   changed_ = false;
   InitTitle();
+  InitAvata();
+  UpdateFocus();
   slider_->SetSlider(profile ? profile->GetLevelInfo() : Vector3Int{1, 0, 0});
   ShowTitleClick();
   FadeIn(0.2f);
@@ -274,7 +276,6 @@ void ProfilePopup::ReloadAvata() {
   const ProfileModel* profile = services_.Profile();
   const int selected = profile ? profile->idAvataSelected : 0;
   for (size_t i = 0; i < avatars_.size(); ++i) avatars_[i].ring->SetActive(static_cast<int>(i) == selected);
-  services_.LogEvent("ui_action_Title", {{"action_avatar_pick", std::to_string(selected)}});
 }
 
 void ProfilePopup::SelectTitle(int index) {
@@ -319,31 +320,30 @@ void ProfilePopup::ShowTitleClick() {
   if (ProfileModel* profile = services_.Profile()) profile->SetShowNotiTitle(false);
   slider_->UpdateNoti();
   SetScroll(0);
-  UpdateFocus();
 }
 
 void ProfilePopup::ShowAvata() {
   titlePage_ = false;
-  InitAvata();
+  ReloadAvata();
+  if (const ProfileModel* profile = services_.Profile())
+    services_.LogEvent("ui_action_Title", {{"action_avatar_pick", std::to_string(profile->idAvataSelected)}});
   titleView_->SetActive(false);
   avataView_->SetActive(true);
   StyleTab(*btnTitle_, false);
   StyleTab(*btnAvata_, true);
   SetScroll(0);
-  UpdateFocus();
 }
 
 bool ProfilePopup::TitlePageShown() const { return titlePage_; }
 
+// Both pages' items at once: the hidden page's are skipped, so switching pages keeps the
+// focus where the player left it.
 void ProfilePopup::UpdateFocus() {
   std::vector<engine::Button*> focus{btnTitle_, btnAvata_};
-  if (titlePage_) {
-    for (const TitleRow& row : rows_) focus.push_back(row.button);
-  } else {
-    for (const AvatarItem& item : avatars_) focus.push_back(item.button);
-  }
+  for (const TitleRow& row : rows_) focus.push_back(row.button);
+  for (const AvatarItem& item : avatars_) focus.push_back(item.button);
   focus.push_back(close_);
-  SetFocusOrder(std::move(focus), titlePage_ ? 0 : 1);
+  SetFocusOrder(std::move(focus), 0);
 }
 
 float ProfilePopup::ContentHeight() const {
