@@ -225,6 +225,7 @@ TEST_F(AppTest, AWonDealShowsTheResultAndItsButtonDealsTheNext) {
   Click(g.Screen().CardTouchPoint(ace));  // the ace goes onto the two, the run completes
   Step(400);
   ASSERT_EQ(g.Popups().TopTitle(), "You Win!");
+  Step(240);  // the counting and the level bar end (a click during them only hurries them)
 
   engine::Vec2 button;
   ASSERT_TRUE(g.Popups().FindButton("New deal", button));
