@@ -61,8 +61,8 @@ LevelSliderView::LevelSliderView(engine::App& app, engine::Node& parent, LevelSl
   auto& plate = avatarNode_->AddComponent<engine::Image>();
   plate.color = kAvatarPlate;
   avatarButton_ = &avatarNode_->AddComponent<engine::Button>();
-  avatarButton_->normalColor = kAvatarPlate;
-  avatarButton_->pressedColor = Lerp(kAvatarPlate, Color::Black(), 0.15f);
+  // Button colours multiply the plate's own.
+  avatarButton_->pressedColor = Color::Hex(0xD9D9D9);
   engine::Node& face = avatarNode_->AddChild("Face");
   avata_ = &face.AddComponent<engine::Image>();
   avata_->raycastTarget = false;

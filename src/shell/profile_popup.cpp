@@ -32,11 +32,17 @@ constexpr Color kEven = Color::Hex(0xF1F4F6);
 constexpr Color kOdd = Color::Hex(0xFFFFFF);
 constexpr Color kChosen = Color::Hex(0xDCEFDD);
 
+// The plate stays white and the button's state colours (which multiply it) carry the look,
+// so that a row can change colour after its button first tinted it.
 void SetPlateColor(engine::Image& plate, engine::Button& button, Color color) {
-  plate.color = color;
+  plate.color = Color::White();
   button.normalColor = color;
   button.pressedColor = Lerp(color, Color::Black(), 0.12f);
   button.disabledColor = color;
+  // A toggle is the button's way to tint again.
+  const bool on = button.Interactable();
+  button.SetInteractable(!on);
+  button.SetInteractable(on);
 }
 
 engine::Node& AddIcon(engine::Node& parent, const presentation::ArtReader& art, const char* name, Color tint,
@@ -303,11 +309,7 @@ void ProfilePopup::SelectAvatar(int index) {
 }
 
 void ProfilePopup::StyleTab(engine::Button& tab, bool active) {
-  auto* plate = tab.GetNode().GetComponent<engine::Image>();
-  const Color color = active ? kit::kAccent : kit::kSecondary;
-  plate->color = color;
-  tab.normalColor = color;
-  tab.pressedColor = Lerp(color, Color::Black(), 0.2f);
+  SetPlateColor(*tab.GetNode().GetComponent<engine::Image>(), tab, active ? kit::kAccent : kit::kSecondary);
 }
 
 void ProfilePopup::ShowTitleClick() {
