@@ -159,6 +159,7 @@ struct SpiderGame::Parts {
   std::shared_ptr<SettingConfigManager> settings;
   std::shared_ptr<LevelUserConfigManager> levels;
   std::shared_ptr<TitlesData> titles;
+  std::shared_ptr<AvataData> avatars;
   std::shared_ptr<DailyChallengeConfigManager> dailyConfig;
   std::unique_ptr<content::LocalizationManager> localization;
   std::unique_ptr<content::LoadAssetBundles> bundles;
@@ -355,6 +356,13 @@ bool SpiderGame::BootContent() {
       p.titles->item.resize(json["MyArray"].size());
     titles.Create(*p.titles);
   }
+  p.avatars = std::make_shared<AvataData>(ReadJsonTable<AvataData>(
+      *p.rulesStore, "Config/AvataData", AvataData{}, [](const nlohmann::json& j) {
+        AvataData avatars;
+        for (const auto& unit : j.at("item"))
+          avatars.item.push_back({unit.at("icon").get<std::string>(), unit.value("numberTrophy", 0)});
+        return avatars;
+      }));
   p.dailyConfig = std::make_shared<DailyChallengeConfigManager>(
       DailyChallengeConfigManager::FromCsv(p.rulesStore->Read("Config/DailyChallengeConfig").value_or("")));
   p.config->SetTable(p.settings);
@@ -507,6 +515,15 @@ void SpiderGame::BuildScreen() {
   p.popups->onBackkey = [board] { board->OnBack(); };
   shell::PopupServices services;
   services.onNewDeal = [this] { parts_->controller->RequestLoadNewDealPopupResult(); };
+  services.player.controller = [this] { return parts_->controller.get(); };
+  services.player.model = [this] { return parts_->model.get(); };
+  services.player.profile = [this] { return parts_->profile.get(); };
+  services.player.levels = p.levels.get();
+  services.player.titles = p.titles.get();
+  services.player.avatars = p.avatars.get();
+  services.player.art = ctx.art;
+  services.player.sound = p.sound.get();
+  services.player.events = &p.events;
   shell::RegisterPopups(*p.popups, services);
   p.tutorial = std::make_unique<BasicTutorial>(*p.preferences, [this] { parts_->popups->ShowNotice("How_to_play", "Guide_Tuto0"); });
 }

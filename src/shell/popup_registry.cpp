@@ -4,7 +4,9 @@
 
 #include "shell/dialog_popup.h"
 #include "shell/popup_manager.h"
+#include "shell/profile_popup.h"
 #include "shell/result_popup.h"
+#include "shell/result_stage_popup.h"
 
 namespace spider::shell {
 
@@ -17,8 +19,9 @@ void RegisterPopups(PopupManager& m, const PopupServices& services) {
   m.Register(PopupType::Popup_StuckWithAds, dialog("Popup_StuckWithAds"));
   m.Register(PopupType::Popup_StuckWithMagicStick, dialog("Popup_StuckWithMagicStick"));
   m.Register(PopupType::Popup_WaitAds, dialog("Popup_WaitAds"));
-  m.Register(PopupType::Popup_Result, [services] { return std::make_unique<ResultPopup>(services.onNewDeal); });
-  m.Register(PopupType::Popup_Result_Stage, [services] { return std::make_unique<ResultPopup>(services.onNewDeal); });
+  m.Register(PopupType::Popup_Result, [services] { return std::make_unique<ResultPopup>(services.player, services.onNewDeal); });
+  m.Register(PopupType::Popup_Result_Stage, [services] { return std::make_unique<ResultStagePopup>(services.player); });
+  m.Register(PopupType::Popup_Profile, [services] { return std::make_unique<ProfilePopup>(services.player); });
 }
 
 }  // namespace spider::shell

@@ -225,11 +225,13 @@ TEST_F(AppTest, AWonDealShowsTheResultAndItsButtonDealsTheNext) {
   Click(g.Screen().CardTouchPoint(ace));  // the ace goes onto the two, the run completes
   Step(400);
   ASSERT_EQ(g.Popups().TopTitle(), "You Win!");
+  Step(240);  // the counting and the level bar end (a click during them only hurries them)
 
   engine::Vec2 button;
   ASSERT_TRUE(g.Popups().FindButton("New deal", button));
   Click(button);
-  Step(5);
+  // The coins fly to the purse before the next deal.
+  for (int i = 0; i < 600 && g.Popups().TotalPopupOnStack() > 0; ++i) Step();
   EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
   EXPECT_EQ(g.Model().totalDealPlayed(), dealsBefore + 1);
   for (const auto& slot : g.Model().deskData.ListFoundation) EXPECT_TRUE(slot.ListCard.empty());

@@ -1,0 +1,94 @@
+// The result of a won deal while it counts, at 1080x1920 in the software renderer: every
+// frame of the counting and the level bar must fit in 16 ms. Reports the slowest and the
+// mean frame of the first two seconds after the result opens.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/spider_game.h"
+#include "core/game_model.h"
+#include "shell/popup_args.h"
+#include "shell/popup_manager.h"
+#include "shell/result_popup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+void BM_ResultCountingFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path folder = fs::temp_directory_path() / ("spider-bench-result-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  spider::app::AppOptions options;
+  options.dataDir = folder.string();
+  options.headless = true;
+  options.width = 1080;
+  options.height = 1920;
+  options.seed = 3;
+  spider::app::SpiderGame game(options);
+  if (!game.Boot()) {
+    state.SkipWithError(game.Error().c_str());
+    return;
+  }
+  for (int i = 0; i < 240; ++i) game.Frame();  // the opening deal
+  // The bare board's frames, for comparison.
+  double board = 0, boardTotal = 0;
+  for (int i = 0; i < 60; ++i) {
+    const auto start = Clock::now();
+    game.Frame();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    board = std::max(board, ms);
+    boardTotal += ms;
+  }
+  double still = 0;
+  if (std::getenv("SPIDER_BENCH_STILL")) {
+    game.Popups().ShowPopup(spider::PopupType::Popup_Result, spider::shell::PopupArgs(spider::shell::ResultArgs{}));
+    for (int i = 0; i < 60; ++i) game.Frame();
+    if (auto* result = dynamic_cast<spider::shell::ResultPopup*>(game.Popups().GetPopupOnTopStack())) result->SkipAnimations();
+    for (int i = 0; i < 60; ++i) game.Frame();
+    for (int i = 0; i < 60; ++i) {
+      const auto start = Clock::now();
+      game.Frame();
+      still += std::chrono::duration<double, std::milli>(Clock::now() - start).count() / 60;
+    }
+    game.Popups().HidePopup(false);
+    for (int i = 0; i < 20; ++i) game.Frame();
+  }
+  double slowest = 0, total = 0;
+  long frames = 0;
+  const spider::ResultData now{12345, 754.0, 321, 0, 0};
+  for (auto _ : state) {
+    game.Popups().ShowPopup(spider::PopupType::Popup_Result, spider::shell::PopupArgs(spider::shell::ResultArgs{now, {}, false}));
+    double iteration = 0;
+    for (int i = 0; i < 120; ++i) {
+      const auto start = Clock::now();
+      game.Frame();
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      slowest = std::max(slowest, ms);
+      total += ms;
+      iteration += ms;
+      ++frames;
+    }
+    state.SetIterationTime(iteration / 1000.0);
+    if (auto* result = dynamic_cast<spider::shell::ResultPopup*>(game.Popups().GetPopupOnTopStack()))
+      result->SkipAnimations();
+    game.Popups().HidePopup(false);
+    for (int i = 0; i < 20; ++i) game.Frame();
+  }
+  state.counters["slowest_frame_ms"] = slowest;
+  state.counters["slowest_board_frame_ms"] = board;
+  state.counters["mean_board_frame_ms"] = boardTotal / 60;
+  state.counters["mean_still_result_frame_ms"] = still;
+  state.counters["mean_frame_ms"] = frames ? total / static_cast<double>(frames) : 0;
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_ResultCountingFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
