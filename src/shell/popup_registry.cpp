@@ -4,6 +4,7 @@
 
 #include "shell/dialog_popup.h"
 #include "shell/popup_manager.h"
+#include "shell/popup_setting.h"
 #include "shell/result_popup.h"
 
 namespace spider::shell {
@@ -19,6 +20,7 @@ void RegisterPopups(PopupManager& m, const PopupServices& services) {
   m.Register(PopupType::Popup_WaitAds, dialog("Popup_WaitAds"));
   m.Register(PopupType::Popup_Result, [services] { return std::make_unique<ResultPopup>(services.onNewDeal); });
   m.Register(PopupType::Popup_Result_Stage, [services] { return std::make_unique<ResultPopup>(services.onNewDeal); });
+  m.Register(PopupType::Popup_Setting, [services] { return std::make_unique<PopupSetting>(services.settings); });
 }
 
 }  // namespace spider::shell

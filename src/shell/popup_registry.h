@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "shell/popup_setting.h"
+
 namespace spider::shell {
 
 class PopupManager;
@@ -9,6 +11,7 @@ class PopupManager;
 // What the shell's popups act on, handed over by the composition root.
 struct PopupServices {
   std::function<void()> onNewDeal;  // the result popups' way on
+  SettingServices settings;
 };
 
 // Every popup type the game has, one line each. Adding a popup: write its class (a
