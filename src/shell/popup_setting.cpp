@@ -250,6 +250,10 @@ void PopupSetting::DrawSwitch(Switch& s, bool on, bool animate) {
     s.knob->SetAnchoredPosition({x, 0});
 }
 
+bool PopupSetting::AnyEntryShown() const {
+  return std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.button->GetNode().ActiveSelf(); });
+}
+
 bool PopupSetting::HasEntry(const Entry& entry) const {
   if (entry.leaderboard) return services_.onLeaderboard != nullptr;
   return Manager().IsRegistered(entry.popup);
@@ -357,19 +361,26 @@ void PopupSetting::Place() {
     const float gutter = 64;
     const float w = (width - 2 * pad - gutter) / 2;
     const float right = pad + w + gutter;
-    float left = 116, y = 116;
+    const float top = 116;
+    float left = top;
     PlaceSwitches(pad, w, 98, left);
+    // The right column shares the left one's height: its sections spread over it, centred.
+    const int sections = 1 + (orientation ? 1 : 0) + (language ? 1 : 0);
+    const bool entries = AnyEntryShown();
+    const float natural = static_cast<float>(sections) * (kSectionLabel + 6 + kChoiceHeight) + (entries ? 12 + kEntryHeight : 0);
+    const int gaps = sections - 1 + (entries ? 1 : 0);
+    const float gap = gaps > 0 ? std::clamp((left - top - natural) / static_cast<float>(gaps), 22.0f, 64.0f) : 0.0f;
+    float y = top + std::max(0.0f, (left - top - natural - gap * static_cast<float>(gaps)) / 2);
     PlaceSection(*suitsTitle_, suits_.data(), 3, right, w, y);
-    y += 22;
     if (orientation) {
+      y += gap;
       PlaceSection(*orientationTitle_, orientations_.data(), 3, right, w, y);
-      y += 22;
     }
     if (language) {
+      y += gap;
       PlaceSection(*languageTitle_, languages_.data(), 2, right, w, y);
-      y += 22;
     }
-    y += 8;
+    if (entries) y += gap;
     PlaceEntries(right, w, y);
     height = std::max(left, y) + 40;
   }
@@ -463,9 +474,15 @@ void PopupSetting::FitSheet() {
 // Longer translations shrink to their room rather than run over the next control.
 void PopupSetting::FitText(engine::Text& text, float size, float width) {
   text.SetFontSize(size);
-  const Vec2 preferred = text.PreferredSize(App().Fonts());
-  if (preferred.x > width && preferred.x > 0)
-    text.SetFontSize(std::max(std::floor(size * 0.7f), std::floor(size * width / preferred.x)));
+  const float preferred = text.PreferredSize(App().Fonts()).x;
+  if (preferred <= width || preferred <= 0) return;
+  // Glyph widths round per size: step down from the proportional guess until it fits.
+  const float smallest = std::floor(size * 0.7f);
+  for (float s = std::floor(size * width / preferred); s >= smallest; --s) {
+    text.SetFontSize(s);
+    if (text.PreferredSize(App().Fonts()).x <= width) return;
+  }
+  text.SetFontSize(smallest);
 }
 
 // The keyboard goes in reading order: in landscape the left column first.
@@ -507,10 +524,17 @@ engine::Node* PopupSetting::FindControl(const std::string& name) const {
   return nullptr;
 }
 
-bool PopupSetting::ControlPoint(const std::string& name, Vec2& world) const {
+bool PopupSetting::ControlRect(const std::string& name, engine::Rect& world) const {
   const engine::Node* node = FindControl(name);
   if (!node || !node->ActiveInHierarchy()) return false;
-  world = node->WorldRect().Center();
+  world = node->WorldRect();
+  return true;
+}
+
+bool PopupSetting::ControlPoint(const std::string& name, Vec2& world) const {
+  engine::Rect r;
+  if (!ControlRect(name, r)) return false;
+  world = r.Center();
   return true;
 }
 

@@ -61,6 +61,7 @@ class PopupSetting : public PopupBase {
   // "btnOrientationLandscape", "btnLanguageVietnamese", "btnGuide", "Close" ...), and
   // whether a switch is on or a choice is the marked one.
   bool ControlPoint(const std::string& name, engine::Vec2& world) const;
+  bool ControlRect(const std::string& name, engine::Rect& world) const;
   bool IsMarked(const std::string& name) const;
   bool IsControlShown(const std::string& name) const;
   // The text shown by a label (the section names, the option names) or a button.
@@ -110,6 +111,7 @@ class PopupSetting : public PopupBase {
   void Tap() const;
   void Send(const std::string& event, const std::string& name, const std::string& value) const;
   bool HasEntry(const Entry& entry) const;
+  bool AnyEntryShown() const;
   void UpdateFocusOrder(bool reset);
   engine::Node* FindControl(const std::string& name) const;
 

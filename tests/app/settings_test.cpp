@@ -1,6 +1,7 @@
 // The settings in the whole game: every choice kept across a restart, the language applied at
 // once to the board and the popup, the orientation turning the window, the keyboard alone.
 #include <filesystem>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "core/game_model.h"
 #include "engine/button.h"
 #include "engine/node.h"
+#include "engine/text.h"
 #include "presentation/board_hud.h"
 #include "presentation/x_button.h"
 #include "profile/file_preferences.h"
@@ -115,12 +117,10 @@ TEST_F(SettingsTest, EveryChoiceIsKeptAcrossARestartAndShownWhenTheSettingsOpenA
   EXPECT_EQ(shown.Title(), "Cài đặt");
 }
 
-// The texts of the board and of the open popup follow the language in the frame it changes;
-// the frames of both languages and both shapes are saved to be looked at.
+// The texts of the board and of the open popup follow the language in the frame it changes.
 TEST_F(SettingsTest, TheLanguageChangesAtOnceOnTheBoardAndInThePopup) {
   SpiderGame& g = Ready();
   shell::PopupSetting& popup = Open();
-  ASSERT_TRUE(SaveFrame("settings-en-portrait"));
   EXPECT_EQ(popup.Title(), "Settings");
   EXPECT_EQ(popup.TextOf("btnSound"), "Sound");
   EXPECT_EQ(popup.TextOf("btnLanguageVietnamese"), "Tiếng Việt");
@@ -133,21 +133,14 @@ TEST_F(SettingsTest, TheLanguageChangesAtOnceOnTheBoardAndInThePopup) {
   EXPECT_EQ(g.Screen().Button("btnSettingGamePlay")->Text(), "Cài đặt");
   EXPECT_NE(g.Screen().Hud().Text().find("Điểm"), std::string::npos) << g.Screen().Hud().Text();
   EXPECT_EQ(Pref(shell::LanguageSetting::kKey), 1);
-  ASSERT_TRUE(SaveFrame("settings-vn-portrait"));
 
   Press(popup, "btnOrientationLandscape");
-  Step(5);
   ASSERT_EQ(Top(), &popup);
-  ASSERT_TRUE(SaveFrame("settings-vn-landscape"));
   Press(popup, "btnLanguageEnglish");
   EXPECT_EQ(popup.Title(), "Settings");
   EXPECT_EQ(g.Screen().Button("btnHint")->Text(), "Hint");
   EXPECT_NE(g.Screen().Hud().Text().find("Score"), std::string::npos) << g.Screen().Hud().Text();
   EXPECT_EQ(Pref(shell::LanguageSetting::kKey), 0);
-  ASSERT_TRUE(SaveFrame("settings-en-landscape"));
-  Key(SDLK_ESCAPE);
-  Step(15);
-  ASSERT_TRUE(SaveFrame("board-en-landscape"));
 }
 
 // Portrait and landscape turn the window (headless: the app's screen) and lay the popup out
@@ -238,6 +231,62 @@ TEST_F(SettingsTest, AnEntryShowsOnlyWhenItsPopupExistsAndOpensOverTheSettings) 
   Key(SDLK_ESCAPE);
   Step(15);
   EXPECT_EQ(Top(), &popup) << "closing the guide did not come back to the settings";
+}
+
+// Every control and every text lies inside the window, and no text runs past its room, in
+// both languages, in both shapes, on a tall narrow window and on a nearly square one. The
+// frames are saved to be looked at.
+TEST_F(SettingsTest, EveryControlAndTextFitsTheWindowInEveryShapeAndLanguage) {
+  SpiderGame& g = Ready();
+  // Stand-ins, so that the sheet shows its every row.
+  for (PopupType type : {PopupType::Popup_HowToPlay, PopupType::Popup_Profile})
+    if (!g.Popups().IsRegistered(type)) g.Popups().Register(type, [] { return std::make_unique<shell::DialogPopup>(); });
+  shell::PopupSetting& popup = Open();
+  const std::vector<std::string> controls = {
+      "Title", "Close", "btnCardTypeOne", "btnCardTypeFour", "btnSound", "btnUnrestrictedundo",
+      "btnOrientationPortrait", "btnOrientationAuto", "btnLanguageEnglish", "btnLanguageVietnamese",
+      "btnGuide", "btnAvatar"};
+  struct Shape {
+    const char* name;
+    int width, height;
+  };
+  for (const char* language : {"btnLanguageEnglish", "btnLanguageVietnamese"}) {
+    g.GetApp().SetWindowSize(540, 960);
+    Step(5);
+    Press(popup, language);
+    for (const Shape& shape : {Shape{"portrait", 540, 960}, Shape{"landscape", 960, 540}, Shape{"tall", 480, 1040},
+                               Shape{"square", 700, 640}}) {
+      g.GetApp().SetWindowSize(shape.width, shape.height);
+      Step(20);
+      const std::string frame = std::string("settings-") + (std::string(language) == "btnLanguageEnglish" ? "en-" : "vn-") + shape.name;
+      ASSERT_TRUE(SaveFrame(frame));
+      const engine::Vec2 screen = g.GetApp().ScreenSize();
+      for (const std::string& name : controls) {
+        engine::Rect r;
+        ASSERT_TRUE(popup.ControlRect(name, r)) << name << " is not shown in " << frame;
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= screen.x && r.y + r.h <= screen.y)
+            << name << " leaves the window in " << frame;
+      }
+      std::vector<engine::Node*> nodes{&popup.Root()};
+      while (!nodes.empty()) {
+        engine::Node* n = nodes.back();
+        nodes.pop_back();
+        for (const auto& child : n->Children()) nodes.push_back(child.get());
+        const auto* text = n->GetComponent<engine::Text>();
+        if (!text || !n->ActiveInHierarchy() || text->wrap) continue;
+        EXPECT_LE(text->PreferredSize(g.GetApp().Fonts()).x, n->SizeDelta().x + 1)
+            << "\"" << text->GetText() << "\" runs past its room in " << frame;
+      }
+    }
+  }
+  // The keyboard's focus, and the suit notice over the settings.
+  g.GetApp().SetWindowSize(540, 960);
+  Step(20);
+  for (int i = 0; i < 4; ++i) Key(SDLK_TAB);
+  ASSERT_TRUE(SaveFrame("settings-vn-portrait-focus"));
+  Press(popup, "btnCardTypeTwo");
+  Step(10);
+  ASSERT_TRUE(SaveFrame("settings-vn-portrait-suit-notice"));
 }
 
 }  // namespace
