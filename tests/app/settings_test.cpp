@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "app/window_memory.h"
+#include "app/window_orientation.h"
 #include "app_fixture.h"
 #include "content/localization_manager.h"
 #include "core/game_controller.h"
@@ -287,6 +289,44 @@ TEST_F(SettingsTest, EveryControlAndTextFitsTheWindowInEveryShapeAndLanguage) {
   Press(popup, "btnCardTypeTwo");
   Step(10);
   ASSERT_TRUE(SaveFrame("settings-vn-portrait-suit-notice"));
+}
+
+TEST(WindowOrientationTest, AWindowIsTurnedOnlyWhenItHasTheOtherShape) {
+  struct Case {
+    int32_t choice;
+    int width, height;
+    int turnedWidth, turnedHeight;
+  };
+  const Case cases[] = {
+      {orientation::kLandscape, 540, 960, 960, 540},  {orientation::kPortrait, 960, 540, 540, 960},
+      {orientation::kPortrait, 540, 960, 540, 960},   {orientation::kLandscape, 1200, 700, 1200, 700},
+      {orientation::kPortrait, 800, 800, 450, 800},   {orientation::kLandscape, 800, 800, 800, 800},
+      {orientation::kFree, 540, 960, 540, 960},       {orientation::kFree, 960, 540, 960, 540},
+  };
+  for (const Case& c : cases) {
+    int w = c.width, h = c.height;
+    orientation::TurnedSize(c.choice, w, h);
+    EXPECT_EQ(w, c.turnedWidth) << c.choice << " " << c.width << "x" << c.height;
+    EXPECT_EQ(h, c.turnedHeight) << c.choice << " " << c.width << "x" << c.height;
+  }
+}
+
+// A window the player left in the other shape (or a size kept from before the choice) opens
+// in the chosen shape; free rotation opens it as it was.
+TEST_F(SettingsTest, TheWindowOpensInTheChosenShape) {
+  for (const auto& [choice, landscape] : {std::pair{orientation::kLandscape, true}, std::pair{orientation::kFree, false},
+                                          std::pair{orientation::kPortrait, false}}) {
+    game.reset();
+    {
+      FilePreferences preferences(folder / FilePreferences::kFileName);
+      preferences.SetInt(PrefKey::Orientation, choice);
+      preferences.SetInt(WindowMemory::kWidth, choice == orientation::kPortrait ? 960 : 540);
+      preferences.SetInt(WindowMemory::kHeight, choice == orientation::kPortrait ? 540 : 960);
+    }
+    SpiderGame& g = Start();
+    const engine::Vec2 size = g.GetApp().ScreenSize();
+    EXPECT_EQ(size.x > size.y, landscape) << "choice " << choice << ": " << size.x << "x" << size.y;
+  }
 }
 
 }  // namespace
