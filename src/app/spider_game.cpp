@@ -15,6 +15,7 @@
 #include "app/basic_celebration.h"
 #include "app/loop_ports.h"
 #include "app/window_memory.h"
+#include "app/window_orientation.h"
 #include "base/json_input.h"
 #include "base/log.h"
 #include "base/single_instance.h"
@@ -44,6 +45,7 @@
 #include "profile/profile_model.h"
 #include "profile/xdg_folders.h"
 #include "shell/board_screen.h"
+#include "shell/language_setting.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_registry.h"
 #include "shell/screen_stack.h"
@@ -162,6 +164,7 @@ struct SpiderGame::Parts {
   std::shared_ptr<AvataData> avatars;
   std::shared_ptr<DailyChallengeConfigManager> dailyConfig;
   std::unique_ptr<content::LocalizationManager> localization;
+  std::unique_ptr<shell::LanguageSetting> language;
   std::unique_ptr<content::LoadAssetBundles> bundles;
 
   std::unique_ptr<GameModel> model;
@@ -185,6 +188,8 @@ struct SpiderGame::Parts {
   std::unique_ptr<DailyChallengeController> dailyController;
   std::unique_ptr<content::RemoteConfigService> remoteService;
   std::unique_ptr<content::RemoteConfig> remote;
+
+  ScopedConnection languageChanged;  // before the screens it reaches end
 
   // Autosave: the position last written, and how long the current one has held.
   SaveSignature savedSignature;
@@ -285,6 +290,7 @@ bool SpiderGame::BootWindow() {
     error_ = options_.headless ? "cannot start the renderer" : "cannot open a window on this display";
     return false;
   }
+  bool fullscreen = false;
   if (!options_.headless) {
     // SDL falls back to drivers that draw nowhere; a player would see nothing.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -293,9 +299,13 @@ bool SpiderGame::BootWindow() {
       return false;
     }
     if (options_.width <= 0) parts_->window->Restore(parts_->app->Window());
-    const bool fullscreen = options_.fullscreen || (!options_.windowed && parts_->window->RememberedFullscreen());
+    fullscreen = options_.fullscreen || (!options_.windowed && parts_->window->RememberedFullscreen());
     if (fullscreen) SDL_SetWindowFullscreen(parts_->app->Window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
+  // A window kept in the other shape (resized by hand) opens in the chosen one; a size given
+  // on the command line is taken as it is.
+  if (options_.width <= 0 && !fullscreen && parts_->preferences->HasKey(PrefKey::Orientation))
+    orientation::TurnWindow(orientation::StoredChoice(*parts_->preferences), *parts_->app, *parts_->window);
   return true;
 }
 
@@ -377,6 +387,8 @@ bool SpiderGame::BootContent() {
   p.localization = std::make_unique<content::LocalizationManager>(
       p.rulesStore->Read(content::LocalizationManager::kTablePath).value_or(""));
   p.localization->LoadLocalizedText(content::Language::English);
+  p.language = std::make_unique<shell::LanguageSetting>(*p.localization, *p.preferences);
+  p.language->ApplyStored();
   p.localizationInstance = Register(*p.localization);
   return true;
 }
@@ -524,7 +536,13 @@ void SpiderGame::BuildScreen() {
   services.player.art = ctx.art;
   services.player.sound = p.sound.get();
   services.player.events = &p.events;
+  services.settings = MakeSettingServices();
   shell::RegisterPopups(*p.popups, services);
+  // A new language shows at once on the board and in every popup.
+  p.languageChanged = p.localization->ChangeLanguageAction.Connect([this] {
+    parts_->screen->RefreshTexts();
+    parts_->popups->RefreshTexts();
+  });
   p.tutorial = std::make_unique<BasicTutorial>(*p.preferences, [this] { parts_->popups->ShowNotice("How_to_play", "Guide_Tuto0"); });
 }
 
@@ -534,13 +552,28 @@ void SpiderGame::ShowMenu() {
                                                      {"Btn_continue", nullptr}});
 }
 
-// The number of suits, from the next deal on.
 void SpiderGame::ShowSettings() {
-  std::vector<shell::MessageBoxArgs::Choice> choices;
-  for (int32_t suits : {1, 2, 4})
-    choices.push_back({"Popup_Setting_suit_" + std::to_string(suits),
-                       [this, suits] { parts_->controller->RequestChangeTypeCard(suits, nullptr); }});
-  parts_->popups->ShowChoice("Popup_Setting_title", "Popup_Setting_suits", std::move(choices));
+  parts_->popups->ShowPopup(PopupType::Popup_Setting, shell::PopupArgs(shell::SettingArgs{true}));
+}
+
+// The settings reach the rules, the window and the translations through these.
+shell::SettingServices SpiderGame::MakeSettingServices() {
+  auto& p = *parts_;
+  shell::SettingServices s;
+  s.controller = [this] { return parts_->controller.get(); };
+  s.model = p.model.get();
+  s.events = &p.events;
+  s.sound = p.sound.get();
+  s.orientation = [this] { return orientation::StoredChoice(*parts_->preferences); };
+  s.onOrientation = [this](int32_t id) {
+    auto& parts = *parts_;
+    parts.profile->ChangeOri(id);
+    if (id != orientation::kFree) parts.profile->ChangeOrientation(id == orientation::kPortrait);
+    orientation::TurnWindow(id, *parts.app, *parts.window);
+  };
+  s.language = [this] { return parts_->language->Current(); };
+  s.onLanguage = [this](content::Language language) { parts_->language->Change(language); };
+  return s;
 }
 
 // The card backs that come with the game, one after the other.

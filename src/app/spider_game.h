@@ -22,6 +22,7 @@ class GamePlayUI;
 
 namespace spider::shell {
 class PopupManager;
+struct SettingServices;
 }
 namespace spider::app {
 
@@ -77,6 +78,7 @@ class SpiderGame {
   void StartBoard();
   void ShowMenu();
   void ShowSettings();
+  shell::SettingServices MakeSettingServices();
   void ShowThemes();
   void AskToQuit();
   void Hook();

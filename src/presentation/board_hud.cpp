@@ -58,27 +58,43 @@ BoardHud::~BoardHud() {
   tweens_.KillTarget(twoStar_->GetNode());
 }
 
+namespace {
+struct ButtonArt {
+  const char* name;
+  const char* icon;
+  const char* label;
+};
+constexpr ButtonArt kButtons[] = {
+    {"btnPause", "icons/icon_menu", "Btn_menu"},        {"btnSettingGamePlay", "icons/icon_settings", "Btn_settings"},
+    {"btnThemeGamePlay", "icons/icon_themes", "Btn_themes"}, {"btnAutoComplete", "icons/icon_auto_complete", "Btn_auto_complete"},
+    {"btnHint", "icons/icon_hint", "Btn_hint"},         {"btnUndo", "icons/icon_undo", "Btn_undo"}};
+}  // namespace
+
 void BoardHud::BuildButtons() {
-  struct ButtonArt {
-    const char* name;
-    const char* icon;
-    const char* label;
-  };
-  static constexpr ButtonArt kButtons[] = {
-      {"btnPause", "icons/icon_menu", "Btn_menu"},        {"btnSettingGamePlay", "icons/icon_settings", "Btn_settings"},
-      {"btnThemeGamePlay", "icons/icon_themes", "Btn_themes"}, {"btnAutoComplete", "icons/icon_auto_complete", "Btn_auto_complete"},
-      {"btnHint", "icons/icon_hint", "Btn_hint"},         {"btnUndo", "icons/icon_undo", "Btn_undo"}};
   for (const ButtonArt& s : kButtons) {
     auto b = std::make_unique<XButton>(*barLayer_, s.name);
     b->SetIcon(art_(s.icon));
+    buttons_.push_back(std::move(b));
+  }
+  LabelButtons();
+  Button("btnAutoComplete")->SetActive(false);
+}
+
+void BoardHud::LabelButtons() {
+  for (const ButtonArt& s : kButtons) {
     std::string label = localized_(s.label);
     // The bar keeps labels short: the first word.
     if (auto space = label.find(' '); space != std::string::npos && std::string(s.name) == "btnAutoComplete")
       label = label.substr(0, space);
-    b->SetText(label);
-    buttons_.push_back(std::move(b));
+    Button(s.name)->SetText(label);
   }
-  Button("btnAutoComplete")->SetActive(false);
+}
+
+void BoardHud::Relabel() {
+  timeLabel_ = localized_("Gameplay_time");
+  LabelButtons();
+  Write();
+  if (model_.gameState.IsStageMode()) WriteStage();
 }
 
 XButton* BoardHud::Button(const std::string& name) const {
@@ -163,9 +179,14 @@ void BoardHud::ResetStageTime() {
   timeSlider_->fillAmount = total > 0 ? static_cast<float>(left / total) : 0.0f;
   threeStar_->color.a = left >= 0.8 * total ? 1.0f : 0.0f;
   twoStar_->color.a = left >= 0.5 * total ? 1.0f : 0.0f;
-  const int shown = state.stage + 1;
-  txtStage_->SetText(localized_("TEXT_STAGE") + " " + (shown <= 999 ? fmt::format("{:03d}", shown) : std::to_string(shown)));
+  WriteStage();
   PlaceStageBar();
+}
+
+void BoardHud::WriteStage() {
+  const int shown = model_.gameState.stage + 1;
+  txtStage_->SetText(localized_("TEXT_STAGE") + " " + (shown <= 999 ? fmt::format("{:03d}", shown) : std::to_string(shown)));
+  changed_ = true;
 }
 
 void BoardHud::PlaceStageBar() {

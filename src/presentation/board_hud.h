@@ -45,6 +45,8 @@ class BoardHud {
   void Reset();
   // Score, moves and time from the model.
   void Write();
+  // Reads every text again from the translations (the language changed).
+  void Relabel();
   // The time text, when its second has changed.
   void WriteTime();
   // Stage deals show the time bar in place of the time text.
@@ -62,6 +64,8 @@ class BoardHud {
 
  private:
   void BuildButtons();
+  void LabelButtons();
+  void WriteStage();
   void PlaceStageBar();
 
   engine::TweenManager& tweens_;

@@ -363,6 +363,12 @@ void GamePlayUI::OnOrientationChange() {
   ApplyLayout();
 }
 
+void GamePlayUI::RefreshTexts() {
+  hud_->Relabel();
+  redraw_ = true;
+  ctx_.app.RequestDraw();
+}
+
 void GamePlayUI::ApplyLayout() {
   layoutPending_ = false;
   const Vec2 screen = ctx_.app.ScreenSize();

@@ -132,6 +132,8 @@ class GamePlayUI : public IBoardView {
   // also when the screen goes first. The celebrations proper belong to the cinematic layer.
   void PlayCinematicWin(Action onCompleted);
   void OnOrientationChange();
+  // The language changed: the score line and the bar read their texts again.
+  void RefreshTexts();
   // Another screen is over the board: the clock and the idle timer stand still.
   void SetCovered(bool covered);
   bool Covered() const { return covered_; }

@@ -53,6 +53,8 @@ class PopupBase : public IScreen {
   virtual void OnCustomHide() {}
   // The canvas changed shape (portrait, landscape): place the nodes again.
   virtual void OnCustomLayout(bool) {}
+  // The language changed: read the texts again (a hidden popup may wait for its next show).
+  virtual void OnLanguageChange() {}
 
   void FadeIn(float seconds, std::function<void()> onCompleted = {});
   void FadeOut(std::function<void()> onCompleted = {});

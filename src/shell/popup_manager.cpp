@@ -206,6 +206,10 @@ void PopupManager::FitCanvas() {
   for (const Made& m : pool_) m.popup->OnCustomLayout(portrait_);
 }
 
+void PopupManager::RefreshTexts() {
+  for (const Made& m : pool_) m.popup->OnLanguageChange();
+}
+
 void PopupManager::ShowNotice(const std::string& title, const std::string& text) {
   ShowPopup(PopupType::MessageBox, PopupArgs(MessageBoxArgs{title, text, {}}));
 }

@@ -65,6 +65,8 @@ class PopupManager : public IPopups {
   // The back key reached a popup that is fading out: the next popup down, else the board.
   void BackPastHidingPopup();
   bool IsPortrait() const { return portrait_; }
+  // Every popup made so far reads its texts again (the language changed).
+  void RefreshTexts();
 
   // A message box with one OK button, or with choices (keys or texts; the last is primary).
   void ShowNotice(const std::string& title, const std::string& text);

@@ -5,6 +5,7 @@
 #include "shell/dialog_popup.h"
 #include "shell/popup_manager.h"
 #include "shell/profile_popup.h"
+#include "shell/popup_setting.h"
 #include "shell/result_popup.h"
 #include "shell/result_stage_popup.h"
 
@@ -22,6 +23,7 @@ void RegisterPopups(PopupManager& m, const PopupServices& services) {
   m.Register(PopupType::Popup_Result, [services] { return std::make_unique<ResultPopup>(services.player, services.onNewDeal); });
   m.Register(PopupType::Popup_Result_Stage, [services] { return std::make_unique<ResultStagePopup>(services.player); });
   m.Register(PopupType::Popup_Profile, [services] { return std::make_unique<ProfilePopup>(services.player); });
+  m.Register(PopupType::Popup_Setting, [services] { return std::make_unique<PopupSetting>(services.settings); });
 }
 
 }  // namespace spider::shell

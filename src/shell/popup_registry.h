@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "shell/player_services.h"
+#include "shell/popup_setting.h"
 
 namespace spider::shell {
 
@@ -12,6 +13,7 @@ class PopupManager;
 struct PopupServices {
   std::function<void()> onNewDeal;  // the result popups' way on
   PlayerServices player;            // the result and profile popups' view of the player
+  SettingServices settings;
 };
 
 // Every popup type the game has, one line each. Adding a popup: write its class (a

@@ -47,7 +47,7 @@ function(check_text where text)
   endif()
 endfunction()
 
-set(SAME_IN_BOTH OK Menu Lv)
+set(SAME_IN_BOTH OK Menu Lv English "Tiếng Việt")
 set(keys "")
 foreach(r IN LISTS loc_ROWS)
   set(fields "${loc_FIELDS_${r}}")
@@ -78,7 +78,7 @@ foreach(r IN LISTS loc_ROWS)
     check_text("${where}: ${key} VN" "${vn}")
   endif()
   # A Vietnamese text equal to the English one is an untranslated row, but for the few words
-  # Vietnamese players use as they are.
+  # Vietnamese players use as they are and the languages' names, each written in its own.
   if(NOT en STREQUAL "" AND en STREQUAL vn AND NOT en IN_LIST SAME_IN_BOTH)
     cc_error("${where}: ${key} is not translated (the Vietnamese text is the English one)")
   endif()
