@@ -36,6 +36,11 @@ install: build
 
 test: build test-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+	@$(MAKE) --no-print-directory sheet
+
+# The screens the tests saved, side by side in one picture.
+sheet:
+	@$(BUILD)/tools/contact-sheet/contact-sheet $(BUILD)/contact-sheet.png $(BUILD)/shell-frames $(BUILD)/presentation-frames
 
 test-fast: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
