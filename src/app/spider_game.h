@@ -79,6 +79,8 @@ class SpiderGame {
   void ShowSettings();
   void ShowThemes();
   void AskToQuit();
+  // The admin panel: a debug build, or --admin.
+  bool AdminAllowed() const;
   void Hook();
   void AutoSave(double dt);
 

@@ -1,6 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/texture.h"
+
+namespace spider {
+class GameController;
+class IEventSink;
+}  // namespace spider
 
 namespace spider::shell {
 
@@ -9,6 +19,23 @@ class PopupManager;
 // What the shell's popups act on, handed over by the composition root.
 struct PopupServices {
   std::function<void()> onNewDeal;  // the result popups' way on
+  // The rules (made after the popups are registered): the menu's, the stage list's and the
+  // counters'.
+  std::function<GameController*()> controller;
+  IEventSink* events = nullptr;
+  // The home screen; unset: the menu has no home entry.
+  std::function<void()> onHome;
+  // The daily challenge calendar; unset: the menu has no daily entry.
+  std::function<void()> onDailyChallenge;
+  // The admin panel; unset (a release build without --admin): nothing opens it.
+  std::function<void()> onAdmin;
+  // What the admin panel runs: the near-final board (false when it cannot be had), and a map
+  // of a suit setting by name.
+  std::function<bool()> onNearFinalBoard;
+  std::function<void(int32_t suits, const std::string& name)> onLoadMap;
+  // A packaged resource by path ("HowToPlay/HowToPlay"), and the drawn interface pictures.
+  std::function<std::optional<std::string>(const std::string& path)> readResource;
+  std::function<engine::Sprite(const std::string& name)> art;
 };
 
 // Every popup type the game has, one line each. Adding a popup: write its class (a
