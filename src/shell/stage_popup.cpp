@@ -62,7 +62,7 @@ void StagePopup::Build() {
   plate.SetTexture(kit::RoundedRect(App().Textures(), static_cast<int>(size.x), static_cast<int>(size.y), 40));
   plate.color = kit::kPanel;
 
-  title_ = kit::Tr("TEXT_STAGE");
+  title_ = kit::Tr("Popup_Stage_title");
   kit::AddText(panel, "Title", title_, kit::kTitleSize, kit::kInk, {size.x - 240, 96}, {0, size.y / 2 - 76}).wrap = false;
   progress_ = &kit::AddText(panel, "Progress", "", kit::kBodySize, kit::kMutedInk, {size.x - 240, 56},
                             {0, size.y / 2 - 150});
@@ -98,8 +98,7 @@ void StagePopup::Build() {
 }
 
 void StagePopup::BuildRows() {
-  for (Row& row : rows_) row.node->SetParent(nullptr);
-  rows_.clear();
+  rows_.clear();  // the old ones went with the old panel
   const float cell = CellSize();
   const float side = StageTileSide(portrait_);
   const float width = view_->SizeDelta().x;
@@ -126,11 +125,12 @@ void StagePopup::BuildRows() {
       tile.node->SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, {side, side}, {(static_cast<float>(c) - 1.5f) * spacing, 0});
       tile.plate = &tile.node->AddComponent<engine::Image>();
       tile.plate->SetTexture(kit::RoundedRect(App().Textures(), static_cast<int>(side), static_cast<int>(side), 32));
-      auto& button = tile.node->AddComponent<engine::Button>();
-      button.onDown.Connect([this] { dragged_ = false; });
-      button.onClick.Connect([this, &tile] {
+      // Not a kit button: its tint would keep the colour of the stage the tile showed first.
+      auto& press = tile.node->AddComponent<engine::PointerListener>();
+      press.onDown = [this](const engine::PointerEvent&) { dragged_ = false; };
+      press.onClick = [this, &tile](const engine::PointerEvent&) {
         if (!dragged_) Choose(tile.stage);
-      });
+      };
       tile.number = &kit::AddText(*tile.node, "Number", "", portrait_ ? 60.0f : 52.0f, Color::White(), {side, side * 0.5f},
                                   {0, side * 0.12f});
       tile.number->wrap = false;
@@ -163,7 +163,7 @@ void StagePopup::OnCustomShow(const PopupArgs& data) {
   if (const auto* a = std::any_cast<StageArgs>(&data)) args_ = *a;
   GameController* controller = services_.controller ? services_.controller() : nullptr;
   records_ = controller ? controller->Model().stageBestScore : std::vector<Stage>{};
-  if (kit::Tr("TEXT_STAGE") != title_) Rebuild();
+  if (kit::Tr("Popup_Stage_title") != title_) Rebuild();
   if (!stars_) BindStars();
   if (stars_) stars_->Refresh();
   hintFade_.Kill();
@@ -215,9 +215,9 @@ void StagePopup::BindStars() {
 int32_t StagePopup::FirstRowInView() const { return static_cast<int32_t>(scroll_ / CellSize()); }
 
 void StagePopup::ScrollToRow(int32_t row) {
-  // The row in the middle of the view.
-  const float cell = CellSize();
-  ScrollTo(static_cast<float>(row) * cell + cell / 2 - ViewHeight() / 2);
+  // Whole rows from the top, the row about the middle of them.
+  const int32_t visible = std::max(1, static_cast<int32_t>(ViewHeight() / CellSize()));
+  ScrollTo(static_cast<float>(std::max(0, row - visible / 2)) * CellSize());
 }
 
 void StagePopup::ScrollTo(float offset) {
@@ -266,14 +266,13 @@ void StagePopup::SetTile(Tile& tile, int32_t stage) {
   const StageItemData item = StageItemAt(stage, records_);
   const bool next = item.unlocked && stage == static_cast<int32_t>(records_.size());
   tile.plate->color = !item.unlocked ? kStageLocked : next ? kStageNext : kStageWon;
-  if (auto* button = tile.node->GetComponent<engine::Button>()) {
-    button->normalColor = tile.plate->color;
-    button->pressedColor = Lerp(tile.plate->color, Color::Black(), 0.15f);
-  }
   tile.lock->SetActive(!item.unlocked);
   tile.number->GetNode().SetActive(item.unlocked);
-  tile.starGroup->SetActive(item.unlocked);
+  // The next stage has no stars yet to show: its number stands alone in the middle.
+  tile.starGroup->SetActive(item.unlocked && !next);
   if (!item.unlocked) return;
+  const float side = StageTileSide(portrait_);
+  tile.number->GetNode().SetAnchoredPosition({0, next ? 0.0f : side * 0.12f});
   tile.number->SetText(std::to_string(stage + 1));
   tile.number->color = next ? kit::kInk : Color::White();
   const engine::Sprite full = services_.art ? services_.art("ui/star_full") : engine::Sprite{};

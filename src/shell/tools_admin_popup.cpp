@@ -22,7 +22,11 @@ constexpr Color kAdminFieldFrame = Color::Hex(0xB0BEC5);
 constexpr Color kAdminFieldFocus = Color::Hex(0xFFB300);
 constexpr float kAdminRow = 120.0f;
 
-Vec2 AdminPanelSize(bool portrait) { return portrait ? Vec2{880, 900} : Vec2{1000, 780}; }
+// Landscape canvases are short: the rows close up there.
+float AdminStep(bool portrait) { return portrait ? 1.0f : 0.8f; }
+Vec2 AdminPanelSize(bool portrait) {
+  return {portrait ? 880.0f : 1000.0f, (90 + 150 + 130 + 2 * kAdminRow + 150) * AdminStep(portrait) + 110};
+}
 
 bool IsMapNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
@@ -50,30 +54,31 @@ void ToolsAdminPopup::Build() {
   auto& plate = panel.AddComponent<engine::Image>();
   plate.SetTexture(kit::RoundedRect(App().Textures(), static_cast<int>(size.x), static_cast<int>(size.y), 40));
   plate.color = kit::kPanel;
-  float y = size.y / 2 - 90;
+  const float step = AdminStep(portrait_);
+  float y = size.y / 2 - 90 * step;
   builtIn_ = kit::Tr("Popup_ToolsAdmin_title");
   kit::AddText(panel, "Title", builtIn_, kit::kTitleSize, kit::kInk, {size.x - 240, 96}, {0, y})
       .wrap = false;
 
-  y -= 150;
+  y -= 150 * step;
   const float wide = size.x - 160;
   nearFinal_ = &kit::AddButton(App().Textures(), panel, "NearFinal", kit::Tr("Popup_ToolsAdmin_near_final"), {wide, 104},
                                {0, y}, kit::kAccent);
   nearFinal_->onClick.Connect([this] { NearFinalBoard(); });
 
-  y -= 130;
+  y -= 130 * step;
   kit::AddText(panel, "MapHeading", kit::Tr("Popup_ToolsAdmin_map_heading"), kit::kBodySize, kit::kMutedInk, {wide, 60},
                {0, y})
       .wrap = false;
   const char* labels[] = {"Popup_ToolsAdmin_suits", "Popup_ToolsAdmin_map"};
   for (int i = 0; i < 2; ++i) {
-    y -= kAdminRow;
+    y -= kAdminRow * step;
     Field& field = fields_[i];
     auto& label = kit::AddText(panel, "FieldLabel", kit::Tr(labels[i]), kit::kBodySize, kit::kInk, {260, 80},
                                {-wide / 2 + 130, y});
     label.alignment = engine::Alignment::MiddleLeft;
     label.wrap = false;
-    const Vec2 box{wide - 290, 92};
+    const Vec2 box{wide - 290, 92 * step};
     engine::Node& node = panel.AddChild("Field");
     node.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, box, {wide / 2 - box.x / 2, y});
     auto& back = node.AddComponent<engine::Image>();
@@ -97,7 +102,7 @@ void ToolsAdminPopup::Build() {
       Refresh();
     });
   }
-  y -= 150;
+  y -= 150 * step;
   load_ = &kit::AddButton(App().Textures(), panel, "Load", kit::Tr("Popup_ToolsAdmin_load"), {wide, 104}, {0, y},
                           kit::kSecondary);
   load_->onClick.Connect([this] { LoadMap(); });

@@ -111,7 +111,7 @@ TEST_F(PopupsTest, AStageChosenFromTheListLoadsThatStageAndALockedOneStaysShut) 
   Press("Stages");
   auto* list = Top<shell::StagePopup>();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->Title(), "Stage");
+  EXPECT_EQ(list->Title(), "Stages");
   EXPECT_EQ(list->Selected(), 2) << "the next stage to play";
   engine::Vec2 at;
   ASSERT_TRUE(list->StagePoint(3, at));
