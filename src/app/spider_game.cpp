@@ -514,6 +514,10 @@ void SpiderGame::BuildScreen() {
   services.events = &p.events;
   services.readResource = [this](const std::string& path) { return parts_->rulesStore->Read(path); };
   services.art = art;
+  // The menu shows the calendar's entry once a calendar popup is registered.
+  services.onDailyChallenge = [this] {
+    if (parts_->dailyController) parts_->dailyController->RequestShowPoupDailyChallenge();
+  };
   if (AdminAllowed()) {
     services.onAdmin = [this] {
       if (parts_->tools) parts_->tools->ShowToolsAdmin();
