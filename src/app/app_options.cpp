@@ -42,6 +42,7 @@ std::optional<int> ParseAppOptions(int argc, const char* const* argv, AppOptions
   auto* seedOption = cli.add_option("--seed", seed, "seed of the deal choice, for a repeatable first deal");
   cli.add_option("--screenshot", options.screenshot, "draw the board to this PNG without a window and exit");
   cli.add_flag("-v,--verbose", options.verbose, "write every log line to standard error");
+  cli.add_flag("--admin", options.admin, "offer the admin panel (Ctrl+Shift+A, and in the menu) for preparing deals");
   cli.add_flag("--headless", options.headless, "run without a display (tests)")->group("");
   cli.add_option("--frames", options.frames, "quit after this many frames (tests)")->group("")->check(CLI::NonNegativeNumber);
   cli.add_flag("--report-ready", options.reportReady, "print a line once the board takes input (benchmarks)")->group("");

@@ -24,6 +24,9 @@ struct AppOptions {
   // then come out the same every run).
   std::optional<bool> decodeOnWorkers;
   bool verbose = false;  // plain log lines too
+  // The admin panel of the people who prepare deals (Ctrl+Shift+A, and an entry in the
+  // menu); a debug build offers it without this.
+  bool admin = false;
 };
 
 // Parses argv; answers the exit status when the program should stop now (--help, an error,

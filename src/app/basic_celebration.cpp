@@ -10,7 +10,6 @@
 #include "engine/image.h"
 #include "engine/node.h"
 #include "engine/text.h"
-#include "profile/profile_model.h"
 
 namespace spider::app {
 
@@ -96,12 +95,6 @@ void BasicCelebration::End() {
   Action ended = std::move(onEnded_);
   onEnded_ = nullptr;
   if (ended) ended();
-}
-
-void BasicTutorial::CheckShowTutorialPopup() {
-  if (preferences_.HasKey(ProfileKey::WatchedTutorial)) return;
-  preferences_.SetInt(ProfileKey::WatchedTutorial, 1);
-  if (show_) show_();
 }
 
 }  // namespace spider::app

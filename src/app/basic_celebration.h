@@ -40,15 +40,4 @@ class BasicCelebration : public IWinCelebration {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-// The first-play help until the shell exists: a new player is told the aim of the game once.
-class BasicTutorial : public ITutorial {
- public:
-  BasicTutorial(IPreferences& preferences, std::function<void()> show) : preferences_(preferences), show_(std::move(show)) {}
-  void CheckShowTutorialPopup() override;
-
- private:
-  IPreferences& preferences_;
-  std::function<void()> show_;
-};
-
 }  // namespace spider::app

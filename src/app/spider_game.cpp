@@ -33,6 +33,7 @@
 #include "deals/handle_text_file.h"
 #include "deals/new_deal_config.h"
 #include "deals/resource_store.h"
+#include "deals/tools_gameplay.h"
 #include "engine/app.h"
 #include "engine/data_folders.h"
 #include "engine/device.h"
@@ -46,9 +47,11 @@
 #include "profile/xdg_folders.h"
 #include "shell/board_screen.h"
 #include "shell/language_setting.h"
+#include "shell/how_to_play_popup.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_registry.h"
 #include "shell/screen_stack.h"
+#include "shell/touch_panel.h"
 
 namespace spider::app {
 
@@ -182,8 +185,11 @@ struct SpiderGame::Parts {
   std::unique_ptr<BasicCelebration> celebration;
   std::unique_ptr<shell::ScreenStack> screens;  // goes before the board it holds
   std::unique_ptr<shell::PopupManager> popups;
-  std::unique_ptr<BasicTutorial> tutorial;
+  std::unique_ptr<shell::TouchPanel> touches;
+  std::unique_ptr<shell::HowToPlayTutorial> tutorial;
   std::unique_ptr<GameController> controller;
+  RandomSource toolRandom;
+  std::unique_ptr<ToolsGameplay> tools;
   std::unique_ptr<ProfileModel> profile;
   std::unique_ptr<DailyChallengeController> dailyController;
   std::unique_ptr<content::RemoteConfigService> remoteService;
@@ -421,6 +427,14 @@ void SpiderGame::BootRules() {
   ports.celebration = p.celebration.get();
   p.controller = std::make_unique<GameController>(*p.model, ports);
   p.controllerInstance = Register(*p.controller);
+  if (AdminAllowed()) {
+    p.tools = std::make_unique<ToolsGameplay>(*p.controller, *p.screen, *p.rulesStore, ToolsGameplay::DefaultToolFolder(),
+                                              p.toolRandom);
+    p.tools->onShowToolsAdmin = [this] {
+      auto* top = parts_->popups->GetPopupOnTopStack();
+      if (!top || top->popupType != PopupType::ToolsAdmin) parts_->popups->ShowPopup(PopupType::ToolsAdmin, shell::PopupArgs{});
+    };
+  }
   p.screen->Attach(*p.controller);
   p.sound->Attach(*p.controller);
   if (auto themes = p.config->GetTable<content::ThemeConfig>())
@@ -508,6 +522,7 @@ void SpiderGame::BuildScreen() {
   ctx.localization = p.localization.get();
   ctx.events = &p.events;
   ctx.art = NamingMissingArt(presentation::ArtFolderReader(p.app->Textures(), GeneratedFolder("art")), GeneratedFolder("art"));
+  const presentation::ArtReader art = ctx.art;
   ctx.ownsKeys = false;  // the screen stack hands them over while the board is on top
   ctx.onMenu = [this] { ShowMenu(); };
   ctx.onSettings = [this] { ShowSettings(); };
@@ -537,21 +552,45 @@ void SpiderGame::BuildScreen() {
   services.player.sound = p.sound.get();
   services.player.events = &p.events;
   services.settings = MakeSettingServices();
+  services.controller = [this] { return parts_->controller.get(); };
+  services.events = &p.events;
+  services.readResource = [this](const std::string& path) { return parts_->rulesStore->Read(path); };
+  services.art = art;
+  // The menu shows the calendar's entry once a calendar popup is registered.
+  services.onDailyChallenge = [this] {
+    if (parts_->dailyController) parts_->dailyController->RequestShowPoupDailyChallenge();
+  };
+  if (AdminAllowed()) {
+    services.onAdmin = [this] {
+      if (parts_->tools) parts_->tools->ShowToolsAdmin();
+    };
+    services.onNearFinalBoard = [this] { return parts_->tools && parts_->tools->CheatOnlyOneMoreStep(); };
+    services.onLoadMap = [this](int32_t suits, const std::string& name) {
+      if (parts_->tools) parts_->tools->InitGamePlaySceneWithNameForToolCheat(ToolsGameplay::AdminMapPath(suits, name));
+    };
+  }
   shell::RegisterPopups(*p.popups, services);
   // A new language shows at once on the board and in every popup.
   p.languageChanged = p.localization->ChangeLanguageAction.Connect([this] {
     parts_->screen->RefreshTexts();
     parts_->popups->RefreshTexts();
   });
-  p.tutorial = std::make_unique<BasicTutorial>(*p.preferences, [this] { parts_->popups->ShowNotice("How_to_play", "Guide_Tuto0"); });
+  p.touches = std::make_unique<shell::TouchPanel>(*p.app);
+  p.tutorial = std::make_unique<shell::HowToPlayTutorial>(*p.preferences, *p.popups, &p.events);
 }
 
-// The pause button: a new deal or back to the game.
-void SpiderGame::ShowMenu() {
-  parts_->popups->ShowChoice("Popup_Menu_title", "", {{"Btn_new_deal", [this] { parts_->controller->RequestLoadNewDeal(); }},
-                                                     {"Btn_continue", nullptr}});
+bool SpiderGame::AdminAllowed() const {
+#ifdef NDEBUG
+  return options_.admin;
+#else
+  return true;  // a debug build is for the people who make the game
+#endif
 }
 
+// The pause button.
+void SpiderGame::ShowMenu() { parts_->popups->ShowPopup(PopupType::Popup_Menu, shell::PopupArgs{}); }
+
+// The settings, from the board.
 void SpiderGame::ShowSettings() {
   parts_->popups->ShowPopup(PopupType::Popup_Setting, shell::PopupArgs(shell::SettingArgs{true}));
 }
@@ -625,6 +664,12 @@ void SpiderGame::Hook() {
     SaveNow();
   });
   app.onEvent.Connect([this](const SDL_Event& e) { parts_->window->OnEvent(e, parts_->app->Window()); });
+  if (parts_->tools) {
+    app.onEvent.Connect([this](const SDL_Event& e) {
+      const bool chord = (e.key.keysym.mod & KMOD_CTRL) && (e.key.keysym.mod & KMOD_SHIFT);
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_a && chord) parts_->tools->ShowToolsAdmin();
+    });
+  }
 }
 
 // A settled change of the position is written within half a second, so that a kill loses at

@@ -81,6 +81,8 @@ class SpiderGame {
   shell::SettingServices MakeSettingServices();
   void ShowThemes();
   void AskToQuit();
+  // The admin panel: a debug build, or --admin.
+  bool AdminAllowed() const;
   void Hook();
   void AutoSave(double dt);
 

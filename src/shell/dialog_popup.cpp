@@ -6,6 +6,7 @@
 #include "engine/button.h"
 #include "engine/image.h"
 #include "engine/node.h"
+#include "engine/pointer_handler.h"
 #include "engine/text.h"
 #include "shell/popup_args.h"
 #include "shell/popup_manager.h"
@@ -28,7 +29,24 @@ void DialogPopup::OnCustomAwake() {
   engine::Node& dim = Root().AddChild("Dim");
   dim.Stretch();
   dim.AddComponent<engine::Image>().color = Color::Black().WithAlpha(0.55f);  // takes the board's touches
+  dim.AddComponent<engine::PointerListener>().onClick = [this](const engine::PointerEvent&) { OnBackgroundTap(); };
 }
+
+void DialogPopup::OnBackgroundTap() {
+  if (!content_.closesOnBackground || Manager().GetPopupOnTopStack() != this || Manager().IsHiding(this)) return;
+  if (isCanClose)
+    CloseThen(content_.onClose)();
+  else if (content_.onClose)
+    content_.onClose();
+}
+
+namespace {
+// The questions always ask; the notice only tells.
+bool IsQuestion(PopupType type) {
+  return type == PopupType::Popup_AskAds || type == PopupType::Popup_StuckWithAds ||
+         type == PopupType::Popup_StuckWithMagicStick;
+}
+}  // namespace
 
 DialogPopup::Content DialogPopup::FromArgs(const PopupArgs& data) const {
   Content c;
@@ -38,6 +56,8 @@ DialogPopup::Content DialogPopup::FromArgs(const PopupArgs& data) const {
     if (n->isShowNoButton) c.buttons.push_back({kit::Tr(n->noButton.empty() ? "Btn_no" : n->noButton), false, n->onNo});
     c.buttons.push_back({kit::Tr(n->yesButton.empty() ? "Btn_ok" : n->yesButton), true, n->onYes});
     c.closable = n->isClosable;
+    c.buttonsClose = n->isClosable;  // one that may not be closed stays up after its buttons
+    c.closesOnBackground = true;
     c.onClose = n->onNo;
   } else if (const auto* p = std::any_cast<PopupData>(&data)) {
     // An empty title or text keeps the type's own wording.
@@ -45,7 +65,7 @@ DialogPopup::Content DialogPopup::FromArgs(const PopupArgs& data) const {
     c.text = kit::Tr(p->text.empty() ? templateKey_ + "_text" : p->text);
     if (popupType == PopupType::Popup_WaitAds) {
       c.closable = false;  // a cover while an advertisement shows: its answer closes it
-    } else if (p->onYes) {
+    } else if (p->onYes || IsQuestion(popupType)) {
       c.buttons.push_back({kit::Tr("Btn_no"), false, p->onNo});
       c.buttons.push_back({kit::Tr("Btn_yes"), true, p->onYes});
       c.onClose = p->onNo;
@@ -56,8 +76,11 @@ DialogPopup::Content DialogPopup::FromArgs(const PopupArgs& data) const {
   } else if (const auto* m = std::any_cast<MessageBoxArgs>(&data)) {
     c.title = kit::Tr(m->title);
     c.text = kit::Tr(m->text);
-    for (size_t i = 0; i < m->choices.size(); ++i)
-      c.buttons.push_back({kit::Tr(m->choices[i].label), i + 1 == m->choices.size(), m->choices[i].onClick});
+    for (size_t i = 0; i < m->choices.size(); ++i) {
+      const MessageBoxArgs::Choice& choice = m->choices[i];
+      c.buttons.push_back(
+          {kit::Tr(choice.label), i + 1 == m->choices.size(), choice.onClick, choice.nameColor, choice.backgroundColor});
+    }
     if (c.buttons.empty()) c.buttons.push_back({kit::Tr("Btn_ok"), true, nullptr});
   }
   return c;
@@ -84,7 +107,7 @@ bool DialogPopup::OnBack() {
 
 std::string DialogPopup::Signature() const {
   const Content& c = content_;
-  std::string s = c.title + '\x1f' + c.text + '\x1f' + (c.closable ? "c" : "-");
+  std::string s = c.title + '\x1f' + c.text + '\x1f' + (c.closable ? "c" : "-") + (c.buttonsClose ? "b" : "-");
   for (const auto& [label, value] : c.rows) s += '\x1e' + label + '\x1f' + value;
   for (const Button& b : c.buttons) s += '\x1d' + b.label + (b.primary ? "*" : "");
   return s;
@@ -93,7 +116,17 @@ std::string DialogPopup::Signature() const {
 void DialogPopup::Bind() {
   for (size_t i = 0; i < buttons_.size() && i < content_.buttons.size(); ++i) {
     buttons_[i]->onClick.DisconnectAll();
-    buttons_[i]->onClick.Connect(CloseThen(content_.buttons[i].onClick));
+    std::function<void()> action = content_.buttons[i].onClick;
+    if (content_.buttonsClose) {
+      buttons_[i]->onClick.Connect(CloseThen(std::move(action)));
+    } else {
+      // A notice that may not be closed stays up after its buttons.
+      buttons_[i]->onClick.Connect([this, action = std::move(action)] {
+        if (Manager().GetPopupOnTopStack() != this || Manager().IsHiding(this)) return;
+        Manager().PlayButtonSound();
+        if (action) action();
+      });
+    }
   }
   if (close_) {
     close_->onClick.DisconnectAll();
@@ -163,7 +196,9 @@ void DialogPopup::Build() {
   const float buttonY = -height / 2 + 40.0f + kButtonHeight / 2;
   for (const Button& b : c.buttons) {
     auto& button = kit::AddButton(App().Textures(), panel, "Button", b.label, {buttonWidth, kButtonHeight}, {x, buttonY},
-                                  b.primary ? kit::kAccent : kit::kSecondary);
+                                  b.color.value_or(b.primary ? kit::kAccent : kit::kSecondary));
+    if (b.labelColor)
+      if (auto* label = button.GetNode().FindChild("Label")->GetComponent<engine::Text>()) label->color = *b.labelColor;
     if (b.primary) primary_ = static_cast<int>(focus_.size());
     focus_.push_back(&button);
     buttons_.push_back(&button);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/color.h"
 #include "shell/popup_base.h"
 
 namespace spider::shell {
@@ -18,6 +20,7 @@ class DialogPopup : public PopupBase {
     std::string label;  // shown as it is
     bool primary = true;
     std::function<void()> onClick;  // after the close
+    std::optional<engine::Color> labelColor = std::nullopt, color = std::nullopt;  // unset: the kit's
   };
   struct Content {
     std::string title, text;
@@ -25,6 +28,10 @@ class DialogPopup : public PopupBase {
     std::vector<Button> buttons;
     bool closable = true;
     std::function<void()> onClose;  // the close button and the back key
+    // False: a button runs its action and the popup stays (a notice that may not be closed).
+    bool buttonsClose = true;
+    // A tap on the dimmed board around the panel does what the close button does.
+    bool closesOnBackground = false;
   };
 
   // The wording of types whose data leaves the title or text empty: "<prefix>_title".
@@ -46,6 +53,7 @@ class DialogPopup : public PopupBase {
   // opened again makes no new textures.
   std::string Signature() const;
   void Bind();
+  void OnBackgroundTap();
 
   std::string templateKey_;
   Content content_;

@@ -11,11 +11,13 @@
 //   Popup_Stage                          StageArgs
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ports.h"
 #include "core/result_data.h"
+#include "engine/color.h"
 
 namespace spider::shell {
 
@@ -24,6 +26,8 @@ struct MessageBoxArgs {
   struct Choice {
     std::string label;  // key or text
     std::function<void()> onClick;
+    // Unset: the kit's colours (the last choice primary, the others secondary).
+    std::optional<engine::Color> nameColor = std::nullopt, backgroundColor = std::nullopt;
   };
   // Each closes the box, then runs; the last is the primary one. None: one OK button.
   std::vector<Choice> choices;
@@ -39,7 +43,9 @@ struct SettingArgs {
 };
 
 struct StageArgs {
-  std::function<void(int32_t stage)> onChosen;
+  std::function<void(int32_t stage)> onChosen;  // after the stage is dealt
+  // Before the stage is dealt, while the running deal is still on the board.
+  std::function<void(int32_t stage)> onBeforeDeal;
 };
 
 }  // namespace spider::shell

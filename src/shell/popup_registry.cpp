@@ -3,11 +3,15 @@
 #include <memory>
 
 #include "shell/dialog_popup.h"
+#include "shell/how_to_play_popup.h"
+#include "shell/menu_popup.h"
 #include "shell/popup_manager.h"
 #include "shell/profile_popup.h"
 #include "shell/popup_setting.h"
 #include "shell/result_popup.h"
 #include "shell/result_stage_popup.h"
+#include "shell/stage_popup.h"
+#include "shell/tools_admin_popup.h"
 
 namespace spider::shell {
 
@@ -24,6 +28,12 @@ void RegisterPopups(PopupManager& m, const PopupServices& services) {
   m.Register(PopupType::Popup_Result_Stage, [services] { return std::make_unique<ResultStagePopup>(services.player); });
   m.Register(PopupType::Popup_Profile, [services] { return std::make_unique<ProfilePopup>(services.player); });
   m.Register(PopupType::Popup_Setting, [services] { return std::make_unique<PopupSetting>(services.settings); });
+  m.Register(PopupType::Popup_Menu, [services] { return std::make_unique<MenuPopup>(services); });
+  m.Register(PopupType::Popup_Stage, [services] { return std::make_unique<StagePopup>(services); });
+  m.Register(PopupType::Popup_HowToPlay, [services] { return std::make_unique<HowToPlayPopup>(services); });
+  // The admin panel exists only where the game was started to offer it.
+  if (services.onAdmin)
+    m.Register(PopupType::ToolsAdmin, [services] { return std::make_unique<ToolsAdminPopup>(services); });
 }
 
 }  // namespace spider::shell

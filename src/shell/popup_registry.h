@@ -1,6 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/texture.h"
+
+namespace spider {
+class GameController;
+class IEventSink;
+}  // namespace spider
 
 #include "shell/player_services.h"
 #include "shell/popup_setting.h"
@@ -14,6 +24,23 @@ struct PopupServices {
   std::function<void()> onNewDeal;  // the result popups' way on
   PlayerServices player;            // the result and profile popups' view of the player
   SettingServices settings;
+  // The rules (made after the popups are registered): the menu's, the stage list's and the
+  // counters'.
+  std::function<GameController*()> controller;
+  IEventSink* events = nullptr;
+  // The home screen; unset: the menu has no home entry.
+  std::function<void()> onHome;
+  // The daily challenge calendar; unset: the menu has no daily entry.
+  std::function<void()> onDailyChallenge;
+  // The admin panel; unset (a release build without --admin): nothing opens it.
+  std::function<void()> onAdmin;
+  // What the admin panel runs: the near-final board (false when it cannot be had), and a map
+  // of a suit setting by name.
+  std::function<bool()> onNearFinalBoard;
+  std::function<void(int32_t suits, const std::string& name)> onLoadMap;
+  // A packaged resource by path ("HowToPlay/HowToPlay"), and the drawn interface pictures.
+  std::function<std::optional<std::string>(const std::string& path)> readResource;
+  std::function<engine::Sprite(const std::string& name)> art;
 };
 
 // Every popup type the game has, one line each. Adding a popup: write its class (a

@@ -71,9 +71,10 @@ engine::Button& AddButton(engine::TextureCache& textures, engine::Node& parent, 
   plate.SetTexture(RoundedRect(textures, static_cast<int>(size.x), static_cast<int>(size.y),
                                static_cast<int>(std::min(size.x, size.y) / 2)));
   plate.color = color;
-  // The button's colours multiply the plate's own.
+  // The button's state colour multiplies the plate's: white keeps the plate as it is.
   auto& button = node.AddComponent<engine::Button>();
-  button.pressedColor = engine::Color::Hex(0xCCCCCC);
+  button.normalColor = engine::Color::White();
+  button.pressedColor = engine::Color{0.8f, 0.8f, 0.8f, 1.0f};
   auto& text = AddText(node, "Label", label, fontSize, engine::Color::White(), {size.x - 24, size.y}, {0, 0});
   text.wrap = false;
   return button;
@@ -86,7 +87,8 @@ engine::Button& AddCloseButton(engine::TextureCache& textures, engine::Node& pan
   disc.SetTexture(RoundedRect(textures, 80, 80, 40));
   disc.color = engine::Color::Hex(0xECEFF1);
   auto& button = close.AddComponent<engine::Button>();
-  button.pressedColor = engine::Color::Hex(0xD9D9D9);
+  button.normalColor = engine::Color::White();
+  button.pressedColor = engine::Color{0.85f, 0.85f, 0.85f, 1.0f};
   AddText(close, "Label", "\u2715", kBodySize, kMutedInk, {80, 80}, {0, 0}).wrap = false;
   return button;
 }

@@ -41,6 +41,7 @@ class AppTest : public ::testing::Test {
     options.headless = true;
     options.seed = seed;
     options.decodeOnWorkers = decodeOnWorkers;
+    options.admin = admin;
     game = std::make_unique<SpiderGame>(options);
     EXPECT_TRUE(game->Boot()) << game->Error();
     return *game;
@@ -69,12 +70,17 @@ class AppTest : public ::testing::Test {
     std::filesystem::create_directories(SPIDER_FRAME_DIR);
     EXPECT_TRUE(game->GetApp().Capture().SavePng(std::string(SPIDER_FRAME_DIR) + "/" + name + ".png"));
   }
-  // Closes the popups a fresh player sees first (the how-to-play notice).
+  // Closes the popups a fresh player sees first (notices, the how-to-play pages).
   void CloseNotices() {
     Step(15);
     engine::Vec2 ok;
-    while (game->Popups().FindButton("OK", ok)) {
-      Click(ok);
+    for (int i = 0; i < 8 && game->Popups().TotalPopupOnStack() > 0; ++i) {
+      if (game->Popups().FindButton("OK", ok))
+        Click(ok);
+      else if (game->Popups().GetPopupOnTopStack()->popupType == PopupType::Popup_HowToPlay)
+        Key(SDLK_ESCAPE);
+      else
+        break;
       Step(15);
     }
   }
@@ -117,6 +123,7 @@ class AppTest : public ::testing::Test {
   }
 
   std::filesystem::path folder;
+  bool admin = false;  // the next Start offers the admin panel
   std::unique_ptr<SpiderGame> game;
 };
 

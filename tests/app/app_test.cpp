@@ -170,12 +170,12 @@ TEST_F(AppTest, OddEntriesAtTheSaveCalendarPreferencesAndCacheNamesDoNotStopTheS
       entry.make(folder / name);
     SpiderGame& g = Start();
     EXPECT_TRUE(g.SaveWasDamaged());
-    // A new player's how-to-play notice comes too (the preferences were lost as well).
+    // A new player's how-to-play pages come too (the preferences were lost as well).
     std::vector<std::string> notices;
     Step(15);
-    for (engine::Vec2 ok; g.Popups().FindButton("OK", ok); Step(15)) {
+    for (int i = 0; i < 4 && g.Popups().TotalPopupOnStack() > 0; ++i, Step(15)) {
       notices.push_back(g.Popups().TopTitle());
-      Click(ok);
+      Key(SDLK_ESCAPE);
     }
     EXPECT_NE(std::find(notices.begin(), notices.end(), "Saved Game Damaged"), notices.end());
     EXPECT_TRUE(g.SaveNow());

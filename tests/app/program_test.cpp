@@ -289,13 +289,14 @@ TEST_F(RealWindowTest, ClickThroughADealCloseWithTheCloseButtonAndResume) {
   // The window shows at the size asked for.
   EXPECT_NE(X({"getwindowgeometry", window}).find("540x960"), std::string::npos);
   // Waits on what the program reports and writes, not on the wall clock, so a loaded machine
-  // only makes it slower. The how-to-play notice of a new player takes clicks on its OK button
-  // until the board says it takes input (a click before the notice is up goes to the felt).
+  // only makes it slower. The how-to-play pages of a new player are up from the first frame
+  // and take clicks on their close button (the corner of the panel) until the board says it
+  // takes input (a click while they fade in stops at them).
   const auto reported = [&](const std::string& line) { return Read(game.out).find(line + "\n") != std::string::npos; };
   ASSERT_TRUE(Eventually([&] { return reported("frame"); }, 60s)) << Read(game.err);
   ASSERT_TRUE(Eventually(
       [&] {
-        X({"mousemove", "--window", window, "270", "557", "click", "1"});
+        X({"mousemove", "--window", window, "472", "193", "click", "1"});
         return Eventually([&] { return reported("input"); }, 1500ms);
       },
       60s))
@@ -327,7 +328,7 @@ TEST_F(RealWindowTest, AKeyOrAClickStartsItsCardsOnTheNextFrame) {
   ASSERT_TRUE(Eventually([&] { return reported("frame\n"); }, 60s)) << Read(game.err);
   ASSERT_TRUE(Eventually(
       [&] {
-        X({"mousemove", "--window", window, "270", "557", "click", "1"});
+        X({"mousemove", "--window", window, "472", "193", "click", "1"});
         return Eventually([&] { return reported("input\n"); }, 1500ms);
       },
       60s))
