@@ -76,7 +76,7 @@ void BootGame::Build() {
   glow_ = &glow;
   glow.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, {1400, 1400});
   auto& disc = glow.AddComponent<engine::Image>();
-  disc.SetTexture(kit::RoundedRect(app_.Textures(), 350, 350, 175));
+  disc.SetTexture(SoftGlow(app_.Textures()));
   disc.color = kTableFelt;
   disc.raycastTarget = false;
 
@@ -105,17 +105,20 @@ void BootGame::Build() {
 // The logo a little above the middle, the title under it, the dots near the bottom; a wide
 // window brings them closer together.
 void BootGame::Place() {
-  const Vec2 size = app_.ScreenSize();
-  portrait_ = size.x < size.y;
-  auto* scaler = canvas_->GetComponent<engine::CanvasScaler>();
-  scaler->SetReferenceResolution(portrait_ ? Vec2{1080, 1920} : Vec2{1080, 1300});
-  const float logoY = portrait_ ? 200.0f : 170.0f;
+  const Vec2 screen = app_.ScreenSize();
+  portrait_ = screen.x < screen.y;
+  const Vec2 reference = portrait_ ? Vec2{1080, 1920} : Vec2{1080, 1300};
+  canvas_->GetComponent<engine::CanvasScaler>()->SetReferenceResolution(reference);
+  const float scale = engine::CanvasScaler::ScaleFactorFor(screen, reference, 0.5f);
+  const Vec2 units = scale > 0 ? Vec2{screen.x / scale, screen.y / scale} : reference;
+  const float logoY = std::min(200.0f, units.y * 0.2f);
   GameLogo_->SetAnchoredPosition({0, logoY});
   title_->GetNode().SetAnchoredPosition({0, logoY - 250.0f});
-  const float dotsY = portrait_ ? -420.0f : -330.0f;
+  const float dotsY = -units.y * (portrait_ ? 0.22f : 0.28f);
   AnimLoading_->SetAnchoredPosition({0, dotsY});
-  TxtLoading_->GetNode().SetAnchoredPosition({0, dotsY - 70.0f});
-  glow_->SetSizeDelta(portrait_ ? Vec2{1500, 1500} : Vec2{1900, 1900});
+  TxtLoading_->GetNode().SetAnchoredPosition({0, dotsY - 60.0f});
+  // The light covers the middle of the table whatever its shape.
+  glow_->SetSizeDelta({units.x * 1.6f, units.y * 1.3f});
 }
 
 void BootGame::RefreshTexts() {

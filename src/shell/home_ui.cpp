@@ -75,20 +75,36 @@ void HomeUI::Build() {
   Layout();
 }
 
-// Portrait: the logo and title in the upper half, the buttons under the middle. Landscape
-// (a shorter canvas): the same column, closer together.
+// Portrait: one column, the logo and title in the upper half and the buttons under the
+// middle. Landscape: the logo and title on the left, the buttons on the right.
 void HomeUI::Layout() {
-  const Vec2 size = app_.ScreenSize();
-  portrait_ = size.x < size.y;
-  canvas_->GetComponent<engine::CanvasScaler>()->SetReferenceResolution(portrait_ ? Vec2{1080, 1920} : Vec2{1080, 1300});
-  const float logoY = portrait_ ? 420.0f : 330.0f;
-  logo_->SetAnchoredPosition({0, logoY});
-  title_->GetNode().SetAnchoredPosition({0, logoY - (portrait_ ? 260.0f : 235.0f)});
+  const Vec2 screen = app_.ScreenSize();
+  portrait_ = screen.x < screen.y;
+  const Vec2 reference = portrait_ ? Vec2{1080, 1920} : Vec2{1080, 1300};
+  canvas_->GetComponent<engine::CanvasScaler>()->SetReferenceResolution(reference);
+  const float scale = engine::CanvasScaler::ScaleFactorFor(screen, reference, 0.5f);
+  const Vec2 units = scale > 0 ? Vec2{screen.x / scale, screen.y / scale} : reference;
   const bool stages = OffersStages();
   stageButton->GetNode().SetActive(stages);
-  const float top = portrait_ ? -130.0f : -150.0f;
-  classicButton->GetNode().SetAnchoredPosition({0, stages ? top : top - (kHomeButtonSize.y + kHomeButtonGap) / 2});
-  stageButton->GetNode().SetAnchoredPosition({0, top - kHomeButtonSize.y - kHomeButtonGap});
+  const float pitch = kHomeButtonSize.y + kHomeButtonGap;
+  Vec2 logo, buttons;
+  if (portrait_) {
+    logo = {0, std::min(340.0f, units.y * 0.17f)};
+    buttons = {0, -std::min(240.0f, units.y * 0.12f)};
+  } else {
+    const float column = std::min(units.x * 0.22f, 360.0f);
+    logo = {-column, 70.0f};
+    buttons = {column, 0.0f};
+  }
+  logo_->SetAnchoredPosition(logo);
+  title_->GetNode().SetAnchoredPosition({logo.x, logo.y - 250.0f});
+  // Landscape gives the title half the width, next to the board's side bar.
+  title_->SetFontSize(portrait_ ? 88.0f : 72.0f);
+  title_->GetNode().SetSizeDelta({portrait_ ? 1000.0f : 700.0f, 120.0f});
+  // The buttons centred on their point, one above the other.
+  const float first = stages ? buttons.y + pitch / 2 : buttons.y;
+  classicButton->GetNode().SetAnchoredPosition({buttons.x, first});
+  stageButton->GetNode().SetAnchoredPosition({buttons.x, first - pitch});
   PlaceFocusRing();
 }
 

@@ -72,8 +72,9 @@ engine::Button& AddButton(engine::TextureCache& textures, engine::Node& parent, 
                                static_cast<int>(std::min(size.x, size.y) / 2)));
   plate.color = color;
   auto& button = node.AddComponent<engine::Button>();
-  button.normalColor = color;
-  button.pressedColor = Lerp(color, engine::Color::Black(), 0.2f);
+  // The button's states multiply the plate's own colour: white keeps it as it is.
+  button.normalColor = engine::Color::White();
+  button.pressedColor = Lerp(engine::Color::White(), engine::Color::Black(), 0.2f);
   auto& text = AddText(node, "Label", label, fontSize, engine::Color::White(), {size.x - 24, size.y}, {0, 0});
   text.wrap = false;
   return button;
@@ -86,8 +87,8 @@ engine::Button& AddCloseButton(engine::TextureCache& textures, engine::Node& pan
   disc.SetTexture(RoundedRect(textures, 80, 80, 40));
   disc.color = engine::Color::Hex(0xECEFF1);
   auto& button = close.AddComponent<engine::Button>();
-  button.normalColor = disc.color;
-  button.pressedColor = Lerp(disc.color, engine::Color::Black(), 0.15f);
+  button.normalColor = engine::Color::White();
+  button.pressedColor = Lerp(engine::Color::White(), engine::Color::Black(), 0.15f);
   AddText(close, "Label", "\u2715", kBodySize, kMutedInk, {80, 80}, {0, 0}).wrap = false;
   return button;
 }
