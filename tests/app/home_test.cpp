@@ -142,6 +142,8 @@ TEST_F(HomeTest, AFirstStartDealsAtOnceShowsHowToPlayOnceAndStoresItsChoices) {
 
 TEST_F(HomeTest, AReturningPlayerLandsInTheSavedGameAndOneWithAFinishedGameOnTheHomeScreen) {
   GameInProgressBehind();
+  // A saved game is kept even when the first-run flag went missing with the preferences.
+  Preferences().DeleteKey("is_watched_tutorial");
   SpiderGame& resumed = Start();
   EXPECT_TRUE(resumed.Resumed());
   EXPECT_FALSE(resumed.Home().Shown());

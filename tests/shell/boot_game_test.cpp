@@ -1,4 +1,5 @@
-// The orientation choice at boot: a stored choice wins, else the remote value once, kept.
+// The boot routine's waits and its cover over the screens, and the orientation choice: a
+// stored choice wins, else the remote value once, kept.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -6,6 +7,8 @@
 #include <string>
 
 #include "core/ports.h"
+#include "engine/app.h"
+#include "engine/headless_harness.h"
 #include "shell/boot_game.h"
 
 namespace spider::shell {
@@ -52,6 +55,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChooseOrientationTest,
                                            Case{std::nullopt, " 1", 0},
                                            // a stored value out of range is asked again
                                            Case{9, "1", 1}));
+
+// The board starts once the remote values are in, and the cover goes once the theme is in
+// or, for a theme that never comes, after its time-out; the screen under it is covered
+// meanwhile and hears no key.
+TEST(BootGame, TheBoardWaitsForTheRemoteValuesAndTheCoverForTheThemeOrItsTimeOut) {
+  for (const bool themeArrives : {true, false}) {
+    SCOPED_TRACE(themeArrives ? "the theme arrives at 1 s" : "the theme never arrives");
+    engine::HeadlessHarness h;
+    struct Board : IScreen {
+      int keys = 0;
+      bool covered = false;
+      void OnCovered() override { covered = true; }
+      void OnUncovered() override { covered = false; }
+      void OnKey(const SDL_Event& e) override { keys += e.type == SDL_KEYDOWN; }
+    };
+    auto board = std::make_shared<Board>();
+    ScreenStack stack(h.GetApp());
+    stack.SetBottom(board);
+    auto boot = std::make_shared<BootGame>(h.GetApp(), stack);
+    bool remote = false;
+    int started = 0, done = 0, signedIn = 0;
+    boot->DoneLoading.Connect([&done] { ++done; });
+    BootSteps steps;
+    steps.remoteReady = [&remote] { return remote; };
+    steps.startBoard = [&started] { ++started; };
+    steps.themeReady = [&h, themeArrives] { return themeArrives && h.GetApp().Time() >= 1.0; };
+    steps.signIn = [&signedIn, &done] { signedIn += done; };
+    boot->Start(steps);
+    EXPECT_TRUE(board->covered);
+    h.Step(30);
+    EXPECT_EQ(started, 0) << "the board waits for the remote values";
+    remote = true;
+    h.Step();
+    EXPECT_EQ(started, 1);
+    h.Key(SDLK_d);
+    h.StepUntil([&] { return boot->Finished(); }, 600);
+    const double finished = h.GetApp().Time();
+    EXPECT_NEAR(finished, themeArrives ? 1.1 : 0.6 + BootGame::kThemeWaitSeconds, 0.05);
+    EXPECT_EQ(boot->ThemeTimedOut(), !themeArrives);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(signedIn, 1) << "the sign-in comes after DoneLoading";
+    EXPECT_EQ(board->keys, 0) << "a key reached the board under the cover";
+    h.Step();
+    EXPECT_FALSE(board->covered) << "the board takes input as the fade begins";
+    EXPECT_TRUE(boot->Visible());
+    h.Step(30);
+    EXPECT_FALSE(boot->Visible()) << "gone 0.4 s later";
+    EXPECT_EQ(started, 1);
+  }
+}
+
+// What opens under the cover (a notice at start) stays under it until it fades.
+TEST(BootGame, TheCoverStaysTheTopScreenOverWhatOpensBeneathIt) {
+  engine::HeadlessHarness h;
+  ScreenStack stack(h.GetApp());
+  auto boot = std::make_shared<BootGame>(h.GetApp(), stack);
+  auto notice = std::make_shared<IScreen>();
+  BootSteps steps;
+  steps.startBoard = [&] { stack.Push(notice); };
+  steps.themeReady = [] { return false; };
+  boot->Start(steps);
+  h.Step();
+  EXPECT_EQ(stack.Count(), 2);
+  EXPECT_EQ(stack.Top(), boot.get());
+  h.StepUntil([&] { return boot->Finished(); }, 600);
+  h.Step();
+  EXPECT_EQ(stack.Top(), notice.get());
+}
 
 }  // namespace
 }  // namespace spider::shell
