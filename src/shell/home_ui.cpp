@@ -38,8 +38,10 @@ constexpr Color kStageColour = Color::Hex(0x1565C0);
 HomeUI::HomeUI(engine::App& app, engine::Node& root, ScreenStack& screens, PopupManager& popups,
                presentation::GamePlayUI& gamePlayUI, GameModel& model)
     : app_(app), root_(root), screens_(screens), popups_(popups), gamePlayUI_(gamePlayUI), model_(model) {
-  Build();
-  resize_ = app_.onResize.Connect([this](Vec2) { Layout(); });
+  // Built on first show: a start that resumes a game makes none of its pictures.
+  resize_ = app_.onResize.Connect([this](Vec2) {
+    if (layer_) Layout();
+  });
 }
 
 HomeUI::~HomeUI() {
@@ -50,6 +52,7 @@ HomeUI::~HomeUI() {
 void HomeUI::Attach(GameController& controller) { controller_ = &controller; }
 
 void HomeUI::Build() {
+  if (layer_) return;
   canvas_ = &root_.AddChild("HomeCanvas");
   canvas_->AddComponent<engine::CanvasScaler>(Vec2{1080, 1920}, 0.5f);
   layer_ = &canvas_->AddChild("HomeUI");
@@ -135,6 +138,7 @@ HomeUI::Start HomeUI::StartGame() {
 void HomeUI::Show() {
   if (shown_) return;
   shown_ = true;
+  Build();
   RefreshTexts();
   Layout();
   focus_ = 0;
@@ -150,7 +154,7 @@ void HomeUI::Show() {
 }
 
 void HomeUI::Hide() {
-  if (!shown_) return;
+  if (!shown_ || !layer_) return;
   shown_ = false;
   // Leaves the stack at once, so the board takes the next key; the picture fades after.
   screens_.Pop(this);
@@ -161,7 +165,7 @@ void HomeUI::Hide() {
 }
 
 bool HomeUI::TakesInput() const {
-  return shown_ && group_->interactable && !fade_.IsPlaying() && screens_.Top() == this;
+  return shown_ && group_ && group_->interactable && !fade_.IsPlaying() && screens_.Top() == this;
 }
 
 void HomeUI::OnTapClassic() {
@@ -209,6 +213,7 @@ void HomeUI::AskToQuit() {
 
 std::vector<engine::Button*> HomeUI::VisibleButtons() const {
   std::vector<engine::Button*> buttons;
+  if (!layer_) return buttons;
   for (engine::Button* b : {classicButton, stageButton})
     if (b->GetNode().ActiveSelf()) buttons.push_back(b);
   return buttons;
