@@ -149,6 +149,7 @@ TEST_F(HomeTest, AReturningPlayerLandsInTheSavedGameAndOneWithAFinishedGameOnThe
   EXPECT_FALSE(resumed.Home().Shown());
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(resumed.TakesInput());
+  resumed.Model().Preferences().SetInt("is_watched_tutorial", 1);
   EmptyBoard(resumed);
   CloseWindow();
 
