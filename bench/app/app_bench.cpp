@@ -22,6 +22,7 @@
 
 #include "app/spider_game.h"
 #include "core/game_controller.h"
+#include "core/deck_data.h"
 #include "core/game_model.h"
 #include "engine/app.h"
 #include "presentation/game_play_ui.h"
@@ -150,22 +151,39 @@ bool ClickWindow() {
   return std::system(command.c_str()) == 0;
 }
 
-enum class Start { Saved, Fresh, FreshClicked };
+enum class Start { Saved, Fresh, FreshClicked, Finished };
 
-// One start to the board taking a move; the folder keeps the new player's first run behind
-// it, so the how-to-play notice does not wait for a click.
+// A save whose last deal is over: the board and the stock empty, as after a win.
+bool WriteFinishedGame(const fs::path& dir) {
+  spider::app::AppOptions options;
+  options.dataDir = dir.string();
+  options.headless = true;
+  spider::app::SpiderGame game(options);
+  if (!game.Boot()) return false;
+  game.Model().deskData = spider::DeckData{};
+  game.Model().gameState.moveHistory.clear();
+  return game.SaveNow();
+}
+
+// One start to the first screen taking input (the board with a saved game, else the home
+// screen); the folder keeps the new player's first run behind it, so the how-to-play notice
+// does not wait for a click.
 void Startup(benchmark::State& state, Start how) {
   const bool saved = how == Start::Saved;
   if (how == Start::FreshClicked && (Headless() || std::system("command -v xdotool > /dev/null 2>&1") != 0)) {
     state.SkipWithError("needs Xvfb and xdotool to click");
     return;
   }
-  const fs::path dir = TempFolder(saved ? "resume" : "fresh");
+  const fs::path dir = TempFolder(saved ? "resume" : how == Start::Finished ? "finished" : "fresh");
   {
     Game first = Launch(dir, Headless());
     WaitLine(first, "frame");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Stop(first);
+  }
+  if (how == Start::Finished && !WriteFinishedGame(dir)) {
+    state.SkipWithError("could not write a finished game");
+    return;
   }
   std::vector<double> frameMs, inputMs, picturesMs;
   for (auto _ : state) {
@@ -197,15 +215,18 @@ void Startup(benchmark::State& state, Start how) {
   state.counters["shows_cards_ms_median"] = median(picturesMs);
   state.counters["xvfb"] = Headless() ? 0 : 1;
   state.SetLabel(saved                       ? "saved game: resumed, no opening deal"
-                 : how == Start::Fresh       ? "no saved game: fresh deal, its opening deal played out"
-                                             : "no saved game: the player clicks as the window shows, which hurries the deal");
+                 : how == Start::Fresh       ? "no save file: the home screen, faded in and taking input"
+                 : how == Start::Finished    ? "a save whose last deal is over: the home screen, faded in and taking input"
+                                             : "no save file: a click as the window shows, then the home screen");
   fs::remove_all(dir);
 }
 
 void BM_StartupWithSavedGame(benchmark::State& state) { Startup(state, Start::Saved); }
 void BM_StartupWithoutSavedGame(benchmark::State& state) { Startup(state, Start::Fresh); }
 void BM_StartupWithoutSavedGameClickedAtOnce(benchmark::State& state) { Startup(state, Start::FreshClicked); }
+void BM_StartupToHomeAfterFinishedGame(benchmark::State& state) { Startup(state, Start::Finished); }
 BENCHMARK(BM_StartupWithSavedGame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToHomeAfterFinishedGame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupWithoutSavedGame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupWithoutSavedGameClickedAtOnce)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 

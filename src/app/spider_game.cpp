@@ -48,6 +48,8 @@
 #include "shell/board_screen.h"
 #include "shell/language_setting.h"
 #include "shell/how_to_play_popup.h"
+#include "shell/boot_game.h"
+#include "shell/home_ui.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_registry.h"
 #include "shell/screen_stack.h"
@@ -187,6 +189,8 @@ struct SpiderGame::Parts {
   std::unique_ptr<shell::PopupManager> popups;
   std::unique_ptr<shell::TouchPanel> touches;
   std::unique_ptr<shell::HowToPlayTutorial> tutorial;
+  std::shared_ptr<shell::HomeUI> home;
+  std::shared_ptr<shell::BootGame> boot;  // its loading screen draws over everything
   std::unique_ptr<GameController> controller;
   RandomSource toolRandom;
   std::unique_ptr<ToolsGameplay> tools;
@@ -235,6 +239,8 @@ GameModel& SpiderGame::Model() { return *parts_->model; }
 GameController& SpiderGame::Controller() { return *parts_->controller; }
 ProfileModel& SpiderGame::Profile() { return *parts_->profile; }
 shell::PopupManager& SpiderGame::Popups() { return *parts_->popups; }
+shell::HomeUI& SpiderGame::Home() { return *parts_->home; }
+shell::BootGame& SpiderGame::Loading() { return *parts_->boot; }
 IBoardView& SpiderGame::Board() { return *parts_->screen; }
 presentation::GamePlayUI& SpiderGame::Screen() { return *parts_->screen; }
 
@@ -262,10 +268,38 @@ bool SpiderGame::Boot() {
   if (!BootWindow() || !BootContent()) return false;
   BootThemes();
   BootRules();
-  StartBoard();
   Hook();
   booted_ = true;
+  StartBoot();
   return true;
+}
+
+// The loading screen from the first frame; the board starts once the remote values are in
+// (at once without an address or with a refused connection, at most 5 s for a silent server)
+// and the cover fades once the theme's pictures are in, or after its time-out.
+void SpiderGame::StartBoot() {
+  shell::BootSteps steps;
+  steps.remoteReady = [this] { return parts_->remote->isFetchData; };
+  steps.orientation = [this] {
+    ApplyOrientation(shell::ChooseOrientation(*parts_->preferences, parts_->remoteService->GetValue("first_orientation")));
+  };
+  steps.startBoard = [this] { StartBoard(); };
+  steps.themeReady = [this] { return parts_->bundles->DoneLoading(); };
+  parts_->boot->Start(std::move(steps));
+}
+
+// The window's shape is the orientation: a window the player sized (on the command line, or
+// one remembered from the last run) stays as it is; else it takes the shape of the choice.
+void SpiderGame::ApplyOrientation(int32_t orientation) {
+  auto& p = *parts_;
+  if (options_.width > 0 || p.preferences->HasKey(WindowMemory::kWidth)) return;
+  const engine::Vec2 size = p.app->ScreenSize();
+  const bool portrait = size.x < size.y;
+  if ((orientation == 1 && portrait) || (orientation == 0 && !portrait)) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(p.app->Window(), &w, &h);
+    p.app->SetWindowSize(h, w);
+  }
 }
 
 bool SpiderGame::BootWindow() {
@@ -436,6 +470,7 @@ void SpiderGame::BootRules() {
     };
   }
   p.screen->Attach(*p.controller);
+  p.home->Attach(*p.controller);
   p.sound->Attach(*p.controller);
   if (auto themes = p.config->GetTable<content::ThemeConfig>())
     p.controller->prices = {themes->PriceThemeConfig, themes->PriceFCardConfig, themes->PriceBCardConfig};
@@ -536,10 +571,17 @@ void SpiderGame::BuildScreen() {
     parts_->screen->PlayCinematicWin(std::move(next));
   });
   p.screens = std::make_unique<shell::ScreenStack>(*p.app);
-  auto board = std::make_shared<shell::BoardScreen>(*p.screen, [this] { AskToQuit(); });
+  // The back key on the bare board brings the home screen; on the home screen it asks to quit.
+  auto board = std::make_shared<shell::BoardScreen>(*p.screen, [this] { parts_->home->OnBackkey(); });
   p.screens->SetBottom(board);
+  engine::Node& homeScene = p.app->CreateScene("Home");
   p.popups = std::make_unique<shell::PopupManager>(*p.app, *p.screens, p.sound.get());
-  p.popups->onBackkey = [board] { board->OnBack(); };
+  p.popups->onBackkey = [this, board] {
+    if (parts_->home->Shown())
+      parts_->home->OnBack();
+    else
+      board->OnBack();
+  };
   shell::PopupServices services;
   services.onNewDeal = [this] { parts_->controller->RequestLoadNewDealPopupResult(); };
   services.player.controller = [this] { return parts_->controller.get(); };
@@ -570,6 +612,8 @@ void SpiderGame::BuildScreen() {
     };
   }
   shell::RegisterPopups(*p.popups, services);
+  p.home = std::make_shared<shell::HomeUI>(*p.app, homeScene, *p.screens, *p.popups, *p.screen, *p.model);
+  p.boot = std::make_shared<shell::BootGame>(*p.app, *p.screens);
   // A new language shows at once on the board and in every popup.
   p.languageChanged = p.localization->ChangeLanguageAction.Connect([this] {
     parts_->screen->RefreshTexts();
@@ -627,27 +671,17 @@ void SpiderGame::ShowThemes() {
                                }}});
 }
 
-// The back key on the bare board (a popup closes on its own).
-void SpiderGame::AskToQuit() {
-  auto& p = *parts_;
-  NotificationPopupData quit;
-  quit.title = "Popup_QuitGame_title";
-  quit.text = "Popup_QuitGame_key";
-  quit.noButton = "Popup_QuitGame_no_text";
-  quit.yesButton = "Popup_QuitGame_yes_text";
-  quit.onYes = [this] { parts_->controller->quitGame(); };
-  p.popups->RequestShowPopupNotificaiton(quit);
-}
-
+// The saved game, a first deal for a new player, or the home screen; a damaged save gives a
+// fresh deal with a notice.
 void SpiderGame::StartBoard() {
   auto& p = *parts_;
-  if (saveDamaged_) p.popups->ShowNotice(kDamagedTitle, kDamagedText);
-  if (p.model->isHaveMap()) {
-    resumed_ = true;
-    p.screen->ResumeGame();
-    return;
+  if (saveDamaged_) {
+    // The game that was in the file is gone: a fresh one in its place, not a choice.
+    p.controller->RequestLoadNewDeal();
+  } else {
+    resumed_ = p.home->StartGame() == shell::HomeUI::Start::Resumed;
   }
-  p.controller->RequestLoadNewDeal();
+  if (saveDamaged_) p.popups->ShowNotice(kDamagedTitle, kDamagedText);
 }
 
 void SpiderGame::Hook() {
@@ -737,7 +771,7 @@ int SpiderGame::Run() {
       framed = true;
       std::cout << "frame" << std::endl;
     }
-    if (!ready && !parts_->controller->IsInputLocked() && parts_->popups->TotalPopupOnStack() == 0 && !parts_->popups->IsHiding()) {
+    if (!ready && TakesInput()) {
       ready = true;
       std::cout << "input" << std::endl;
     }
@@ -747,6 +781,12 @@ int SpiderGame::Run() {
     }
   }
   return 0;
+}
+
+bool SpiderGame::TakesInput() const {
+  const auto& p = *parts_;
+  if (p.boot->Covering() || p.popups->TotalPopupOnStack() > 0 || p.popups->IsHiding()) return false;
+  return p.home->Shown() ? p.home->TakesInput() : !p.controller->IsInputLocked();
 }
 
 bool SpiderGame::SaveScreenshot(const std::string& path) {

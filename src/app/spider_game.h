@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,9 +22,11 @@ class GamePlayUI;
 }
 
 namespace spider::shell {
+class BootGame;
+class HomeUI;
 class PopupManager;
 struct SettingServices;
-}
+}  // namespace spider::shell
 namespace spider::app {
 
 
@@ -32,8 +35,9 @@ namespace spider::app {
 //
 // Boot, in order: the data folders and preferences, the window, the joined packaged store,
 // the configuration tables, the translations, the rules, the profile, the remote values
-// (defaults at once, fetched in the background), the theme pictures, then the board: the
-// saved game as it was, else a fresh deal of the chosen suit count.
+// (defaults at once, fetched in the background), the theme pictures; then, under the loading
+// screen, the orientation and the board once the remote values are in: the saved game as it
+// was, a first deal for a new player, else the home screen.
 class SpiderGame {
  public:
   explicit SpiderGame(AppOptions options);
@@ -64,6 +68,12 @@ class SpiderGame {
   GameController& Controller();
   ProfileModel& Profile();
   shell::PopupManager& Popups();
+  shell::HomeUI& Home();
+  // The boot routine and its loading screen.
+  shell::BootGame& Loading();
+  // The screen the player sees takes input: the cover is gone, no popup is up, and the home
+  // screen has faded in or the board is free.
+  bool TakesInput() const;
   IBoardView& Board();
   presentation::GamePlayUI& Screen();
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
@@ -75,12 +85,13 @@ class SpiderGame {
   void BootRules();
   void BootThemes();
   void BuildScreen();
+  void StartBoot();
+  void ApplyOrientation(int32_t orientation);
   void StartBoard();
   void ShowMenu();
   void ShowSettings();
   shell::SettingServices MakeSettingServices();
   void ShowThemes();
-  void AskToQuit();
   // The admin panel: a debug build, or --admin.
   bool AdminAllowed() const;
   void Hook();

@@ -73,8 +73,9 @@ engine::Button& AddButton(engine::TextureCache& textures, engine::Node& parent, 
   plate.color = color;
   // The button's state colour multiplies the plate's: white keeps the plate as it is.
   auto& button = node.AddComponent<engine::Button>();
+  // The button's states multiply the plate's own colour: white keeps it as it is.
   button.normalColor = engine::Color::White();
-  button.pressedColor = engine::Color{0.8f, 0.8f, 0.8f, 1.0f};
+  button.pressedColor = Lerp(engine::Color::White(), engine::Color::Black(), 0.2f);
   auto& text = AddText(node, "Label", label, fontSize, engine::Color::White(), {size.x - 24, size.y}, {0, 0});
   text.wrap = false;
   return button;
@@ -88,7 +89,7 @@ engine::Button& AddCloseButton(engine::TextureCache& textures, engine::Node& pan
   disc.color = engine::Color::Hex(0xECEFF1);
   auto& button = close.AddComponent<engine::Button>();
   button.normalColor = engine::Color::White();
-  button.pressedColor = engine::Color{0.85f, 0.85f, 0.85f, 1.0f};
+  button.pressedColor = Lerp(engine::Color::White(), engine::Color::Black(), 0.15f);
   AddText(close, "Label", "\u2715", kBodySize, kMutedInk, {80, 80}, {0, 0}).wrap = false;
   return button;
 }

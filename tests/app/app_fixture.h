@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+#include "shell/boot_game.h"
+#include "shell/home_ui.h"
 #include "shell/popup_manager.h"
 #include "app/spider_game.h"
 #include "presentation/game_play_ui.h"
@@ -57,10 +59,13 @@ class AppTest : public ::testing::Test {
     for (int i = 0; i < 5 && game->Frame(); ++i) {
     }
   }
-  // Steps until the board takes input (the opening deal, a flight) or the frames run out.
+  // Steps until the board takes input (the loading screen, the opening deal, a flight) or the
+  // frames run out.
   bool Settle(int maxFrames = 600) {
     for (int i = 0; i < maxFrames; ++i) {
-      if (!game->Controller().IsInputLocked() && !game->Screen().IsAnimating() && !game->Popups().IsHiding()) return true;
+      if (!game->Controller().IsInputLocked() && !game->Screen().IsAnimating() && !game->Popups().IsHiding() &&
+          !game->Loading().Covering())
+        return true;
       Step();
     }
     return false;

@@ -66,9 +66,13 @@ TEST_F(ShellTest, TheBackKeyClosesTheTopPopupOnlyAndEnterTakesItsPrimaryButton) 
   Step(2);
   EXPECT_EQ(taken, 1);
   EXPECT_EQ(g.Popups().TopTitle(), "First");
-  // On the bare board the back key asks whether to quit.
+  // On the bare board the back key brings the home screen, and there it asks whether to quit.
   Key(SDLK_ESCAPE);
   Step(2);
+  Key(SDLK_ESCAPE);
+  Step(2);
+  EXPECT_TRUE(g.Home().Shown());
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
   Key(SDLK_ESCAPE);
   Step(2);
   EXPECT_EQ(g.Popups().TotalPopupOnStack(), 1);
@@ -164,6 +168,12 @@ TEST_F(ShellTest, KeysNeverReachTheBoardUnderAPopupAndAPopupTakesOnePress) {
   ASSERT_TRUE(Settle());
   ASSERT_EQ(g.Popups().TotalPopupOnStack(), 0);
 
+  PushKey(SDLK_ESCAPE);  // the home screen, and a D in the same frame
+  PushKey(SDLK_d);
+  Step();
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(g.Home().Shown());
+  EXPECT_EQ(g.Model().GetTotalStock(), stock - 1) << "D reached the board past the home screen";
   PushKey(SDLK_ESCAPE);  // the quit question, and a D in the same frame
   PushKey(SDLK_d);
   Step();

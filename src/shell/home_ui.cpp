@@ -1,0 +1,286 @@
+#include "shell/home_ui.h"
+
+#include <algorithm>
+
+#include "core/game_controller.h"
+#include "core/game_model.h"
+#include "engine/app.h"
+#include "engine/button.h"
+#include "engine/canvas_scaler.h"
+#include "engine/group.h"
+#include "engine/image.h"
+#include "engine/node.h"
+#include "engine/text.h"
+#include "engine/tween_manager.h"
+#include "presentation/game_play_ui.h"
+#include "shell/game_logo.h"
+#include "shell/popup_args.h"
+#include "shell/popup_manager.h"
+#include "shell/ui_kit.h"
+
+namespace spider::shell {
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+
+constexpr Vec2 kHomeButtonSize{620, 150};
+constexpr float kHomeButtonFont = 52.0f;
+constexpr float kHomeButtonGap = 44.0f;
+constexpr float kHomeFadeInSeconds = 0.2f;
+constexpr float kHomeFadeOutSeconds = 0.15f;
+constexpr float kHomeRingMargin = 10.0f;
+constexpr Color kStageColour = Color::Hex(0x1565C0);
+
+}  // namespace
+
+HomeUI::HomeUI(engine::App& app, engine::Node& root, ScreenStack& screens, PopupManager& popups,
+               presentation::GamePlayUI& gamePlayUI, GameModel& model)
+    : app_(app), root_(root), screens_(screens), popups_(popups), gamePlayUI_(gamePlayUI), model_(model) {
+  // Built on first show: a start that resumes a game makes none of its pictures.
+  resize_ = app_.onResize.Connect([this](Vec2) {
+    if (layer_) Layout();
+  });
+}
+
+HomeUI::~HomeUI() {
+  fade_.Kill();
+  screens_.Drop(this);
+}
+
+void HomeUI::Attach(GameController& controller) { controller_ = &controller; }
+
+void HomeUI::Build() {
+  if (layer_) return;
+  canvas_ = &root_.AddChild("HomeCanvas");
+  canvas_->AddComponent<engine::CanvasScaler>(Vec2{1080, 1920}, 0.5f);
+  layer_ = &canvas_->AddChild("HomeUI");
+  layer_->Stretch();
+  group_ = &layer_->AddComponent<engine::Group>();
+
+  // The table shows through, quieter: the home screen is over the game, not instead of it.
+  engine::Node& dim = layer_->AddChild("Dim");
+  dim.Stretch();
+  dim.AddComponent<engine::Image>().color = Color::Hex(0x0B2414).WithAlpha(0.72f);
+
+  logo_ = &AddGameLogo(app_.Textures(), *layer_);
+  title_ = &kit::AddText(*layer_, "Title", "", 88.0f, Color::White(), {1000, 120}, {0, 0});
+  title_->wrap = false;
+
+  classicButton = &kit::AddButton(app_.Textures(), *layer_, "classicButton", "", kHomeButtonSize, {0, 0}, kit::kAccent,
+                                  kHomeButtonFont);
+  classicButton->onClick.Connect([this] { OnTapClassic(); });
+  stageButton = &kit::AddButton(app_.Textures(), *layer_, "stageButton", "", kHomeButtonSize, {0, 0}, kStageColour, kHomeButtonFont);
+  stageButton->onClick.Connect([this] { OnTapStage(); });
+
+  layer_->SetActive(false);
+  Layout();
+}
+
+// Portrait: one column, the logo and title in the upper half and the buttons under the
+// middle. Landscape: the logo and title on the left, the buttons on the right.
+void HomeUI::Layout() {
+  const Vec2 screen = app_.ScreenSize();
+  portrait_ = screen.x < screen.y;
+  const Vec2 reference = portrait_ ? Vec2{1080, 1920} : Vec2{1080, 1300};
+  canvas_->GetComponent<engine::CanvasScaler>()->SetReferenceResolution(reference);
+  const float scale = engine::CanvasScaler::ScaleFactorFor(screen, reference, 0.5f);
+  const Vec2 units = scale > 0 ? Vec2{screen.x / scale, screen.y / scale} : reference;
+  const bool stages = OffersStages();
+  stageButton->GetNode().SetActive(stages);
+  const float pitch = kHomeButtonSize.y + kHomeButtonGap;
+  Vec2 logo, buttons;
+  if (portrait_) {
+    logo = {0, std::min(340.0f, units.y * 0.17f)};
+    buttons = {0, -std::min(240.0f, units.y * 0.12f)};
+  } else {
+    const float column = std::min(units.x * 0.22f, 360.0f);
+    logo = {-column, 70.0f};
+    buttons = {column, 0.0f};
+  }
+  logo_->SetAnchoredPosition(logo);
+  title_->GetNode().SetAnchoredPosition({logo.x, logo.y - 250.0f});
+  // Landscape gives the title half the width, next to the board's side bar.
+  title_->SetFontSize(portrait_ ? 88.0f : 72.0f);
+  title_->GetNode().SetSizeDelta({portrait_ ? 1000.0f : 700.0f, 120.0f});
+  // The buttons centred on their point, one above the other.
+  const float first = stages ? buttons.y + pitch / 2 : buttons.y;
+  classicButton->GetNode().SetAnchoredPosition({buttons.x, first});
+  stageButton->GetNode().SetAnchoredPosition({buttons.x, first - pitch});
+  PlaceFocusRing();
+}
+
+void HomeUI::RefreshTexts() {
+  title_->SetText(kit::Tr("TEXT_GAME_TITLE"));
+  for (auto [button, key] : {std::pair{classicButton, "Btn_classic"}, std::pair{stageButton, "Btn_stages"}})
+    button->GetNode().FindChild("Label")->GetComponent<engine::Text>()->SetText(kit::Tr(key));
+}
+
+bool HomeUI::OffersStages() const { return popups_.IsRegistered(PopupType::Popup_Stage); }
+
+HomeUI::Start HomeUI::StartGame() {
+  // A game in progress comes first: a player whose first-run flag went missing keeps it.
+  if (model_.isHaveMap()) {
+    Hide();
+    gamePlayUI_.ResumeGame();
+    return Start::Resumed;
+  }
+  if (controller_ && controller_->IsFirstPlay()) {
+    Hide();
+    controller_->RequestLoadNewDeal();
+    return Start::FirstDeal;
+  }
+  Show();
+  return Start::Home;
+}
+
+void HomeUI::Show() {
+  if (shown_) return;
+  shown_ = true;
+  Build();
+  RefreshTexts();
+  Layout();
+  focus_ = 0;
+  focusShown_ = false;
+  PlaceFocusRing();
+  fade_.Kill();
+  layer_->SetActive(true);
+  group_->alpha = 0.0f;
+  group_->interactable = false;
+  group_->blocksRaycasts = true;
+  fade_ = app_.Tweens().Fade(*group_, 1.0f, kHomeFadeInSeconds).OnComplete([this] { group_->interactable = true; });
+  screens_.Push(shared_from_this());
+}
+
+void HomeUI::Hide() {
+  if (!shown_ || !layer_) return;
+  shown_ = false;
+  // Leaves the stack at once, so the board takes the next key; the picture fades after.
+  screens_.Pop(this);
+  fade_.Kill();
+  group_->interactable = false;
+  group_->blocksRaycasts = false;
+  fade_ = app_.Tweens().Fade(*group_, 0.0f, kHomeFadeOutSeconds).OnComplete([this] { layer_->SetActive(false); });
+}
+
+bool HomeUI::TakesInput() const {
+  return shown_ && group_ && group_->interactable && !fade_.IsPlaying() && screens_.Top() == this;
+}
+
+void HomeUI::OnTapClassic() {
+  if (!shown_) return;
+  Hide();
+  popups_.PlayButtonSound();
+  // A classic game in progress goes on; a stage game (or none) gives way to a new deal.
+  if (!controller_) return;
+  if (!model_.isHaveMap() || model_.gameState.stage != -1) controller_->RequestLoadNewDeal();
+}
+
+void HomeUI::OnTapStage() {
+  if (!shown_ || !OffersStages()) return;
+  popups_.PlayButtonSound();
+  std::weak_ptr<HomeUI> self = weak_from_this();
+  popups_.ShowPopup(PopupType::Popup_Stage, PopupArgs(StageArgs{[self](int32_t) {
+                      if (auto home = self.lock()) home->Hide();
+                    }}));
+}
+
+void HomeUI::OnBackkey() {
+  if (!shown_)
+    Show();
+  else
+    AskToQuit();
+}
+
+bool HomeUI::OnBack() {
+  OnBackkey();
+  return true;
+}
+
+void HomeUI::AskToQuit() {
+  NotificationPopupData quit;
+  quit.title = "Popup_QuitGame_title";
+  quit.text = "Popup_QuitGame_key";
+  quit.noButton = "Popup_QuitGame_no_text";
+  quit.yesButton = "Popup_QuitGame_yes_text";
+  GameController* controller = controller_;
+  quit.onYes = [controller] {
+    if (controller) controller->quitGame();
+  };
+  popups_.RequestShowPopupNotificaiton(quit);
+}
+
+std::vector<engine::Button*> HomeUI::VisibleButtons() const {
+  std::vector<engine::Button*> buttons;
+  if (!layer_) return buttons;
+  for (engine::Button* b : {classicButton, stageButton})
+    if (b->GetNode().ActiveSelf()) buttons.push_back(b);
+  return buttons;
+}
+
+engine::Button* HomeUI::Focused() const {
+  const auto buttons = VisibleButtons();
+  if (buttons.empty()) return nullptr;
+  return buttons[static_cast<size_t>(std::clamp(focus_, 0, static_cast<int>(buttons.size()) - 1))];
+}
+
+void HomeUI::MoveFocus(int step) {
+  const int n = static_cast<int>(VisibleButtons().size());
+  if (n == 0) return;
+  // The first key shows where the focus is; the next ones move it.
+  if (focusShown_) focus_ = (std::clamp(focus_, 0, n - 1) + step + n) % n;
+  focusShown_ = true;
+  PlaceFocusRing();
+}
+
+void HomeUI::PlaceFocusRing() {
+  engine::Button* b = Focused();
+  if (!b || !focusShown_) {
+    if (focusRing_) focusRing_->SetActive(false);
+    return;
+  }
+  const Vec2 size = kHomeButtonSize + Vec2{kHomeRingMargin * 2, kHomeRingMargin * 2};
+  if (!focusRing_) {
+    focusRing_ = &layer_->AddChild("FocusRing");
+    auto& image = focusRing_->AddComponent<engine::Image>();
+    image.raycastTarget = false;
+    image.color = Color::Hex(0xFFB300);
+    image.SetTexture(kit::RoundedOutline(app_.Textures(), static_cast<int>(size.x), static_cast<int>(size.y),
+                                         static_cast<int>(std::min(size.x, size.y) / 2), 6));
+  }
+  focusRing_->SetParent(&b->GetNode());
+  focusRing_->SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, size);
+  focusRing_->SetActive(true);
+}
+
+void HomeUI::OnKey(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN || e.key.repeat || !shown_) return;
+  const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+  switch (e.key.keysym.sym) {
+    case SDLK_TAB: MoveFocus(shift ? -1 : 1); break;
+    case SDLK_DOWN:
+    case SDLK_RIGHT: MoveFocus(1); break;
+    case SDLK_UP:
+    case SDLK_LEFT: MoveFocus(-1); break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE:
+      if (engine::Button* b = Focused()) b->onClick.Raise();
+      break;
+    default: break;
+  }
+}
+
+bool HomeUI::FindButton(const std::string& label, engine::Vec2& world) const {
+  for (engine::Button* b : VisibleButtons()) {
+    const auto* text = b->GetNode().FindChild("Label")->GetComponent<engine::Text>();
+    if (text && text->GetText() == label) {
+      world = b->GetNode().WorldRect().Center();
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace spider::shell
