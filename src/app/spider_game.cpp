@@ -598,6 +598,9 @@ void SpiderGame::BuildScreen() {
   services.events = &p.events;
   services.readResource = [this](const std::string& path) { return parts_->rulesStore->Read(path); };
   services.art = art;
+  services.onHome = [this] {
+    if (parts_->home) parts_->home->Show();
+  };
   // The menu shows the calendar's entry once a calendar popup is registered.
   services.onDailyChallenge = [this] {
     if (parts_->dailyController) parts_->dailyController->RequestShowPoupDailyChallenge();
@@ -618,6 +621,7 @@ void SpiderGame::BuildScreen() {
   p.languageChanged = p.localization->ChangeLanguageAction.Connect([this] {
     parts_->screen->RefreshTexts();
     parts_->popups->RefreshTexts();
+    if (parts_->home) parts_->home->RefreshTexts();
   });
   p.touches = std::make_unique<shell::TouchPanel>(*p.app);
   p.tutorial = std::make_unique<shell::HowToPlayTutorial>(*p.preferences, *p.popups, &p.events);

@@ -112,6 +112,7 @@ void HomeUI::Layout() {
 }
 
 void HomeUI::RefreshTexts() {
+  if (!title_) return;  // not built yet: Show reads them
   title_->SetText(kit::Tr("TEXT_GAME_TITLE"));
   for (auto [button, key] : {std::pair{classicButton, "Btn_classic"}, std::pair{stageButton, "Btn_stages"}})
     button->GetNode().FindChild("Label")->GetComponent<engine::Text>()->SetText(kit::Tr(key));

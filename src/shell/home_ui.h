@@ -54,6 +54,8 @@ class HomeUI : public IScreen, public std::enable_shared_from_this<HomeUI> {
 
   void Show();
   void Hide();
+  // The language changed: the texts read again.
+  void RefreshTexts();
   bool Shown() const { return shown_; }
   // Shown, faded in, and on top: it takes the player's clicks and keys.
   bool TakesInput() const;
@@ -77,7 +79,6 @@ class HomeUI : public IScreen, public std::enable_shared_from_this<HomeUI> {
  private:
   void Build();
   void Layout();
-  void RefreshTexts();
   void MoveFocus(int step);
   void PlaceFocusRing();
   std::vector<engine::Button*> VisibleButtons() const;

@@ -199,15 +199,15 @@ TEST_F(HomeTest, ClassicPlayResumesAClassicGameAndDealsOverNoneOrAStage) {
   EXPECT_EQ(g.Model().GetTotalStock(), 5);
 }
 
-// Without the stage list the home screen offers classic play only; with it, the stage button
-// opens it, and choosing a stage leaves the home screen.
+// With the stage list the home screen offers it beside classic play; the stage button opens
+// it, and choosing a stage leaves the home screen.
 TEST_F(HomeTest, TheStageButtonShowsOnlyWithTheStageListAndItsChoiceLeavesHome) {
   FinishedGameBehind();
   SpiderGame& g = Start();
   ASSERT_TRUE(SettleHome());
   engine::Vec2 at;
-  EXPECT_FALSE(g.Home().OffersStages());
-  EXPECT_FALSE(g.Home().FindButton("Stages", at));
+  EXPECT_TRUE(g.Home().OffersStages());
+  EXPECT_TRUE(g.Home().FindButton("Stages", at));
 
   std::function<void(int32_t)> chosen;
   struct StageStandIn : shell::DialogPopup {

@@ -73,8 +73,8 @@ TEST_F(PopupsTest, TheMenusEntriesWork) {
   OpenMenu();
   ASSERT_NE(Top<shell::MenuPopup>(), nullptr);
   for (const char* entry : {"Continue", "New Game", "Stages", "How to Play"}) EXPECT_TRUE(Has(entry)) << entry;
-  // No home screen or calendar in this game: their entries are not there.
-  EXPECT_FALSE(Has("Home"));
+  // No calendar in this game yet: its entry is not there.
+  EXPECT_TRUE(Has("Home"));
   EXPECT_FALSE(Has("Daily Challenge"));
   Key(SDLK_RETURN);  // Continue has the focus
   Faded();

@@ -126,7 +126,7 @@ TEST_F(ShellTest, NothingReachesTheBoardWhileAPopupFadesOut) {
 TEST_F(ShellTest, APopupOpenedAgainMakesNoNewTextures) {
   SpiderGame& g = Ready();
   auto openAndClose = [&] {
-    Key(SDLK_ESCAPE);  // the quit question
+    g.Popups().ShowNotice("Popup_QuitGame_title", "Popup_QuitGame_key");
     Step(20);
     ASSERT_EQ(g.Popups().TotalPopupOnStack(), 1);
     Key(SDLK_ESCAPE);
