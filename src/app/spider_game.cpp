@@ -469,6 +469,8 @@ void SpiderGame::BootRules() {
       if (!top || top->popupType != PopupType::ToolsAdmin) parts_->popups->ShowPopup(PopupType::ToolsAdmin, shell::PopupArgs{});
     };
   }
+  // The win raises the popups' input blocker over the board; the next board lowers it.
+  p.controller->OnBlockPannel.Connect([this](bool block) { parts_->popups->OnBlockPannel(block); });
   p.screen->Attach(*p.controller);
   p.home->Attach(*p.controller);
   p.sound->Attach(*p.controller);

@@ -53,6 +53,7 @@ void GameController::OnBoardReplaced() {
   model_.ListPileUsing.clear();
   autoCompleteHold_.reset();
   winHold_.reset();
+  OnBlockPannel.Raise(false);  // the won board's blocker goes with it
 }
 
 void GameController::RetireBoard() {

@@ -205,6 +205,7 @@ TEST_F(ShellTest, TheResultOfAWinStaysUntilTheNextDealAndTheLoopSleepsUnderIt) {
   Key(SDLK_RIGHT);  // during the winning run
   for (int i = 0; i < 600 && g.Popups().TotalPopupOnStack() == 0; ++i) Step();
   ASSERT_EQ(g.Popups().TotalPopupOnStack(), 1);
+  EXPECT_TRUE(g.Popups().Blocking()) << "the won board is under the blocker";
   Step(30);
   Key(SDLK_ESCAPE);
   Step(2);
@@ -222,6 +223,7 @@ TEST_F(ShellTest, TheResultOfAWinStaysUntilTheNextDealAndTheLoopSleepsUnderIt) {
   EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
   EXPECT_EQ(g.Model().totalDealPlayed(), deals + 1);
   EXPECT_FALSE(g.Model().IsWinGame());
+  EXPECT_FALSE(g.Popups().Blocking()) << "the next board is free";
 }
 
 // The save is written half a second after a change has settled; a loop that sleeps meanwhile
