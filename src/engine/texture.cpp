@@ -1,12 +1,17 @@
 #include "engine/texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace spider::engine {
 
+namespace {
+std::atomic<uint64_t> lastSerial{0};
+}  // namespace
+
 Texture::Texture(SDL_Texture* texture, int width, int height, std::weak_ptr<void> rendererAlive)
-    : texture_(texture), width_(width), height_(height), rendererAlive_(std::move(rendererAlive)) {}
+    : texture_(texture), width_(width), height_(height), serial_(++lastSerial), rendererAlive_(std::move(rendererAlive)) {}
 
 Texture::~Texture() {
   if (texture_ && !rendererAlive_.expired()) SDL_DestroyTexture(texture_);
