@@ -285,11 +285,19 @@ bool BoardTakesInput(spider::app::SpiderGame& game) {
   return !game.Screen().IsInputDisabled() && !game.Screen().IsAnimating() && game.Controller().IsCanHint();
 }
 
-// Frames until the board takes a move; the number of frames it took.
-int SettleBoard(spider::app::SpiderGame& game, int maxFrames = 600) {
+// The share of the window drawn again in the last frame.
+double RedrawnShare(spider::app::SpiderGame& game) {
+  const spider::engine::Vec2 size = game.GetApp().ScreenSize();
+  return static_cast<double>(game.GetApp().LastDraw().RedrawnPixels()) / std::max(1.0, static_cast<double>(size.x * size.y));
+}
+
+// Frames until the board takes a move; the number of frames it took. Adds up the share of
+// the window drawn again in each.
+int SettleBoard(spider::app::SpiderGame& game, int maxFrames = 600, double* redrawn = nullptr) {
   for (int i = 0; i < maxFrames; ++i) {
     if (BoardTakesInput(game)) return i;
     game.Frame();
+    if (redrawn) *redrawn += RedrawnShare(game);
   }
   return maxFrames;
 }
@@ -346,11 +354,12 @@ void BM_NewDealCpu(benchmark::State& state) {
   auto game = BootHeadless(state, dir, 13);
   if (!game) return;
   std::vector<double> totalMs, requestMs, frames;
+  double redrawn = 0;
   for (auto _ : state) {
     const double start = ProcessCpuSeconds();
     game->Controller().RequestLoadNewDeal();
     const double requested = ProcessCpuSeconds();
-    frames.push_back(SettleBoard(*game));
+    frames.push_back(SettleBoard(*game, 600, &redrawn));
     const double end = ProcessCpuSeconds();
     state.SetIterationTime(end - start);
     totalMs.push_back((end - start) * 1000.0);
@@ -359,6 +368,9 @@ void BM_NewDealCpu(benchmark::State& state) {
   state.counters["cpu_ms_median"] = Median(totalMs);
   state.counters["request_cpu_ms_median"] = Median(requestMs);
   state.counters["frames_median"] = Median(frames);
+  double allFrames = 0;
+  for (double f : frames) allFrames += f;
+  state.counters["window_redrawn_per_frame"] = redrawn / std::max(1.0, allFrames);
   game.reset();
   fs::remove_all(dir);
 }
@@ -372,6 +384,7 @@ void BM_DragCpu(benchmark::State& state) {
   if (!game) return;
   constexpr int kFrames = 240;  // four seconds at 60 Hz
   std::vector<double> perFrameMs;
+  double redrawn = 0;
   bool held = true;
   size_t heldCards = 0;
   for (auto _ : state) {
@@ -399,6 +412,7 @@ void BM_DragCpu(benchmark::State& state) {
       const float a = static_cast<float>(i) * 0.05f;
       PushMouse(*game, SDL_MOUSEMOTION, {from.x + 120.0f * std::sin(a), from.y - 200.0f + 200.0f * std::cos(a)});
       game->Frame();
+      redrawn += RedrawnShare(*game);
     }
     const double end = ProcessCpuSeconds();
     held = held && !game->Controller().IsCanHint();
@@ -412,6 +426,7 @@ void BM_DragCpu(benchmark::State& state) {
   state.counters["cpu_ms_per_frame"] = ms;
   state.counters["cpu_percent_at_60hz"] = ms / (1000.0 / 60.0) * 100.0;
   state.counters["cards_held"] = static_cast<double>(heldCards);
+  state.counters["window_redrawn_per_frame"] = redrawn / (kFrames * static_cast<double>(state.iterations()));
   game.reset();
   fs::remove_all(dir);
 }
