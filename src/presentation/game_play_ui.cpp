@@ -511,9 +511,9 @@ void GamePlayUI::PrepareCardArt() {
     });
   }
   ShowCardsOncePicturesAreIn(0);
-  ctx_.bundles.GetBackCard(back, [this, me, renderer, alive, w, h, back](const engine::Sprite& s) {
+  ctx_.bundles.GetBackCardAtSize(back, w, h, [this, me, renderer, alive, w, h, back](const engine::Sprite& s) {
     if (me.expired() || back != artBack_ || w != artCardW_) return;
-    back_ = PrescaledCopy(renderer, s, w, h, alive);
+    back_ = WholeAtSize(s, w, h) ? s : PrescaledCopy(renderer, s, w, h, alive);
     for (Node* stack : pool_->ListCardStockView()) ShowBackOn(*stack->GetComponent<engine::Image>());
     MarkDirty();
   });
