@@ -269,6 +269,48 @@ void BM_IdleCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+long StatusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+  return -1;
+}
+
+// The real composition root, headless: 100 deals, each with its opening deal played out.
+void BM_HundredDealsMemory(benchmark::State& state) {
+  const fs::path dir = TempFolder("deals");
+  // The peak is the process's: the games that earlier benchmarks ran here must not count.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  long rss10 = 0, rss100 = 0, hwm = 0;
+  for (auto _ : state) {
+    spider::app::AppOptions options;
+    options.dataDir = dir.string();
+    options.headless = true;
+    options.seed = 11;
+    spider::app::SpiderGame game(options);
+    if (!game.Boot()) {
+      state.SkipWithError(game.Error().c_str());
+      return;
+    }
+    for (int deal = 1; deal <= 100; ++deal) {
+      game.Controller().RequestLoadNewDeal();
+      for (int i = 0; i < 600; ++i) {
+        game.Frame();
+        if (!game.Screen().IsInputDisabled() && !game.Screen().IsAnimating() && game.Controller().IsCanHint()) break;
+      }
+      if (deal == 10) rss10 = StatusKb("VmRSS:");
+    }
+    rss100 = StatusKb("VmRSS:");
+    hwm = StatusKb("VmHWM:");
+  }
+  state.counters["VmHWM_MB"] = static_cast<double>(hwm) / 1024.0;
+  state.counters["VmRSS_deal10_MB"] = static_cast<double>(rss10) / 1024.0;
+  state.counters["VmRSS_deal100_MB"] = static_cast<double>(rss100) / 1024.0;
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_HundredDealsMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
 // CPU of the whole process, every thread.
 double ProcessCpuSeconds() {
   timespec t{};
@@ -431,46 +473,6 @@ void BM_DragCpu(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_DragCpu)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-long StatusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
-  return -1;
-}
-
-// The real composition root, headless: 100 deals, each with its opening deal played out.
-void BM_HundredDealsMemory(benchmark::State& state) {
-  const fs::path dir = TempFolder("deals");
-  long rss10 = 0, rss100 = 0, hwm = 0;
-  for (auto _ : state) {
-    spider::app::AppOptions options;
-    options.dataDir = dir.string();
-    options.headless = true;
-    options.seed = 11;
-    spider::app::SpiderGame game(options);
-    if (!game.Boot()) {
-      state.SkipWithError(game.Error().c_str());
-      return;
-    }
-    for (int deal = 1; deal <= 100; ++deal) {
-      game.Controller().RequestLoadNewDeal();
-      for (int i = 0; i < 600; ++i) {
-        game.Frame();
-        if (!game.Screen().IsInputDisabled() && !game.Screen().IsAnimating() && game.Controller().IsCanHint()) break;
-      }
-      if (deal == 10) rss10 = StatusKb("VmRSS:");
-    }
-    rss100 = StatusKb("VmRSS:");
-    hwm = StatusKb("VmHWM:");
-  }
-  state.counters["VmHWM_MB"] = static_cast<double>(hwm) / 1024.0;
-  state.counters["VmRSS_deal10_MB"] = static_cast<double>(rss10) / 1024.0;
-  state.counters["VmRSS_deal100_MB"] = static_cast<double>(rss100) / 1024.0;
-  fs::remove_all(dir);
-}
-BENCHMARK(BM_HundredDealsMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
