@@ -1,30 +1,38 @@
 // The game as a player meets it: how soon the window takes input after exec (with and without
-// a saved game), how much CPU it burns and how often it wakes while nothing moves, and its
-// peak memory over a session of 100 deals. Start-up and idle run the real program in an X
-// server of their own (Xvfb) when one can be started, else headless.
+// a saved game), how much CPU it burns and how often it wakes while nothing moves, what a new
+// deal and a held run cost in CPU, and its peak memory over a session of 100 deals. Start-up
+// and idle run the real program in an X server of their own (Xvfb) when one can be started,
+// else headless.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
+#include "app/basic_popups.h"
 #include "app/spider_game.h"
 #include "core/game_controller.h"
 #include "core/deck_data.h"
 #include "core/game_model.h"
 #include "engine/app.h"
+#include "engine/geometry.h"
 #include "presentation/game_play_ui.h"
 #include "profile/file_paths.h"
 
@@ -338,6 +346,8 @@ long StatusKb(const char* key) {
 // The real composition root, headless: 100 deals, each with its opening deal played out.
 void BM_HundredDealsMemory(benchmark::State& state) {
   const fs::path dir = TempFolder("deals");
+  // The peak is the process's: the games that earlier benchmarks ran here must not count.
+  std::ofstream("/proc/self/clear_refs") << "5";
   long rss10 = 0, rss100 = 0, hwm = 0;
   for (auto _ : state) {
     spider::app::AppOptions options;
@@ -366,6 +376,169 @@ void BM_HundredDealsMemory(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_HundredDealsMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+// CPU of the whole process, every thread.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+bool BoardTakesInput(spider::app::SpiderGame& game) {
+  return !game.Screen().IsInputDisabled() && !game.Screen().IsAnimating() && game.Controller().IsCanHint();
+}
+
+// The share of the window drawn again in the last frame.
+double RedrawnShare(spider::app::SpiderGame& game) {
+  const spider::engine::Vec2 size = game.GetApp().ScreenSize();
+  return static_cast<double>(game.GetApp().LastDraw().RedrawnPixels()) / std::max(1.0, static_cast<double>(size.x * size.y));
+}
+
+// Frames until the board takes a move; the number of frames it took. Adds up the share of
+// the window drawn again in each.
+int SettleBoard(spider::app::SpiderGame& game, int maxFrames = 600, double* redrawn = nullptr) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (BoardTakesInput(game)) return i;
+    game.Frame();
+    if (redrawn) *redrawn += RedrawnShare(game);
+  }
+  return maxFrames;
+}
+
+void PushMouse(spider::app::SpiderGame& game, Uint32 type, spider::engine::Vec2 world) {
+  spider::engine::App& app = game.GetApp();
+  const spider::engine::Vec2 at = app.WorldToWindow(world);
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.windowID = SDL_GetWindowID(app.Window());
+    e.motion.x = static_cast<Sint32>(at.x);
+    e.motion.y = static_cast<Sint32>(at.y);
+    e.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    e.button.windowID = SDL_GetWindowID(app.Window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = static_cast<int>(at.y);
+  }
+  SDL_PushEvent(&e);
+}
+
+std::unique_ptr<spider::app::SpiderGame> BootHeadless(benchmark::State& state, const fs::path& dir, uint64_t seed) {
+  spider::app::AppOptions options;
+  options.dataDir = dir.string();
+  options.headless = true;
+  options.seed = seed;
+  auto game = std::make_unique<spider::app::SpiderGame>(options);
+  if (!game->Boot()) {
+    state.SkipWithError(game->Error().c_str());
+    return nullptr;
+  }
+  SettleBoard(*game);
+  // A new player's how-to-play notice covers the board until it is closed.
+  for (int i = 0; i < 15; ++i) game->Frame();
+  spider::engine::Vec2 ok;
+  while (game->Popups().FindButton("OK", ok)) {
+    PushMouse(*game, SDL_MOUSEBUTTONDOWN, ok);
+    game->Frame();
+    PushMouse(*game, SDL_MOUSEBUTTONUP, ok);
+    for (int i = 0; i < 15; ++i) game->Frame();
+  }
+  SettleBoard(*game);
+  return game;
+}
+
+// The CPU a new deal costs the player's machine: the request (the deal's choice, the save,
+// the board's views) and the frames of its opening deal until the board takes a move.
+void BM_NewDealCpu(benchmark::State& state) {
+  const fs::path dir = TempFolder("newdeal");
+  auto game = BootHeadless(state, dir, 13);
+  if (!game) return;
+  std::vector<double> totalMs, requestMs, frames;
+  double redrawn = 0;
+  for (auto _ : state) {
+    const double start = ProcessCpuSeconds();
+    game->Controller().RequestLoadNewDeal();
+    const double requested = ProcessCpuSeconds();
+    frames.push_back(SettleBoard(*game, 600, &redrawn));
+    const double end = ProcessCpuSeconds();
+    state.SetIterationTime(end - start);
+    totalMs.push_back((end - start) * 1000.0);
+    requestMs.push_back((requested - start) * 1000.0);
+  }
+  state.counters["cpu_ms_median"] = Median(totalMs);
+  state.counters["request_cpu_ms_median"] = Median(requestMs);
+  state.counters["frames_median"] = Median(frames);
+  double allFrames = 0;
+  for (double f : frames) allFrames += f;
+  state.counters["window_redrawn_per_frame"] = redrawn / std::max(1.0, allFrames);
+  game.reset();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_NewDealCpu)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A run held by the pointer and carried around the board, one move a frame: the CPU a frame
+// costs and its share of a 60 Hz frame.
+void BM_DragCpu(benchmark::State& state) {
+  const fs::path dir = TempFolder("drag");
+  auto game = BootHeadless(state, dir, 17);
+  if (!game) return;
+  constexpr int kFrames = 240;  // four seconds at 60 Hz
+  std::vector<double> perFrameMs;
+  double redrawn = 0;
+  bool held = true;
+  size_t heldCards = 0;
+  for (auto _ : state) {
+    // The longest movable run on the board, taken by its first card.
+    int32_t card = -1;
+    size_t best = 0;
+    for (const auto& pile : game->Model().deskData.ListPile) {
+      const auto& cards = pile.ListCardInPile;
+      if (cards.empty() || !cards.back()->IsOpen()) continue;
+      size_t run = 1;
+      while (run < cards.size() && cards[cards.size() - run - 1]->IsOpen() &&
+             spider::ContinuesRun(*cards[cards.size() - run], *cards[cards.size() - run - 1]))
+        ++run;
+      if (run > best) {
+        best = run;
+        card = cards[cards.size() - run]->ID;
+      }
+    }
+    heldCards = best;
+    const spider::engine::Vec2 from = game->Screen().CardTouchPoint(card);
+    PushMouse(*game, SDL_MOUSEBUTTONDOWN, from);
+    game->Frame();
+    const double start = ProcessCpuSeconds();
+    for (int i = 1; i <= kFrames; ++i) {
+      const float a = static_cast<float>(i) * 0.05f;
+      PushMouse(*game, SDL_MOUSEMOTION, {from.x + 120.0f * std::sin(a), from.y - 200.0f + 200.0f * std::cos(a)});
+      game->Frame();
+      redrawn += RedrawnShare(*game);
+    }
+    const double end = ProcessCpuSeconds();
+    held = held && !game->Controller().IsCanHint();
+    PushMouse(*game, SDL_MOUSEBUTTONUP, from);
+    SettleBoard(*game);
+    state.SetIterationTime(end - start);
+    perFrameMs.push_back((end - start) * 1000.0 / kFrames);
+  }
+  if (!held) state.SkipWithError("the run was not held through the drag");
+  const double ms = Median(perFrameMs);
+  state.counters["cpu_ms_per_frame"] = ms;
+  state.counters["cpu_percent_at_60hz"] = ms / (1000.0 / 60.0) * 100.0;
+  state.counters["cards_held"] = static_cast<double>(heldCards);
+  state.counters["window_redrawn_per_frame"] = redrawn / (kFrames * static_cast<double>(state.iterations()));
+  game.reset();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_DragCpu)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

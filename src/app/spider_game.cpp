@@ -353,12 +353,12 @@ bool SpiderGame::BootContent() {
   auto& p = *parts_;
   const fs::path packaged = engine::DataFolders::PackagedDataFolder();
   std::string why;
-  // Of the theme archive only the packaged copies of the content packages: the theme loads
-  // on demand from them (or the server), so the other themes' pictures stay on disk. So do
-  // the previews ("themes/..."): no screen shows them yet, and they weigh 4.6 MB.
+  // Nothing of the theme archive is held: the theme loads on demand from the packaged copies
+  // of its content packages (or the server), read from the file when asked for, and the
+  // other themes' pictures and the previews stay on disk.
   p.store = content::ThemeArchive::OpenPackagedStore(
       packaged / content::ResourceArchive::kFileName, packaged / "themes.pak", &why,
-      [](const std::string& name) { return name.rfind("ab/", 0) == 0; });
+      [](const std::string&) { return false; });
   if (!p.store) {
     error_ = "the game's data is missing or damaged in " + packaged.string() + ": " + why;
     return false;

@@ -82,7 +82,9 @@ std::string Hash128::ToHex() const {
 }
 
 std::optional<ContentPackage> ContentPackage::Parse(std::span<const uint8_t> bytes, std::string* error,
-                                                    const std::function<bool(const std::string&)>& keep) {
+                                                    const std::function<bool(const std::string&)>& keep,
+                                                    std::vector<PackagePlace>* leftOut) {
+  std::vector<PackagePlace> places;
   Reader r(bytes);
   std::span<const uint8_t> magic;
   uint8_t version = 0;
@@ -128,6 +130,10 @@ std::optional<ContentPackage> ContentPackage::Parse(std::span<const uint8_t> byt
         Fail(error, "invalid or repeated asset name in content package");
         return std::nullopt;
       }
+      if (leftOut) {
+        places.push_back({std::move(entry.name), entry.kind, std::string(frames.begin(), frames.end()),
+                          static_cast<uint64_t>(data.data() - bytes.data()), dataLength});
+      }
       continue;
     }
     entry.frames.assign(frames.begin(), frames.end());
@@ -141,6 +147,7 @@ std::optional<ContentPackage> ContentPackage::Parse(std::span<const uint8_t> byt
     Fail(error, "trailing bytes after content package");
     return std::nullopt;
   }
+  if (leftOut) *leftOut = std::move(places);
   return package;
 }
 

@@ -21,6 +21,15 @@ struct PackageEntry {
   std::string frames;         // sprite sheets: "name x y w h" lines
 };
 
+// Where an asset left out of a parsed package lies in the bytes it was parsed from.
+struct PackagePlace {
+  std::string name;
+  PackageAssetKind kind = PackageAssetKind::Bytes;
+  std::string frames;
+  uint64_t offset = 0;  // of its data
+  uint32_t size = 0;
+};
+
 // A 128-bit content hash (XXH3-128), written as 32 lower-case hexadecimal digits.
 struct Hash128 {
   uint64_t high = 0;
@@ -37,9 +46,11 @@ class ContentPackage {
  public:
   static constexpr size_t kMaxNameLength = 1024;
 
-  // keep: which assets to hold (all when empty); the others are checked but not copied.
+  // keep: which assets to hold (all when empty); the others are checked but not copied, and
+  // listed in leftOut when given.
   static std::optional<ContentPackage> Parse(std::span<const uint8_t> bytes, std::string* error = nullptr,
-                                             const std::function<bool(const std::string&)>& keep = {});
+                                             const std::function<bool(const std::string&)>& keep = {},
+                                             std::vector<PackagePlace>* leftOut = nullptr);
   std::vector<uint8_t> Serialize() const;
 
   // False when the name is empty, too long or already used.

@@ -543,11 +543,40 @@ void LoadAssetBundles::GetBackCard(int32_t index, PictureFn onComplete) {
     return;
   }
   if (onComplete) DictActionLoadBackCard[index].push_back(std::move(onComplete));
-  if (backCardDoneLoading) {
+  if (loadLocalAssetBundle || !DictBackCard.empty()) {  // the sheet is in, without this back
     LogWarning("There is no card back {}", index);
     return;
   }
+  backSheetWanted_ = true;
   if (!backCardLoad_) StartBackCardLoad();
+}
+
+void LoadAssetBundles::GetBackCardAtSize(int32_t index, int w, int h, PictureFn onComplete) {
+  if (loadLocalAssetBundle || w <= 0 || h <= 0 || DictBackCard.count(index)) {
+    GetBackCard(index, std::move(onComplete));
+    return;
+  }
+  BackWaiter waiter{index, w, h, std::move(onComplete)};
+  if (backsAtSize_.w == w && backsAtSize_.h == h) {
+    AnswerBackAtSize(waiter);
+    return;
+  }
+  if (backPackage_) {
+    DecodeBacksAtSize(backPackage_, std::move(waiter));
+    return;
+  }
+  DictActionLoadBackCardAtSize.push_back(std::move(waiter));
+  if (!backCardLoad_) StartBackCardLoad();
+}
+
+void LoadAssetBundles::AnswerBackAtSize(const BackWaiter& waiter) const {
+  if (!waiter.onComplete) return;  // loaded already: nothing to fetch ahead
+  const auto it = backsAtSize_.frames.find(std::to_string(waiter.index));
+  if (it == backsAtSize_.frames.end()) {
+    LogWarning("There is no card back {}", waiter.index);
+    return;
+  }
+  waiter.onComplete(it->second);
 }
 
 void LoadAssetBundles::GetCurrentBackCard(PictureFn onComplete) {
@@ -555,7 +584,9 @@ void LoadAssetBundles::GetCurrentBackCard(PictureFn onComplete) {
 }
 
 void LoadAssetBundles::PrepareAllBackCard() {
-  if (!loadLocalAssetBundle && !backCardDoneLoading && !backCardLoad_) StartBackCardLoad();
+  if (loadLocalAssetBundle || !DictBackCard.empty()) return;
+  backSheetWanted_ = true;
+  if (!backCardLoad_) StartBackCardLoad();
 }
 
 void LoadAssetBundles::StartBackCardLoad() {
@@ -568,11 +599,65 @@ void LoadAssetBundles::StartBackCardLoad() {
   backCardLoad_ = api->Load_AssetBundle<PackagePtr>(
       ThemeNames::kBackCardBundle,
       [this, alive](const PackagePtr& package) {
-        if (!alive.expired() && backCardLoad_) DecodeBackCards(package);
+        if (!alive.expired() && backCardLoad_) BackCardsLoaded(package);
       },
       [this, alive](const std::string& error) {
         if (!alive.expired() && backCardLoad_) EndBackCardLoad(nullptr, error);
       });
+}
+
+void LoadAssetBundles::BackCardsLoaded(const PackagePtr& package) {
+  backPackage_ = package;
+  auto sized = std::move(DictActionLoadBackCardAtSize);
+  DictActionLoadBackCardAtSize.clear();
+  for (BackWaiter& waiter : sized) DecodeBacksAtSize(package, std::move(waiter));
+  if (backSheetWanted_) {
+    DecodeBackCards(package);  // the request stays set until the sheet is answered
+    return;
+  }
+  backCardLoad_.reset();
+}
+
+void LoadAssetBundles::DecodeBacksAtSize(const PackagePtr& package, BackWaiter waiter) {
+  const PackageEntry* entry = package ? NamedOrOnly(*package, ThemeNames::kBackCardBundle, PackageAssetKind::SpriteSheet) : nullptr;
+  if (!entry) {
+    LogError("LoadBackCardAssetIEnumerator error {}", "the package has no sheet");
+    backPackage_.reset();
+    DictActionLoadBackCardAtSize.push_back(std::move(waiter));
+    return;
+  }
+  const DecodeKey key{0, waiter.w, waiter.h};
+  if (!JoinDecode(backDecodes_, key, std::move(waiter))) return;
+  const auto [_, w, h] = key;
+  DecodeThen(
+      alive_, [package, entry, w = w, h = h] { return engine::TextureCache::DecodeFramesAtSizePictures(entry->data, entry->frames, w, h); },
+      [this, key](std::map<std::string, engine::Picture> frames) { BacksDecoded(key, std::move(frames)); });
+}
+
+void LoadAssetBundles::BacksDecoded(const DecodeKey& key, std::map<std::string, engine::Picture> frames) {
+  auto node = backDecodes_.extract(key);
+  if (node.empty()) return;
+  const auto [_, w, h] = key;
+  auto* textures = R2_Services::Current().textures;
+  SetAtSize set{w, h, {}};
+  for (auto& [name, picture] : frames) {
+    auto texture = textures ? textures->FromPicture(std::move(picture)) : nullptr;
+    if (!texture) {
+      set.frames.clear();
+      break;
+    }
+    set.frames[name] = Sprite::Whole(std::move(texture));
+  }
+  if (set.frames.empty()) {
+    LogError("LoadBackCardAssetIEnumerator error {}", textures ? "the sheet does not decode" : "no renderer to make textures");
+    // Loaded again at the next ask.
+    backPackage_.reset();
+    for (BackWaiter& waiter : node.mapped()) DictActionLoadBackCardAtSize.push_back(std::move(waiter));
+    return;
+  }
+  backsAtSize_ = std::move(set);
+  backCardDoneLoading = true;
+  for (const BackWaiter& waiter : node.mapped()) AnswerBackAtSize(waiter);
 }
 
 void LoadAssetBundles::DecodeBackCards(const PackagePtr& package) {
@@ -599,6 +684,7 @@ void LoadAssetBundles::EndBackCardLoad(const SheetPtr& sheet, const std::string&
     LogError("LoadBackCardAssetIEnumerator error {}", error);
     return;
   }
+  backSheetWanted_ = false;
   DictBackCard.clear();
   for (int32_t i = 0; i < static_cast<int32_t>(sheet->FrameCount()); ++i) {
     if (sheet->Has(std::to_string(i))) DictBackCard[i] = sheet->Frame(std::to_string(i));

@@ -70,6 +70,11 @@ class LoadAssetBundles {
   // in) answers its frames, for the caller to scale. Waits like GetFontCard.
   void GetFontCardAtSize(int32_t id, int32_t numId, int w, int h, PictureFn onComplete);
   void GetBackCard(int32_t index, PictureFn onComplete);
+  // A card back at the size the board draws it. From a content package it comes exactly
+  // w x h: every back is cut at once at that size (kept until another size is asked) and the
+  // sheet of all the backs never becomes a texture. A sheet held whole (built in, or asked
+  // for whole) answers its frame, for the caller to scale. Waits like GetBackCard.
+  void GetBackCardAtSize(int32_t index, int w, int h, PictureFn onComplete);
   void GetCurrentFontCard(int32_t numerId, PictureFn onComplete);
   void GetCurrentBackCard(PictureFn onComplete);
   // The pile marker of the selected face set; from content packages it arrives with the set.
@@ -104,6 +109,14 @@ class LoadAssetBundles {
   };
   std::map<int32_t, std::vector<FaceWaiter>> DictActionLoad;
   std::map<int32_t, std::vector<PictureFn>> DictActionLoadBackCard;
+  // A card-back caller and the size it draws at.
+  struct BackWaiter {
+    int32_t index = 0;
+    int w = 0;
+    int h = 0;
+    PictureFn onComplete;
+  };
+  std::vector<BackWaiter> DictActionLoadBackCardAtSize;
   std::deque<int32_t> LoadBgInQueue;
   std::deque<int32_t> LoadCardInQueue;
   int32_t loadingBgId = -1;
@@ -130,7 +143,9 @@ class LoadAssetBundles {
   std::vector<FaceWaiter> AnswerFaces(int32_t id, const PackagePtr& package, std::vector<FaceWaiter> waiting);
   bool DecodeWholeSet(int32_t id, const PackageEntry& sheet);
   void StartBackCardLoad();
+  void BackCardsLoaded(const PackagePtr& package);
   void DecodeBackCards(const PackagePtr& package);
+  void AnswerBackAtSize(const BackWaiter& waiter) const;
   void EndBackCardLoad(const SheetPtr& sheet, const std::string& error);
   void AnswerFace(int32_t id, int32_t numId, const PictureFn& onComplete);
 
@@ -141,8 +156,11 @@ class LoadAssetBundles {
   void CoverDecoded(const DecodeKey& key, engine::Picture picture);
   void DecodeFaces(int32_t id, const PackagePtr& package, const PackageEntry& sheet, FaceWaiter waiter);
   void FacesDecoded(const DecodeKey& key, const PackagePtr& package, std::map<std::string, engine::Picture> frames);
+  void DecodeBacksAtSize(const PackagePtr& package, BackWaiter waiter);
+  void BacksDecoded(const DecodeKey& key, std::map<std::string, engine::Picture> frames);
   std::map<DecodeKey, std::vector<BgWaiter>> coverDecodes_;
   std::map<DecodeKey, std::vector<FaceWaiter>> faceDecodes_;
+  std::map<DecodeKey, std::vector<BackWaiter>> backDecodes_;
 
   Resources2* resources_ = nullptr;
   std::shared_ptr<R2_AssetT<PackagePtr>> bgLoad_;
@@ -160,6 +178,11 @@ class LoadAssetBundles {
   std::map<int32_t, SetAtSize> setsAtSize_;
   // Set from the request until the sheet is answered, its decode included.
   std::shared_ptr<R2_AssetT<PackagePtr>> backCardLoad_;
+  // The loaded card-back package (shared with the content system's cache) and the backs cut
+  // from it at the size last asked.
+  PackagePtr backPackage_;
+  SetAtSize backsAtSize_;
+  bool backSheetWanted_ = false;  // a caller asked for the sheet's frames
   // Requests may answer after this object is gone; their listeners check this first.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/log.h"
+
 namespace spider::content {
 
 std::shared_ptr<ResourceArchive> ResourceArchive::Open(const std::filesystem::path& file, std::string* error) {
@@ -23,16 +25,35 @@ std::shared_ptr<ResourceArchive> ResourceArchive::FromPackage(ContentPackage pac
   return archive;
 }
 
+void ResourceArchive::AddFromFile(const std::filesystem::path& file, std::vector<PackagePlace> places) {
+  files_.push_back(file);
+  for (PackagePlace& place : places) {
+    if (package_.Find(place.name)) continue;
+    onDisk_.insert_or_assign(std::move(place.name), OnDisk{files_.size() - 1, place.offset, place.size});
+  }
+}
+
 std::optional<std::string> ResourceArchive::Read(const std::string& path) const {
-  const PackageEntry* entry = package_.Find(path);
-  if (!entry) return std::nullopt;
-  return std::string(entry->data.begin(), entry->data.end());
+  if (const PackageEntry* entry = package_.Find(path)) return std::string(entry->data.begin(), entry->data.end());
+  auto bytes = ReadBytes(path);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
 }
 
 std::optional<std::vector<uint8_t>> ResourceArchive::ReadBytes(const std::string& path) const {
-  const PackageEntry* entry = package_.Find(path);
-  if (!entry) return std::nullopt;
-  return entry->data;
+  if (const PackageEntry* entry = package_.Find(path)) return entry->data;
+  const auto it = onDisk_.find(path);
+  if (it == onDisk_.end()) return std::nullopt;
+  const OnDisk& place = it->second;
+  std::ifstream in(files_[place.file], std::ios::binary);
+  std::vector<uint8_t> bytes(place.size);
+  in.seekg(static_cast<std::streamoff>(place.offset));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!in || in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+    LogWarning("resources: {} could not be read from {}", path, files_[place.file].string());
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 }  // namespace spider::content

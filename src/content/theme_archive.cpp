@@ -19,7 +19,8 @@ namespace {
 // The file is mapped, not read: parsing touches the bytes of the assets it keeps, so the
 // pictures left out are never loaded from disk.
 std::optional<ContentPackage> ReadPackage(const std::filesystem::path& file, std::string* error,
-                                          const std::function<bool(const std::string&)>& keep = {}) {
+                                          const std::function<bool(const std::string&)>& keep = {},
+                                          std::vector<PackagePlace>* leftOut = nullptr) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat info {};
   if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_size <= 0) {
@@ -35,7 +36,7 @@ std::optional<ContentPackage> ReadPackage(const std::filesystem::path& file, std
     return std::nullopt;
   }
   std::string why;
-  auto package = ContentPackage::Parse(std::span<const uint8_t>(static_cast<const uint8_t*>(mapped), size), &why, keep);
+  auto package = ContentPackage::Parse(std::span<const uint8_t>(static_cast<const uint8_t*>(mapped), size), &why, keep, leftOut);
   ::munmap(mapped, size);
   if (!package) *error = file.string() + ": " + why;
   return package;
@@ -52,7 +53,9 @@ std::shared_ptr<ResourceArchive> OpenPackagedStore(const std::filesystem::path& 
     if (error) *error = why;
     return nullptr;
   }
-  if (auto extra = ReadPackage(themes, &why, keepTheme)) {
+  std::vector<PackagePlace> leftOut;
+  auto extra = ReadPackage(themes, &why, keepTheme, &leftOut);
+  if (extra) {
     for (PackageEntry& entry : extra->TakeEntries()) {
       // The resource archive wins a clash: its tables are what the rest of the game reads.
       if (!store->Find(entry.name)) store->Add(std::move(entry));
@@ -60,7 +63,9 @@ std::shared_ptr<ResourceArchive> OpenPackagedStore(const std::filesystem::path& 
   } else {
     LogWarning("Theme archive not used: {}", why);
   }
-  return ResourceArchive::FromPackage(std::move(*store));
+  auto archive = ResourceArchive::FromPackage(std::move(*store));
+  if (extra) archive->AddFromFile(themes, std::move(leftOut));
+  return archive;
 }
 
 }  // namespace spider::content::ThemeArchive

@@ -30,6 +30,20 @@ SDL_Color FrameImage::Pixel(int x, int y) const {
   return c;
 }
 
+int64_t FrameImage::DifferingPixels(const FrameImage& other) const {
+  const int64_t all = static_cast<int64_t>(std::max(Width(), other.Width())) * std::max(Height(), other.Height());
+  if (!surface_ || !other.surface_ || Width() != other.Width() || Height() != other.Height() ||
+      surface_->format->format != other.surface_->format->format)
+    return all;
+  int64_t differing = 0;
+  for (int y = 0; y < surface_->h; ++y) {
+    const auto* a = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch);
+    const auto* b = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(other.surface_->pixels) + static_cast<ptrdiff_t>(y) * other.surface_->pitch);
+    for (int x = 0; x < surface_->w; ++x) differing += a[x] != b[x];
+  }
+  return differing;
+}
+
 namespace {
 
 // SDL_image writes a PNG through SDL_RWops and does not look at the result of each write, so
@@ -211,6 +225,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
     return;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  keepsPixels_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   rendererAlive_ = std::make_shared<int>(0);
   fonts_ = std::make_unique<FontCache>();
   textures_ = std::make_unique<TextureCache>(renderer_);
@@ -276,6 +292,7 @@ void App::RefreshScreenSize() {
   pixelRatio_ = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f;
   const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
   if (size == screen_) return;
+  drawList_.Invalidate();
   screen_ = size;
   for (auto& s : scenes_) PrepareRoot(*s.root, screen_);
   onResize.Raise(screen_);
@@ -431,7 +448,13 @@ void App::HandleEvent(const SDL_Event& e) {
     case SDL_APP_DIDENTERFOREGROUND:
       SetPaused(false);
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      drawList_.Invalidate();
+      break;
     case SDL_WINDOWEVENT:
+      // The window's surface may have been made again (a new size) or shown anew.
+      drawList_.Invalidate();
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -490,16 +513,18 @@ void App::HandleEvent(const SDL_Event& e) {
 
 void App::Draw() {
   if (!renderer_) return;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_RenderClear(renderer_);
+  drawList_.Begin();
   DrawContext ctx;
+  ctx.list = &drawList_;
   ctx.renderer = renderer_;
   ctx.fonts = fonts_.get();
   ctx.rendererAlive = textures_->RendererAlive();
   ctx.screenWidth = screen_.x;
   ctx.screenHeight = screen_.y;
   for (size_t i = 0; i < scenes_.size(); ++i) DrawTree(ctx, *scenes_[i].root);
+  // Other renderers start each frame from an undefined back buffer.
+  const SDL_Rect screen{0, 0, static_cast<int>(screen_.x), static_cast<int>(screen_.y)};
+  drawList_.Draw(renderer_, screen, !keepsPixels_ || !config_.redrawChangesOnly);
 }
 
 FrameImage App::Capture() {

@@ -14,6 +14,7 @@
 #include "engine/audio.h"
 #include "engine/background_jobs.h"
 #include "engine/delay_call.h"
+#include "engine/draw_list.h"
 #include "engine/event_system.h"
 #include "engine/font_cache.h"
 #include "engine/geometry.h"
@@ -36,6 +37,8 @@ class FrameImage {
   int Height() const { return surface_ ? surface_->h : 0; }
   // Opaque black outside the picture.
   SDL_Color Pixel(int x, int y) const;
+  // Pixels that differ from another picture of the same size (all of them when the sizes differ).
+  int64_t DifferingPixels(const FrameImage& other) const;
   // False (and an error logged) when the picture or any write of it fails.
   bool SavePng(const std::string& path) const;
 
@@ -73,6 +76,9 @@ struct AppConfig {
   // change asked for (App::WakeIn, a clock's next second) or a second at most. Off with a fixed
   // frame time.
   bool idleWhenStill = true;
+  // The software renderer keeps the window's pixels between frames: draw again only the
+  // regions that changed since the last frame (off: every frame whole, to compare).
+  bool redrawChangesOnly = true;
   std::string iconPath;  // PNG; empty for packaged "icon.png" when present
 };
 
@@ -173,6 +179,10 @@ class App {
   void Draw();
   // Draws the current state and reads it back (empty when the renderer cannot).
   FrameImage Capture();
+  // The last frame's draw calls and what of the window they drew again.
+  const DrawList& LastDraw() const { return drawList_; }
+  // The next draw covers the whole window, changed or not.
+  void DrawWholeNext() { drawList_.Invalidate(); }
 
  private:
   struct Scene {
@@ -221,6 +231,8 @@ class App {
   std::vector<std::function<void()>> running_;
   BackgroundJobs jobs_{[this](std::function<void()> fn) { Post(std::move(fn)); }};
 
+  DrawList drawList_;
+  bool keepsPixels_ = false;  // the renderer draws into a surface that keeps its pixels
   Vec2 screen_{0, 0};
   float pixelRatio_ = 1.0f;
   bool quit_ = false;

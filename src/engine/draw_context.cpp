@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/draw_list.h"
+#include "engine/texture.h"
+
 namespace spider::engine {
 namespace {
 
@@ -28,23 +31,33 @@ SDL_Rect Snap(const SDL_FRect& r, int sourceW, int sourceH) {
   return {x0, y0, w, h};
 }
 
+void Emit(const DrawContext& ctx, DrawCommand& c) {
+  if (!ctx.list) {
+    ExecuteDrawCommand(ctx.renderer, c);
+    return;
+  }
+  c.clipped = ctx.clipping;
+  c.clip = ctx.clip;
+  ctx.list->Add(c);
+}
+
 }  // namespace
 
-void DrawTextureRect(const DrawContext& ctx, const Affine& world, const Rect& local, SDL_Texture* texture,
+void DrawTextureRect(const DrawContext& ctx, const Affine& world, const Rect& local, const Texture* texture,
                      const SDL_Rect& source, SDL_Color tint, bool opaque) {
-  if (!texture || source.w <= 0 || source.h <= 0 || tint.a == 0) return;
-  SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(texture, tint.a);
-  SDL_SetTextureBlendMode(texture, opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_Texture* handle = texture ? texture->Handle() : nullptr;
+  if (!handle || source.w <= 0 || source.h <= 0 || tint.a == 0) return;
+  DrawCommand c;
+  c.texture = handle;
+  c.serial = texture->Serial();
+  c.source = source;
+  c.tint = tint;
+  c.blend = opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   if (Unrotated(world)) {
-    SDL_RendererFlip flip;
-    const SDL_FRect bounds = ScreenBounds(ctx, world, local, &flip);
-    const SDL_Rect dst = Snap(bounds, source.w, source.h);
-    if (dst.w <= 0 || dst.h <= 0) return;
-    if (flip == SDL_FLIP_NONE)
-      SDL_RenderCopy(ctx.renderer, texture, &source, &dst);
-    else
-      SDL_RenderCopyEx(ctx.renderer, texture, &source, &dst, 0.0, nullptr, flip);
+    const SDL_FRect bounds = ScreenBounds(ctx, world, local, &c.flip);
+    c.dst = Snap(bounds, source.w, source.h);
+    if (c.dst.w <= 0 || c.dst.h <= 0) return;
+    Emit(ctx, c);
     return;
   }
   // Rotated: draw about the rectangle's centre with the node's world angle.
@@ -54,34 +67,33 @@ void DrawTextureRect(const DrawContext& ctx, const Affine& world, const Rect& lo
   const float h = axis.y * local.h;
   if (w <= 0.0f || h <= 0.0f) return;
   const float det = world.a * world.d - world.b * world.c;
-  const SDL_FRect dst{center.x - w / 2, center.y - h / 2, w, h};
-  const double angle = -static_cast<double>(world.RotationDegrees());
-  SDL_RenderCopyExF(ctx.renderer, texture, &source, &dst, angle, nullptr,
-                    det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  c.kind = DrawCommand::Kind::CopyRotated;
+  c.dstF = {center.x - w / 2, center.y - h / 2, w, h};
+  c.angle = -static_cast<double>(world.RotationDegrees());
+  c.flip = det < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  Emit(ctx, c);
 }
 
 void FillRect(const DrawContext& ctx, const Affine& world, const Rect& local, SDL_Color color) {
   if (color.a == 0) return;
+  DrawCommand c;
+  c.tint = color;
+  c.blend = SDL_BLENDMODE_BLEND;
   if (Unrotated(world)) {
-    const SDL_FRect bounds = ScreenBounds(ctx, world, local, nullptr);
-    const SDL_Rect dst = Snap(bounds, -1, -1);
-    if (dst.w <= 0 || dst.h <= 0) return;
-    SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(ctx.renderer, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRect(ctx.renderer, &dst);
+    c.kind = DrawCommand::Kind::Fill;
+    c.dst = Snap(ScreenBounds(ctx, world, local, nullptr), -1, -1);
+    if (c.dst.w <= 0 || c.dst.h <= 0) return;
+    Emit(ctx, c);
     return;
   }
+  c.kind = DrawCommand::Kind::FillQuad;
   const Vec2 corners[4] = {{local.x, local.y}, {local.x + local.w, local.y},
                            {local.x + local.w, local.y + local.h}, {local.x, local.y + local.h}};
-  SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) {
     const Vec2 s = ctx.ToScreen(world.Apply(corners[i]));
-    v[i].position = {s.x, s.y};
-    v[i].color = color;
-    v[i].tex_coord = {0, 0};
+    c.quad[i] = {s.x, s.y};
   }
-  const int indices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(ctx.renderer, nullptr, v, 4, indices, 6);
+  Emit(ctx, c);
 }
 
 }  // namespace spider::engine

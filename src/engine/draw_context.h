@@ -8,7 +8,9 @@
 
 namespace spider::engine {
 
+class DrawList;
 class FontCache;
+class Texture;
 
 // What the draw pass hands to each drawing component.
 struct DrawContext {
@@ -20,6 +22,9 @@ struct DrawContext {
   float screenHeight = 0.0f;  // output pixels; world y-up becomes screen y-down
   bool clipping = false;
   SDL_Rect clip{0, 0, 0, 0};
+  // Set: the calls are recorded here (with the clip) and drawn later; else drawn at once
+  // with the renderer's clip.
+  DrawList* list = nullptr;
 
   Vec2 ToScreen(Vec2 world) const { return {world.x, screenHeight - world.y}; }
 };
@@ -34,7 +39,7 @@ struct DrawItem {
 // matches the source within half a pixel are snapped to an unscaled copy, which the software
 // renderer does several times faster than a scaled one.
 // An opaque texture drawn with full alpha skips blending.
-void DrawTextureRect(const DrawContext& ctx, const Affine& world, const Rect& local, SDL_Texture* texture,
+void DrawTextureRect(const DrawContext& ctx, const Affine& world, const Rect& local, const Texture* texture,
                      const SDL_Rect& source, SDL_Color tint, bool opaque = false);
 // Fills a rectangle of node space with a colour (blended).
 void FillRect(const DrawContext& ctx, const Affine& world, const Rect& local, SDL_Color color);

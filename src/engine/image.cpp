@@ -45,7 +45,7 @@ void Image::Draw(DrawContext& ctx, const DrawItem& item) {
     FillRect(ctx, item.world, local, tint);
     return;
   }
-  DrawTextureRect(ctx, item.world, local, sprite_.texture->Handle(), source, tint, sprite_.texture->Opaque());
+  DrawTextureRect(ctx, item.world, local, sprite_.texture.get(), source, tint, sprite_.texture->Opaque());
 }
 
 }  // namespace spider::engine

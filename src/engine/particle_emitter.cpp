@@ -96,7 +96,7 @@ void ParticleEmitter::Draw(DrawContext& ctx, const DrawItem& item) {
     if (sprite_.Empty())
       FillRect(ctx, item.world, local, tint);
     else
-      DrawTextureRect(ctx, item.world, local, sprite_.texture->Handle(), sprite_.rect, tint);
+      DrawTextureRect(ctx, item.world, local, sprite_.texture.get(), sprite_.rect, tint);
   }
 }
 

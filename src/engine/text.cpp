@@ -87,7 +87,7 @@ void Text::Draw(DrawContext& ctx, const DrawItem& item) {
   const Rect& r = item.localRect;
   const Rect block{r.x + (r.w - w) * align.x, r.y + r.h - h - (r.h - h) * align.y, w, h};
   const SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a * item.alpha)};
-  DrawTextureRect(ctx, item.world, block, texture_->Handle(), SDL_Rect{0, 0, texture_->Width(), texture_->Height()}, tint);
+  DrawTextureRect(ctx, item.world, block, texture_.get(), SDL_Rect{0, 0, texture_->Width(), texture_->Height()}, tint);
 }
 
 }  // namespace spider::engine

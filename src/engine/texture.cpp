@@ -3,16 +3,18 @@
 #include <atomic>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace spider::engine {
 
 namespace {
+std::atomic<uint64_t> lastSerial{0};
 std::atomic<uint64_t> made{0};
 }  // namespace
 
 Texture::Texture(SDL_Texture* texture, int width, int height, std::weak_ptr<void> rendererAlive)
-    : texture_(texture), width_(width), height_(height), rendererAlive_(std::move(rendererAlive)) {
+    : texture_(texture), width_(width), height_(height), serial_(++lastSerial), rendererAlive_(std::move(rendererAlive)) {
   made.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -17,6 +17,9 @@ class Texture {
   Texture& operator=(const Texture&) = delete;
 
   SDL_Texture* Handle() const { return rendererAlive_.expired() ? nullptr : texture_; }
+  // Unique to this texture for the whole run (a handle's address may come back for another
+  // one). Its pixels never change once it is made: drawing knows a picture by its serial.
+  uint64_t Serial() const { return serial_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   // Every pixel fully opaque: drawn without blending when untinted, which is much cheaper.
@@ -30,6 +33,7 @@ class Texture {
   int width_;
   int height_;
   bool opaque_ = false;
+  uint64_t serial_;
   std::weak_ptr<void> rendererAlive_;
 };
 

@@ -79,7 +79,7 @@ void DrawNode(DrawContext& ctx, Node& node, const Affine& world, Vec2 size, floa
       if (r.w <= 0 || r.h <= 0) return;  // everything below is clipped away
       ctx.clipping = true;
       ctx.clip = r;
-      SDL_RenderSetClipRect(ctx.renderer, &ctx.clip);
+      if (!ctx.list) SDL_RenderSetClipRect(ctx.renderer, &ctx.clip);
       masked = true;
       break;
     }
@@ -100,7 +100,7 @@ void DrawNode(DrawContext& ctx, Node& node, const Affine& world, Vec2 size, floa
   if (masked) {
     ctx.clipping = savedClipping;
     ctx.clip = savedClip;
-    SDL_RenderSetClipRect(ctx.renderer, savedClipping ? &ctx.clip : nullptr);
+    if (!ctx.list) SDL_RenderSetClipRect(ctx.renderer, savedClipping ? &ctx.clip : nullptr);
   }
 }
 
@@ -161,7 +161,7 @@ void DrawTree(DrawContext& ctx, Node& root) {
   DrawNode(ctx, root, root.LocalMatrix(), root.Size(), 1.0f);
   if (ctx.clipping) {
     ctx.clipping = false;
-    SDL_RenderSetClipRect(ctx.renderer, nullptr);
+    if (!ctx.list) SDL_RenderSetClipRect(ctx.renderer, nullptr);
   }
 }
 

@@ -81,9 +81,10 @@ void CardArt::CutCards(const BoardLayout& layout, Selection selection) {
       if (hooks_.onFaces) hooks_.onFaces();
     });
   }
-  bundles_.GetBackCard(back, [this, me, renderer, rendererAlive, w, h, back](const engine::Sprite& s) {
+  // Cut at the card's size: the sheet of every back is not kept.
+  bundles_.GetBackCardAtSize(back, w, h, [this, me, renderer, rendererAlive, w, h, back](const engine::Sprite& s) {
     if (me.expired() || back != back_ || w != cardW_) return;
-    backArt_ = PrescaledCopy(renderer, s, w, h, rendererAlive);
+    backArt_ = WholeAtSize(s, w, h) ? s : PrescaledCopy(renderer, s, w, h, rendererAlive);
     if (hooks_.onBack) hooks_.onBack();
   });
   bundles_.GetFontCardAtSize(set, content::LoadAssetBundles::kPileMarker, w, h,

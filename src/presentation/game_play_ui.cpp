@@ -48,9 +48,17 @@ class TouchArea : public engine::Component {
 }  // namespace
 
 ArtReader ArtFolderReader(engine::TextureCache& textures, const std::filesystem::path& artRoot) {
-  auto cache = std::make_shared<std::map<std::string, engine::Sprite>>();
+  // Held weakly: a picture the board only cuts to its size (the glows) is not kept at 2x, and
+  // is read again when the layout changes.
+  struct Held {
+    std::weak_ptr<engine::Texture> texture;
+    bool missing = false;
+  };
+  auto cache = std::make_shared<std::map<std::string, Held>>();
   return [&textures, artRoot, cache](const std::string& name) -> engine::Sprite {
-    if (auto it = cache->find(name); it != cache->end()) return it->second;
+    Held& held = (*cache)[name];
+    if (held.missing) return {};
+    if (auto texture = held.texture.lock()) return engine::Sprite::Whole(std::move(texture));
     engine::Sprite sprite;
     for (const char* scale : {"2x", "1x"}) {
       const auto bytes = engine::DataFolders::ReadFile(artRoot / scale / (name + ".png"));
@@ -60,7 +68,8 @@ ArtReader ArtFolderReader(engine::TextureCache& textures, const std::filesystem:
         break;
       }
     }
-    (*cache)[name] = sprite;
+    held.texture = sprite.texture;
+    held.missing = sprite.Empty();
     return sprite;
   };
 }

@@ -48,7 +48,7 @@ class XButton;
 // Reads an interface picture by name ("ui/card_shadow", "icons/icon_hint"); an empty sprite
 // when there is none.
 using ArtReader = std::function<engine::Sprite(const std::string& name)>;
-// The drawn art of the build (generated/art): the 2x pictures, each read once.
+// The drawn art of the build (generated/art): the 2x pictures, each read once while in use.
 ArtReader ArtFolderReader(engine::TextureCache& textures, const std::filesystem::path& artRoot);
 
 // What the gameplay screen is built with. Everything is borrowed and must outlive it.

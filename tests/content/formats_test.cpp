@@ -235,6 +235,45 @@ TEST(ResourceArchive, PacksAFolderByPathWithoutExtension) {
   fs::remove_all(dir);
 }
 
+// Assets a parse leaves out stay readable from their file, byte for byte, and cost no memory;
+// held ones win a clash, and a file cut short answers nothing rather than wrong bytes.
+TEST(ResourceArchive, AssetsLeftInTheFileAreReadFromItWhenAskedFor) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::temp_directory_path() / ("spider-left-" + std::to_string(::getpid()) + ".pak");
+  ContentPackage whole;
+  whole.Add({"Config/Table", PackageAssetKind::Text, {'t', '1'}, ""});
+  whole.Add({"ab/big", PackageAssetKind::Bytes, Sample(300000, 9), ""});
+  whole.Add({"sheet", PackageAssetKind::SpriteSheet, Sample(50, 2), "f 0 0 1 1"});
+  whole.Add({"ab/empty", PackageAssetKind::Bytes, {}, ""});
+  const auto bytes = whole.Serialize();
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+  std::vector<PackagePlace> places;
+  auto held = ContentPackage::Parse(bytes, nullptr, [](const std::string& name) { return name.rfind("ab/", 0) != 0; }, &places);
+  ASSERT_TRUE(held);
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_EQ(places[0].name, "ab/big");
+  EXPECT_EQ(places[0].size, 300000u);
+  // The resources' own table of the same name wins over the file's.
+  ContentPackage resources;
+  resources.Add({"ab/empty", PackageAssetKind::Text, {'r'}, ""});
+  auto archive = ResourceArchive::FromPackage(std::move(resources));
+  archive->AddFromFile(file, places);
+  EXPECT_EQ(archive->Find("ab/big"), nullptr);  // not held
+  EXPECT_EQ(archive->ReadBytes("ab/big"), whole.Find("ab/big")->data);
+  EXPECT_EQ(archive->Read("ab/empty"), "r");
+  EXPECT_FALSE(archive->ReadBytes("ab/none"));
+
+  fs::resize_file(file, places[0].offset + 1000);
+  EXPECT_FALSE(archive->ReadBytes("ab/big"));
+  fs::remove(file);
+  EXPECT_FALSE(archive->ReadBytes("ab/big"));
+  // A package that does not parse lists nothing.
+  std::vector<PackagePlace> none(1);
+  EXPECT_FALSE(ContentPackage::Parse(std::span(bytes).first(bytes.size() - 1), nullptr, [](const std::string&) { return false; }, &none));
+  EXPECT_EQ(none.size(), 1u);
+}
+
 TEST(ResourceArchive, TheBuildPacksTheGameContent) {
   const auto archive = ResourceArchive::Open(SPIDER_BUILD_RESOURCES);
   ASSERT_TRUE(archive);

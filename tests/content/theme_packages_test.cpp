@@ -194,9 +194,16 @@ TEST_F(ThemePackagesTest, PackagedModeLoadsEveryPictureWithoutAnyServer) {
   EXPECT_EQ(bundles->DictCard.size(), static_cast<size_t>(FaceSets()));
 }
 
+// The store as the game opens it holds none of the theme archive: the packaged copies are read
+// from the file when the theme loads.
 TEST_F(ThemePackagesTest, BuiltInThemeComesFromThePackagedCopiesWhenNoServerAnswers) {
-  StartContent(store, "http://127.0.0.1:1/");
-  EXPECT_TRUE(ThemeConfig::LoadPackaged(*store));  // the joined store still has the tables
+  std::string error;
+  auto lean = ThemeArchive::OpenPackagedStore(SPIDER_BUILD_RESOURCES, SPIDER_THEME_ARCHIVE, &error,
+                                              [](const std::string&) { return false; });
+  ASSERT_TRUE(lean) << error;
+  EXPECT_EQ(lean->Count(), ResourceArchive::Open(SPIDER_BUILD_RESOURCES)->Count());
+  StartContent(lean, "http://127.0.0.1:1/");
+  EXPECT_TRUE(ThemeConfig::LoadPackaged(*lean));  // the joined store still has the tables
   bundles = std::make_unique<LoadAssetBundles>(resources.get());
   std::vector<std::string> got;
   auto note = [&](std::string tag) { return [&got, tag](const Sprite& s) { got.push_back(tag + (s.Empty() ? " empty" : "")); }; };

@@ -225,6 +225,36 @@ TEST_F(LoadAssetBundlesTest, CardBacksArriveTogetherAndAnUnknownBackWaitsWithout
   EXPECT_TRUE(b.DoneLoading());
 }
 
+// Backs at the drawn size: all of them are cut once per size from the kept package, the sheet
+// of all the backs never becomes a texture, and its frames still come when asked for.
+TEST_F(LoadAssetBundlesTest, BacksAtTheirSizeAreCutOncePerSizeFromTheKeptPackage) {
+  Publish({{"backCard", Backs(3), {}}});
+  StartContent();
+  auto& b = Bundles();
+  auto size = [this](const std::string& tag) {
+    return [this, tag](const Sprite& s) { answers.push_back(tag + ":" + std::to_string(s.rect.w) + "x" + std::to_string(s.rect.h)); };
+  };
+  b.GetBackCardAtSize(1, 3, 4, size("back1"));
+  b.GetBackCardAtSize(2, 3, 4, size("back2"));
+  Pump([&] { return answers.size() == 2; });
+  EXPECT_EQ(answers, (std::vector<std::string>{"back1:3x4", "back2:3x4"}));
+  EXPECT_TRUE(b.DictBackCard.empty());
+  EXPECT_TRUE(b.backCardDoneLoading);
+  b.GetBackCardAtSize(0, 3, 4, size("now"));  // answered before the call returns
+  EXPECT_EQ(answers.back(), "now:3x4");
+  b.GetBackCardAtSize(2, 6, 8, size("larger"));
+  Pump([&] { return answers.size() == 4; });
+  EXPECT_EQ(answers.back(), "larger:6x8");
+  b.GetBackCardAtSize(7, 6, 8, size("none"));  // no such back: logged, never answered
+  EXPECT_EQ(logs.Count("There is no card back 7"), 1);
+  b.GetBackCard(1, Note("frame"));
+  Pump([&] { return answers.size() == 5; });
+  EXPECT_EQ(answers.back(), "frame:1,1");
+  b.GetBackCardAtSize(2, 6, 8, size("sheet"));  // the sheet is in now: its frame, for the caller to scale
+  EXPECT_EQ(answers.back(), "sheet:1x1");
+  EXPECT_EQ(Hits(ServerFile("backCard")), 1);
+}
+
 TEST_F(LoadAssetBundlesTest, FailedLoadsLogTheirKindLeaveCallersWaitingAndLetTheQueueGoOn) {
   Publish({{"bg/bg1", Background(1), {}}, {"bg/bg5", Background(5), {}}, {"card/1", FaceSet(), {}}, {"backCard", Backs(2), {}}});
   damaged = {ServerFile("card/1")};

@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <random>
 #include <vector>
 
 #include "engine/clip_player.h"
 #include "engine/draw_context.h"
+#include "engine/draw_list.h"
 #include "engine/font_cache.h"
 #include "engine/group.h"
 #include "engine/image.h"
@@ -46,6 +48,36 @@ class RenderTest : public ::testing::Test {
     DrawTree(ctx, *root);
     SDL_RenderFlush(renderer);
   }
+  // Records the tree and draws it through the list: only what changed, or all of it.
+  void DrawChanges(DrawList& list, bool whole = false) {
+    list.Begin();
+    DrawContext ctx;
+    ctx.renderer = renderer;
+    ctx.rendererAlive = cache->RendererAlive();
+    ctx.screenWidth = 200;
+    ctx.screenHeight = 200;
+    ctx.list = &list;
+    DrawTree(ctx, *root);
+    list.Draw(renderer, {0, 0, 200, 200}, whole);
+    SDL_RenderFlush(renderer);
+  }
+  std::vector<Uint32> Pixels() const {
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+      pixels.insert(pixels.end(), row, row + surface->w);
+    }
+    return pixels;
+  }
+  // A w x h picture of RGBA values from f(x, y).
+  template <class F>
+  std::shared_ptr<Texture> Picture(int w, int h, F f) {
+    std::vector<uint32_t> rgba(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) rgba[static_cast<size_t>(y) * w + x] = f(x, y);
+    return cache->FromPixels(rgba.data(), w, h);
+  }
+
   // World point (y-up) to the pixel there.
   SDL_Color At(int x, int y) const {
     const auto* row = static_cast<const uint8_t*>(surface->pixels) + (199 - y) * surface->pitch;
@@ -274,6 +306,118 @@ TEST(ClipPlayer, FlipBookStepsThroughFramesLoopsAndRestarts) {
   player.Tick(1.0f);
   EXPECT_FALSE(player.IsPlaying());
   EXPECT_EQ(image.GetSprite().rect.x, 20);  // a clip that does not loop holds its last frame
+}
+
+// Whatever changes between frames (places, sizes, turns, tints, order, visibility, pictures,
+// masks, groups, views added and taken away), drawing only the changed regions leaves the very
+// pixels a whole redraw gives.
+TEST_F(RenderTest, DrawingOnlyTheChangedRegionsGivesThePixelsOfAWholeRedraw) {
+  const auto table = Picture(200, 200, [](int x, int y) { return 0x204060FFu + ((x * 3 + y) & 63) * 0x01010000u; });
+  ASSERT_TRUE(table->Opaque());
+  const std::shared_ptr<Texture> faces[] = {
+      Picture(24, 32, [](int x, int y) { return 0xF0E0D000u | static_cast<uint32_t>((x + y) % 4 == 0 ? 128 : 255); }),
+      Picture(20, 20, [](int x, int y) { return 0x30C03000u | static_cast<uint32_t>((x * y) & 255); }),
+      Picture(16, 40, [](int, int y) { return 0xC0302000u | static_cast<uint32_t>(y * 6); }),
+  };
+  Node& tableNode = root->AddChild("table");
+  tableNode.SetRect({0, 0}, {0, 0}, {200, 200}, {0, 0});
+  tableNode.AddComponent<Image>(Sprite::Whole(table));
+  Node& layer = root->AddChild("layer");
+  layer.Stretch();
+  Node& masked = root->AddChild("mask");
+  masked.SetRect({0, 0}, {0, 0}, {70, 60}, {110, 20});
+  masked.AddComponent<Mask>();
+  Node& faded = root->AddChild("group");
+  faded.Stretch();
+  Group& fade = faded.AddComponent<Group>();
+  Node* parents[] = {&layer, &masked, &faded};
+
+  std::mt19937 random(5);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  std::vector<Node*> views;
+  auto addView = [&] {
+    Node& v = parents[pick(3)]->AddChild();
+    v.SetRect({0, 0}, {0.5f, 0.5f}, {static_cast<float>(10 + pick(30)), static_cast<float>(10 + pick(40))},
+              {static_cast<float>(pick(200)), static_cast<float>(pick(200))});
+    Image& image = v.AddComponent<Image>();
+    if (pick(3) > 0) {
+      image.SetSprite(Sprite::Whole(faces[pick(3)]));
+      image.SetNativeSize();
+    } else {
+      image.color = Color::Hex(0x40A0FF, 0.6f);
+    }
+    views.push_back(&v);
+  };
+  for (int i = 0; i < 14; ++i) addView();
+
+  DrawList list;
+  int64_t redrawn = 0;
+  for (int frame = 0; frame < 400; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    for (int changes = pick(3); changes > 0; --changes) {
+      Node& v = *views[static_cast<size_t>(pick(static_cast<int>(views.size())))];
+      Image& image = *v.GetComponent<Image>();
+      switch (pick(10)) {
+        case 0: v.SetAnchoredPosition(v.AnchoredPosition() + Vec2{static_cast<float>(pick(9) - 4), static_cast<float>(pick(9) - 4)}); break;
+        case 1: v.SetRotation(pick(2) ? 0.0f : static_cast<float>(pick(360))); break;
+        case 2: v.SetScale(pick(2) ? 1.0f : 0.5f + static_cast<float>(pick(4)) * 0.25f); break;
+        case 3: image.color = Color{1, 1, 1, static_cast<float>(pick(5)) / 4.0f}; break;
+        case 4: v.SetActive(!v.ActiveSelf()); break;
+        case 5: v.SetSiblingIndex(pick(static_cast<int>(v.Parent()->Children().size()))); break;
+        case 6: image.SetSprite(Sprite::Whole(faces[pick(3)])); break;
+        case 7: fade.alpha = static_cast<float>(pick(3)) / 2.0f; break;
+        case 8: masked.SetAnchoredPosition({static_cast<float>(80 + pick(60)), static_cast<float>(pick(60))}); break;
+        default:
+          if (views.size() > 8 && pick(2)) {
+            auto gone = views.begin() + pick(static_cast<int>(views.size()));
+            (*gone)->SetParent(nullptr);
+            views.erase(gone);
+          } else {
+            addView();
+          }
+          break;
+      }
+    }
+    PrepareRoot(*root, {200, 200});
+    DrawChanges(list);
+    redrawn += list.RedrawnPixels();
+    const auto changed = Pixels();
+    DrawChanges(list, true);
+    ASSERT_EQ(changed, Pixels());
+  }
+  // Most frames change a few views: far less than the whole window is drawn again.
+  EXPECT_LT(redrawn, int64_t{400} * 200 * 200 / 2);
+}
+
+TEST_F(RenderTest, AStillFrameDrawsNothingAndAMovedCardItsOldAndNewPlaceOnly) {
+  Node& table = Filled(*root, {0, 0, 200, 200}, Color::Hex(0x206020));
+  (void)table;
+  Node& card = root->AddChild();
+  card.SetRect({0, 0}, {0, 0}, {20, 30}, {40, 40});
+  card.AddComponent<Image>(Sprite::Whole(Picture(20, 30, [](int, int) { return 0xFFFFFFFFu; })));
+  Node& far = Filled(*root, {150, 150, 10, 10}, Color::Hex(0xFF0000));
+  DrawList list;
+  DrawChanges(list);
+  EXPECT_EQ(list.RedrawnPixels(), 200 * 200);  // the first frame is drawn whole
+
+  DrawChanges(list);
+  EXPECT_EQ(list.RedrawnPixels(), 0);
+
+  card.SetAnchoredPosition({45, 40});
+  DrawChanges(list);
+  EXPECT_EQ(list.RedrawnPixels(), 25 * 30);
+  EXPECT_EQ(At(42, 50).r, 0x20);  // uncovered: the table again
+  EXPECT_EQ(At(62, 50).r, 0xFF);
+
+  // A view put in before others marks its own place, not all that is drawn after it.
+  Node& dot = Filled(*root, {100, 100, 4, 4}, Color::Hex(0x0000FF));
+  dot.SetSiblingIndex(1);
+  DrawChanges(list);
+  EXPECT_EQ(list.RedrawnPixels(), 16);
+  far.SetActive(false);
+  DrawChanges(list);
+  EXPECT_EQ(list.RedrawnPixels(), 100);
+  EXPECT_EQ(At(155, 155).r, 0x20);
 }
 
 }  // namespace

@@ -71,6 +71,56 @@ TEST(Play, APreparedDealWonByDraggingItsSolverLine) {
   s.Save("solver-line-won");
 }
 
+// The frame as drawn, then drawn again whole: the same pixels.
+void ExpectDrawnAsWhole(Screen& s, const std::string& when) {
+  engine::App& app = s.harness->GetApp();
+  const engine::FrameImage drawn = app.Capture();
+  app.DrawWholeNext();
+  const engine::FrameImage whole = app.Capture();
+  ASSERT_FALSE(whole.Empty());
+  ASSERT_EQ(drawn.DifferingPixels(whole), 0) << when;
+}
+
+// Only what changed is drawn again each frame; through an opening deal, drags, flights,
+// dealt rows, hints and the clock, no frame shows anything a whole redraw would not.
+TEST(Play, EveryFrameDrawnOnlyWhereItChangedLooksAsDrawnWhole) {
+  Screen s(540, 960);
+  const Line line = ReadLine("Type1", "Map_1_39");
+  ASSERT_GE(line.moves.size(), 12u);
+  s.Deal(line.cards);
+  int64_t redrawn = 0, frames = 0;
+  auto step = [&](const std::string& when) {
+    s.Frames(1);
+    redrawn += s.harness->GetApp().LastDraw().RedrawnPixels();
+    ++frames;
+    ExpectDrawnAsWhole(s, when + ", frame " + std::to_string(frames));
+  };
+  for (int i = 0; i < 150 && (s.ui->IsAnimating() || s.ui->IsInputDisabled()); ++i) step("opening deal");
+  for (size_t m = 0; m < 12 && !::testing::Test::HasFatalFailure(); ++m) {
+    const std::string& move = line.moves[m];
+    if (move == "D") {
+      s.harness->MouseDown(s.ui->StockTouchPoint());
+      step(move);
+      s.harness->MouseUp(s.ui->StockTouchPoint());
+    } else {
+      const auto [card, pile] = Move(move);
+      const engine::Vec2 from = s.ui->CardTouchPoint(card), to = s.ui->PileDropPoint(pile);
+      s.harness->MouseDown(from);
+      step(move);
+      for (int i = 1; i <= 6; ++i) {
+        s.harness->MouseMove(engine::Lerp(from, to, static_cast<float>(i) / 6));
+        step(move);
+      }
+      s.harness->MouseUp(to);
+    }
+    for (int i = 0; i < 40; ++i) step(move);
+  }
+  s.Key(SDLK_h);
+  for (int i = 0; i < 90 && !::testing::Test::HasFatalFailure(); ++i) step("hint");
+  // Far less than every frame whole.
+  EXPECT_LT(redrawn, frames * 540 * 960 / 3);
+}
+
 // Brings the keyboard focus to a pile and down its run to a card.
 void FocusCard(Screen& s, int32_t card) {
   CardRef data = s.model->FindCard(card);

@@ -3,6 +3,7 @@
 #include "screen_fixture.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -65,6 +66,23 @@ TEST(Screen, ASettledBoardSleepsUntilItsClocksNextSecond) {
   const engine::App& app = s.harness->GetApp();
   ASSERT_TRUE(app.IdleLastFrame());
   EXPECT_NEAR(app.LastSleepSeconds(), 8.0 - s.model->MyResult.Time, 1e-9);
+}
+
+// The art reader shares a picture while something holds it and keeps none that nothing holds
+// (the glows are only cut to the board's size); a missing picture stays missing.
+TEST(Screen, TheArtIsReadOnceWhileInUseAndNotKeptAfter) {
+  if (!std::filesystem::exists(std::filesystem::path(SPIDER_ART_DIR) / "2x/ui/hint_glow.png"))
+    GTEST_SKIP() << "a build without the drawing tools has no art";
+  engine::HeadlessHarness harness;
+  const ArtReader art = ArtFolderReader(harness.GetApp().Textures(), SPIDER_ART_DIR);
+  engine::Sprite glow = art("ui/hint_glow");
+  ASSERT_FALSE(glow.Empty());
+  EXPECT_EQ(art("ui/hint_glow").texture, glow.texture);
+  const std::weak_ptr<engine::Texture> held = glow.texture;
+  glow = {};
+  EXPECT_TRUE(held.expired());
+  EXPECT_FALSE(art("ui/hint_glow").Empty());
+  EXPECT_TRUE(art("ui/no_such_picture").Empty());
 }
 
 TEST(Screen, MissingPicturesDrawPlainCardsWithTheirRankAndSuit) {

@@ -1,0 +1,264 @@
+#include "engine/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace spider::engine {
+namespace {
+
+constexpr size_t kMaxRegions = 6;
+// How far ahead a changed call looks for the rest of the frame to line up again: a card view
+// added or taken out must not mark everything drawn after it.
+constexpr size_t kResync = 16;
+
+bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+int64_t Area(const SDL_Rect& r) { return Empty(r) ? 0 : static_cast<int64_t>(r.w) * r.h; }
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+
+// The integer rectangle around points, with a margin for the rasteriser's rounding.
+template <size_t N>
+SDL_Rect Around(const SDL_FPoint (&p)[N], int margin) {
+  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (const SDL_FPoint& q : p) {
+    x0 = std::min(x0, q.x);
+    x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y);
+    y1 = std::max(y1, q.y);
+  }
+  const int left = static_cast<int>(std::floor(x0)) - margin, top = static_cast<int>(std::floor(y0)) - margin;
+  return {left, top, static_cast<int>(std::ceil(x1)) + margin - left, static_cast<int>(std::ceil(y1)) + margin - top};
+}
+
+SDL_Rect RotatedBounds(const SDL_FRect& r, double degrees) {
+  const double rad = degrees * M_PI / 180.0;
+  const float c = static_cast<float>(std::cos(rad)), s = static_cast<float>(std::sin(rad));
+  const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+  SDL_FPoint corners[4];
+  const float dx[4] = {-r.w / 2, r.w / 2, r.w / 2, -r.w / 2};
+  const float dy[4] = {-r.h / 2, -r.h / 2, r.h / 2, r.h / 2};
+  for (int i = 0; i < 4; ++i) corners[i] = {cx + dx[i] * c - dy[i] * s, cy + dx[i] * s + dy[i] * c};
+  return Around(corners, 2);
+}
+
+}  // namespace
+
+bool DrawCommand::SameAs(const DrawCommand& o) const {
+  if (kind != o.kind || blend != o.blend || flip != o.flip || serial != o.serial || clipped != o.clipped) return false;
+  if (tint.r != o.tint.r || tint.g != o.tint.g || tint.b != o.tint.b || tint.a != o.tint.a) return false;
+  if (clipped && !SameRect(clip, o.clip)) return false;
+  if (!SameRect(source, o.source)) return false;
+  switch (kind) {
+    case Kind::Copy:
+    case Kind::Fill:
+      return SameRect(dst, o.dst);
+    case Kind::CopyRotated:
+      return dstF.x == o.dstF.x && dstF.y == o.dstF.y && dstF.w == o.dstF.w && dstF.h == o.dstF.h && angle == o.angle;
+    case Kind::FillQuad:
+      for (int i = 0; i < 4; ++i)
+        if (quad[i].x != o.quad[i].x || quad[i].y != o.quad[i].y) return false;
+      return true;
+  }
+  return false;
+}
+
+bool DrawCommand::ClipsExactly() const {
+  if (kind == Kind::Fill) return true;
+  return kind == Kind::Copy && flip == SDL_FLIP_NONE && dst.w == source.w && dst.h == source.h;
+}
+
+void ExecuteDrawCommand(SDL_Renderer* renderer, const DrawCommand& c) {
+  switch (c.kind) {
+    case DrawCommand::Kind::Copy:
+    case DrawCommand::Kind::CopyRotated:
+      SDL_SetTextureColorMod(c.texture, c.tint.r, c.tint.g, c.tint.b);
+      SDL_SetTextureAlphaMod(c.texture, c.tint.a);
+      SDL_SetTextureBlendMode(c.texture, c.blend);
+      if (c.kind == DrawCommand::Kind::CopyRotated)
+        SDL_RenderCopyExF(renderer, c.texture, &c.source, &c.dstF, c.angle, nullptr, c.flip);
+      else if (c.flip == SDL_FLIP_NONE)
+        SDL_RenderCopy(renderer, c.texture, &c.source, &c.dst);
+      else
+        SDL_RenderCopyEx(renderer, c.texture, &c.source, &c.dst, 0.0, nullptr, c.flip);
+      return;
+    case DrawCommand::Kind::Fill:
+      SDL_SetRenderDrawBlendMode(renderer, c.blend);
+      SDL_SetRenderDrawColor(renderer, c.tint.r, c.tint.g, c.tint.b, c.tint.a);
+      SDL_RenderFillRect(renderer, &c.dst);
+      return;
+    case DrawCommand::Kind::FillQuad: {
+      SDL_SetRenderDrawBlendMode(renderer, c.blend);
+      SDL_Vertex v[4];
+      for (int i = 0; i < 4; ++i) v[i] = {c.quad[i], c.tint, {0, 0}};
+      const int indices[6] = {0, 1, 2, 0, 2, 3};
+      SDL_RenderGeometry(renderer, nullptr, v, 4, indices, 6);
+      return;
+    }
+  }
+}
+
+DrawList::DrawList() {
+  // A board's frame is a few hundred calls: no allocation once the first frames are in.
+  current_.reserve(512);
+  previous_.reserve(512);
+  regions_.reserve(kMaxRegions + 1);
+}
+
+void DrawList::Begin() {
+  std::swap(current_, previous_);
+  current_.clear();
+}
+
+void DrawList::Add(DrawCommand c) {
+  switch (c.kind) {
+    case DrawCommand::Kind::Copy:
+    case DrawCommand::Kind::Fill:
+      c.bounds = c.dst;
+      break;
+    case DrawCommand::Kind::CopyRotated:
+      c.bounds = RotatedBounds(c.dstF, c.angle);
+      break;
+    case DrawCommand::Kind::FillQuad:
+      c.bounds = Around(c.quad, 1);
+      break;
+  }
+  if (c.clipped && !SDL_IntersectRect(&c.bounds, &c.clip, &c.bounds)) return;  // clipped away
+  if (Empty(c.bounds)) return;
+  current_.push_back(c);
+}
+
+void DrawList::Damage(const SDL_Rect& area) {
+  SDL_Rect r;
+  if (!SDL_IntersectRect(&area, &screen_, &r)) return;
+  // Overlapping regions become one, so that no pixel is drawn twice; past the limit the
+  // region is joined to the one it grows least.
+  for (;;) {
+    auto overlap = std::find_if(regions_.begin(), regions_.end(), [&](const SDL_Rect& q) { return SDL_HasIntersection(&q, &r); });
+    if (overlap == regions_.end() && regions_.size() < kMaxRegions) break;
+    if (overlap == regions_.end()) {
+      overlap = std::min_element(regions_.begin(), regions_.end(), [&](const SDL_Rect& a, const SDL_Rect& b) {
+        return Area(Union(a, r)) - Area(a) < Area(Union(b, r)) - Area(b);
+      });
+    }
+    r = Union(*overlap, r);
+    regions_.erase(overlap);
+  }
+  regions_.push_back(r);
+}
+
+void DrawList::FindDamage() {
+  regions_.clear();
+  if (!valid_) {
+    regions_.push_back(screen_);
+    return;
+  }
+  const std::vector<DrawCommand>& old = previous_;
+  const std::vector<DrawCommand>& now = current_;
+  size_t i = 0, j = 0;
+  while (i < old.size() && j < now.size()) {
+    if (old[i].SameAs(now[j])) {
+      ++i;
+      ++j;
+      continue;
+    }
+    // Calls taken out (old ones skipped) or put in (new ones skipped) before the frames agree
+    // again; else this call changed in place.
+    size_t skipOld = 0, skipNew = 0;
+    for (size_t k = 1; k <= kResync && skipOld + skipNew == 0; ++k) {
+      if (i + k < old.size() && old[i + k].SameAs(now[j]))
+        skipOld = k;
+      else if (j + k < now.size() && old[i].SameAs(now[j + k]))
+        skipNew = k;
+    }
+    if (skipOld + skipNew == 0) {
+      Damage(old[i++].bounds);
+      Damage(now[j++].bounds);
+      continue;
+    }
+    for (; skipOld > 0; --skipOld) Damage(old[i++].bounds);
+    for (; skipNew > 0; --skipNew) Damage(now[j++].bounds);
+  }
+  for (; i < old.size(); ++i) Damage(old[i].bounds);
+  for (; j < now.size(); ++j) Damage(now[j].bounds);
+  while (TakeInWholeCalls()) {
+  }
+  // Past half the screen one pass over everything is cheaper than several.
+  int64_t area = 0;
+  for (const SDL_Rect& r : regions_) area += Area(r);
+  if (area * 2 > Area(screen_)) {
+    regions_.clear();
+    regions_.push_back(screen_);
+  }
+}
+
+// A region that cuts into a call which does not clip exactly grows to hold all of it, so that
+// the call draws as it does in a whole frame. False once none does.
+bool DrawList::TakeInWholeCalls() {
+  for (size_t r = 0; r < regions_.size(); ++r) {
+    for (const DrawCommand& c : current_) {
+      SDL_Rect shown;
+      if (c.ClipsExactly() || !SDL_IntersectRect(&c.bounds, &screen_, &shown)) continue;
+      if (!SDL_HasIntersection(&shown, &regions_[r]) || Contains(regions_[r], shown)) continue;
+      const SDL_Rect grown = Union(regions_[r], shown);
+      regions_.erase(regions_.begin() + static_cast<std::ptrdiff_t>(r));
+      Damage(grown);
+      return true;
+    }
+  }
+  return false;
+}
+
+void DrawList::DrawRegion(SDL_Renderer* renderer, const SDL_Rect& region) const {
+  // The first call that reaches the region: when it covers all of it opaquely (the table),
+  // nothing shows through and the region need not be cleared.
+  bool covered = false;
+  for (const DrawCommand& c : current_) {
+    if (!SDL_HasIntersection(&c.bounds, &region)) continue;
+    covered = c.kind == DrawCommand::Kind::Copy && c.blend == SDL_BLENDMODE_NONE && Contains(c.dst, region) &&
+              (!c.clipped || Contains(c.clip, region));
+    break;
+  }
+  SDL_RenderSetClipRect(renderer, &region);
+  if (!covered) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer, &region);
+  }
+  SDL_Rect clipSet = region;
+  for (const DrawCommand& c : current_) {
+    if (!SDL_HasIntersection(&c.bounds, &region)) continue;
+    SDL_Rect clip = region;
+    if (c.clipped) SDL_IntersectRect(&region, &c.clip, &clip);
+    if (!SameRect(clip, clipSet)) {
+      SDL_RenderSetClipRect(renderer, &clip);
+      clipSet = clip;
+    }
+    ExecuteDrawCommand(renderer, c);
+  }
+}
+
+void DrawList::Draw(SDL_Renderer* renderer, SDL_Rect screen, bool whole) {
+  if (!SameRect(screen, screen_) || whole) valid_ = false;
+  screen_ = screen;
+  FindDamage();
+  redrawn_ = 0;
+  for (const SDL_Rect& region : regions_) {
+    DrawRegion(renderer, region);
+    redrawn_ += Area(region);
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
+  valid_ = true;
+}
+
+}  // namespace spider::engine
