@@ -26,7 +26,7 @@
 
 #include <SDL.h>
 
-#include "app/basic_popups.h"
+#include "shell/popup_manager.h"
 #include "app/spider_game.h"
 #include "core/game_controller.h"
 #include "core/deck_data.h"
@@ -390,7 +390,7 @@ double Median(std::vector<double> v) {
 }
 
 bool BoardTakesInput(spider::app::SpiderGame& game) {
-  return !game.Screen().IsInputDisabled() && !game.Screen().IsAnimating() && game.Controller().IsCanHint();
+  return !game.Controller().IsInputLocked() && !game.Screen().IsAnimating() && !game.Popups().IsHiding();
 }
 
 // The share of the window drawn again in the last frame.
@@ -442,15 +442,10 @@ std::unique_ptr<spider::app::SpiderGame> BootHeadless(benchmark::State& state, c
     return nullptr;
   }
   SettleBoard(*game);
-  // A new player's how-to-play notice covers the board until it is closed.
+  // A new player's how-to-play pages cover the board until they are closed.
   for (int i = 0; i < 15; ++i) game->Frame();
-  spider::engine::Vec2 ok;
-  while (game->Popups().FindButton("OK", ok)) {
-    PushMouse(*game, SDL_MOUSEBUTTONDOWN, ok);
-    game->Frame();
-    PushMouse(*game, SDL_MOUSEBUTTONUP, ok);
-    for (int i = 0; i < 15; ++i) game->Frame();
-  }
+  game->Popups().HideAllPopup();
+  for (int i = 0; i < 15; ++i) game->Frame();
   SettleBoard(*game);
   return game;
 }

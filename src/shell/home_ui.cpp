@@ -182,9 +182,11 @@ void HomeUI::OnTapStage() {
   if (!shown_ || !OffersStages()) return;
   popups_.PlayButtonSound();
   std::weak_ptr<HomeUI> self = weak_from_this();
-  popups_.ShowPopup(PopupType::Popup_Stage, PopupArgs(StageArgs{[self](int32_t) {
-                      if (auto home = self.lock()) home->Hide();
-                    }}));
+  StageArgs args;
+  args.onChosen = [self](int32_t) {
+    if (auto home = self.lock()) home->Hide();
+  };
+  popups_.ShowPopup(PopupType::Popup_Stage, PopupArgs(std::move(args)));
 }
 
 void HomeUI::OnBackkey() {

@@ -95,7 +95,7 @@ TEST(Play, EveryFrameDrawnOnlyWhereItChangedLooksAsDrawnWhole) {
     ++frames;
     ExpectDrawnAsWhole(s, when + ", frame " + std::to_string(frames));
   };
-  for (int i = 0; i < 150 && (s.ui->IsAnimating() || s.ui->IsInputDisabled()); ++i) step("opening deal");
+  for (int i = 0; i < 150 && (s.ui->IsAnimating() || s.controller->IsInputLocked()); ++i) step("opening deal");
   for (size_t m = 0; m < 12 && !::testing::Test::HasFatalFailure(); ++m) {
     const std::string& move = line.moves[m];
     if (move == "D") {
