@@ -359,6 +359,9 @@ void BM_HundredDealsMemory(benchmark::State& state) {
       state.SkipWithError(game.Error().c_str());
       return;
     }
+    // The new player's how-to-play pages go first, as the player closes them.
+    for (int i = 0; i < 15; ++i) game.Frame();
+    game.Popups().HideAllPopup();
     for (int deal = 1; deal <= 100; ++deal) {
       game.Controller().RequestLoadNewDeal();
       for (int i = 0; i < 600; ++i) {

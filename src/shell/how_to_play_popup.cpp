@@ -197,6 +197,10 @@ void HowToPlayPopup::ShowPage(int index) {
   Apply(direction);
 }
 
+void HowToPlayPopup::OnCustomHide() {
+  if (picture_) picture_->SetSprite({});
+}
+
 // The page change: seen once, its dot lit, its picture and line, Back and Next as they apply.
 void HowToPlayPopup::Apply(int direction) {
   if (std::find(listStep_.begin(), listStep_.end(), indexScreen_) == listStep_.end()) listStep_.push_back(indexScreen_);

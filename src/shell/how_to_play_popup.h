@@ -38,6 +38,8 @@ class HowToPlayPopup : public PopupBase {
 
   void OnCustomAwake() override;
   void OnCustomShow(const PopupArgs& data) override;
+  // The page's picture goes with the popup: a closed guide keeps no large texture.
+  void OnCustomHide() override;
   void OnCustomLayout(bool portrait) override;
   void OnKey(const SDL_Event& e) override;
   std::string Title() const override;
