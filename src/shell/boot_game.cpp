@@ -105,12 +105,9 @@ void BootGame::Build() {
 // The logo a little above the middle, the title under it, the dots near the bottom; a wide
 // window brings them closer together.
 void BootGame::Place() {
-  const Vec2 screen = app_.ScreenSize();
-  portrait_ = screen.x < screen.y;
-  const Vec2 reference = portrait_ ? Vec2{1080, 1920} : Vec2{1080, 1300};
-  canvas_->GetComponent<engine::CanvasScaler>()->SetReferenceResolution(reference);
-  const float scale = engine::CanvasScaler::ScaleFactorFor(screen, reference, 0.5f);
-  const Vec2 units = scale > 0 ? Vec2{screen.x / scale, screen.y / scale} : reference;
+  const kit::CanvasFit fit = kit::FitCanvas(*canvas_, app_.ScreenSize());
+  portrait_ = fit.portrait;
+  const Vec2 units = fit.units;
   const float logoY = std::min(200.0f, units.y * 0.2f);
   GameLogo_->SetAnchoredPosition({0, logoY});
   title_->GetNode().SetAnchoredPosition({0, logoY - 250.0f});

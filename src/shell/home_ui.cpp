@@ -81,12 +81,9 @@ void HomeUI::Build() {
 // Portrait: one column, the logo and title in the upper half and the buttons under the
 // middle. Landscape: the logo and title on the left, the buttons on the right.
 void HomeUI::Layout() {
-  const Vec2 screen = app_.ScreenSize();
-  portrait_ = screen.x < screen.y;
-  const Vec2 reference = portrait_ ? Vec2{1080, 1920} : Vec2{1080, 1300};
-  canvas_->GetComponent<engine::CanvasScaler>()->SetReferenceResolution(reference);
-  const float scale = engine::CanvasScaler::ScaleFactorFor(screen, reference, 0.5f);
-  const Vec2 units = scale > 0 ? Vec2{screen.x / scale, screen.y / scale} : reference;
+  const kit::CanvasFit fit = kit::FitCanvas(*canvas_, app_.ScreenSize());
+  portrait_ = fit.portrait;
+  const Vec2 units = fit.units;
   const bool stages = OffersStages();
   stageButton->GetNode().SetActive(stages);
   const float pitch = kHomeButtonSize.y + kHomeButtonGap;

@@ -10,6 +10,7 @@
 #include "engine/node.h"
 #include "shell/popup_args.h"
 #include "shell/screen_stack.h"
+#include "shell/ui_kit.h"
 
 namespace spider::shell {
 
@@ -194,13 +195,8 @@ void PopupManager::Update(double dt) {
   }
 }
 
-// Portrait canvases are 1080 x 1920 units, landscape ones 1080 x 1300: a popup keeps its
-// width in units and grows less tall.
 void PopupManager::FitCanvas() {
-  const engine::Vec2 size = app_.ScreenSize();
-  const bool portrait = size.x < size.y;
-  auto* scaler = canvas_->GetComponent<engine::CanvasScaler>();
-  scaler->SetReferenceResolution(portrait ? engine::Vec2{1080, 1920} : engine::Vec2{1080, 1300});
+  const bool portrait = kit::FitCanvas(*canvas_, app_.ScreenSize()).portrait;
   if (portrait == portrait_ && !pool_.empty()) return;
   portrait_ = portrait;
   for (const Made& m : pool_) m.popup->OnCustomLayout(portrait_);

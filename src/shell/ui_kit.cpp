@@ -6,6 +6,7 @@
 
 #include "content/localization_manager.h"
 #include "engine/button.h"
+#include "engine/canvas_scaler.h"
 #include "engine/image.h"
 #include "engine/node.h"
 #include "engine/text.h"
@@ -34,6 +35,16 @@ std::shared_ptr<engine::Texture> RoundedRect(engine::TextureCache& textures, int
   auto texture = textures.FromPixels(pixels.data(), w, h);
   if (texture) textures.Put(name, texture);
   return texture;
+}
+
+CanvasFit FitCanvas(engine::Node& canvas, engine::Vec2 screen) {
+  CanvasFit fit;
+  fit.portrait = screen.x < screen.y;
+  const engine::Vec2 reference = fit.portrait ? engine::Vec2{1080, 1920} : engine::Vec2{1080, 1300};
+  if (auto* scaler = canvas.GetComponent<engine::CanvasScaler>()) scaler->SetReferenceResolution(reference);
+  const float scale = engine::CanvasScaler::ScaleFactorFor(screen, reference, 0.5f);
+  fit.units = scale > 0 ? engine::Vec2{screen.x / scale, screen.y / scale} : reference;
+  return fit;
 }
 
 std::shared_ptr<engine::Texture> RoundedOutline(engine::TextureCache& textures, int w, int h, int radius, int thickness) {

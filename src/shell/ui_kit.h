@@ -40,6 +40,15 @@ std::string Tr(const std::string& key);
 engine::Text& AddText(engine::Node& parent, const std::string& name, const std::string& text, float size,
                       engine::Color color, engine::Vec2 rectSize, engine::Vec2 position);
 
+// The shell's canvases are 1080 x 1920 units in a portrait window and 1080 x 1300 in a
+// landscape one: a screen keeps its width in units and grows less tall. Sets the canvas's
+// reference for the window's shape and answers the canvas's size in units.
+struct CanvasFit {
+  bool portrait = true;
+  engine::Vec2 units{1080, 1920};
+};
+CanvasFit FitCanvas(engine::Node& canvas, engine::Vec2 screen);
+
 // A ring of `thickness` pixels along the edge of a rounded rectangle: the keyboard focus.
 std::shared_ptr<engine::Texture> RoundedOutline(engine::TextureCache& textures, int w, int h, int radius, int thickness);
 
