@@ -437,20 +437,23 @@ void LoadAssetBundles::DecodeFaces(int32_t id, const PackagePtr& package, const 
       [this, key, package](std::map<std::string, engine::Picture> frames) { FacesDecoded(key, package, std::move(frames)); });
 }
 
+LoadAssetBundles::SetAtSize LoadAssetBundles::MakeSetAtSize(int w, int h, std::map<std::string, engine::Picture> frames) {
+  auto* textures = R2_Services::Current().textures;
+  SetAtSize set{w, h, {}};
+  for (auto& [name, picture] : frames) {
+    auto texture = textures ? textures->FromPicture(std::move(picture)) : nullptr;
+    if (!texture) return {w, h, {}};
+    set.frames[name] = Sprite::Whole(std::move(texture));
+  }
+  return set;
+}
+
 void LoadAssetBundles::FacesDecoded(const DecodeKey& key, const PackagePtr& package, std::map<std::string, engine::Picture> frames) {
   auto node = faceDecodes_.extract(key);
   if (node.empty()) return;
   const auto [id, w, h] = key;
   auto* textures = R2_Services::Current().textures;
-  SetAtSize set{w, h, {}};
-  for (auto& [name, picture] : frames) {
-    auto texture = textures ? textures->FromPicture(std::move(picture)) : nullptr;
-    if (!texture) {
-      set.frames.clear();
-      break;
-    }
-    set.frames[name] = Sprite::Whole(std::move(texture));
-  }
+  SetAtSize set = MakeSetAtSize(w, h, std::move(frames));
   if (!set.frames.count("0")) {
     LogError("loadCFAssetIEnumerator error {}", textures ? "the sheet has no faces" : "no renderer to make textures");
     WaitAgain(id, std::move(node.mapped()), cardPackages_, DictActionLoad);
@@ -639,15 +642,7 @@ void LoadAssetBundles::BacksDecoded(const DecodeKey& key, std::map<std::string, 
   if (node.empty()) return;
   const auto [_, w, h] = key;
   auto* textures = R2_Services::Current().textures;
-  SetAtSize set{w, h, {}};
-  for (auto& [name, picture] : frames) {
-    auto texture = textures ? textures->FromPicture(std::move(picture)) : nullptr;
-    if (!texture) {
-      set.frames.clear();
-      break;
-    }
-    set.frames[name] = Sprite::Whole(std::move(texture));
-  }
+  SetAtSize set = MakeSetAtSize(w, h, std::move(frames));
   if (set.frames.empty()) {
     LogError("LoadBackCardAssetIEnumerator error {}", textures ? "the sheet does not decode" : "no renderer to make textures");
     // Loaded again at the next ask.

@@ -175,6 +175,8 @@ class LoadAssetBundles {
     int h = 0;
     std::map<std::string, engine::Sprite> frames;
   };
+  // Decoded frames made textures; no frames at all when one cannot be made.
+  static SetAtSize MakeSetAtSize(int w, int h, std::map<std::string, engine::Picture> frames);
   std::map<int32_t, SetAtSize> setsAtSize_;
   // Set from the request until the sheet is answered, its decode included.
   std::shared_ptr<R2_AssetT<PackagePtr>> backCardLoad_;

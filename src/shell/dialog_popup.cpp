@@ -26,9 +26,7 @@ constexpr float kButtonHeight = 104.0f;
 }  // namespace
 
 void DialogPopup::OnCustomAwake() {
-  engine::Node& dim = Root().AddChild("Dim");
-  dim.Stretch();
-  dim.AddComponent<engine::Image>().color = Color::Black().WithAlpha(0.55f);  // takes the board's touches
+  engine::Node& dim = kit::AddDim(Root());
   dim.AddComponent<engine::PointerListener>().onClick = [this](const engine::PointerEvent&) { OnBackgroundTap(); };
 }
 

@@ -62,9 +62,7 @@ HowToPlayPopup::~HowToPlayPopup() {
 }
 
 void HowToPlayPopup::OnCustomAwake() {
-  engine::Node& dim = Root().AddChild("Dim");
-  dim.Stretch();
-  dim.AddComponent<engine::Image>().color = Color::Black().WithAlpha(0.55f);
+  kit::AddDim(Root());
   LoadPages();
   Build();
 }

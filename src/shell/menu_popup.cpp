@@ -33,9 +33,7 @@ constexpr size_t kMenuOneColumnMax = 4;
 }  // namespace
 
 void MenuPopup::OnCustomAwake() {
-  engine::Node& dim = Root().AddChild("Dim");
-  dim.Stretch();
-  dim.AddComponent<engine::Image>().color = Color::Black().WithAlpha(0.55f);
+  kit::AddDim(Root());
 
   entries_ = {
       {"Btn_continue", "icons/icon_play", true, {}, {}},

@@ -118,9 +118,7 @@ PopupSetting::Choice PopupSetting::MakeChoice(engine::Node& parent, const std::s
 }
 
 void PopupSetting::OnCustomAwake() {
-  engine::Node& dim = Root().AddChild("Dim");
-  dim.Stretch();
-  dim.AddComponent<engine::Image>().color = Color::Black().WithAlpha(0.55f);  // takes the board's touches
+  kit::AddDim(Root());
   // "Panel" grows in with the fade; the sheet inside it is scaled to fit the canvas.
   engine::Node& panel = Root().AddChild("Panel");
   panel.Stretch();

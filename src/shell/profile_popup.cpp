@@ -79,9 +79,7 @@ int ProfilePopup::Level() const {
 
 void ProfilePopup::OnCustomAwake() {
   auto& textures = App().Textures();
-  engine::Node& dim = Root().AddChild("Dim");
-  dim.Stretch();
-  dim.AddComponent<engine::Image>().color = Color::Black().WithAlpha(0.55f);
+  kit::AddDim(Root());
   panel_ = &Root().AddChild("Panel");
   panel_->AddComponent<engine::Image>().color = kit::kPanel;
   title_ = &kit::AddText(*panel_, "Title", kit::Tr("Popup_Profile_title"), kit::kTitleSize, kit::kInk, {600, 96}, {});

@@ -59,9 +59,7 @@ ResultPopup::~ResultPopup() {
 
 void ResultPopup::OnCustomAwake() {
   auto& textures = App().Textures();
-  engine::Node& dim = Root().AddChild("Dim");
-  dim.Stretch();
-  dim.AddComponent<engine::Image>().color = Color::Black().WithAlpha(0.55f);
+  kit::AddDim(Root());
 
   panel_ = &Root().AddChild("Panel");
   panel_->AddComponent<engine::Image>().color = kit::kPanel;

@@ -41,9 +41,7 @@ ResultStagePopup::~ResultStagePopup() {
 
 void ResultStagePopup::OnCustomAwake() {
   auto& textures = App().Textures();
-  engine::Node& dim = Root().AddChild("Dim");
-  dim.Stretch();
-  dim.AddComponent<engine::Image>().color = Color::Black().WithAlpha(0.55f);
+  kit::AddDim(Root());
   panel_ = &Root().AddChild("Panel");
   panel_->SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, kStagePanel);
   auto& plate = panel_->AddComponent<engine::Image>();

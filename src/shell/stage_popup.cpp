@@ -44,9 +44,7 @@ float StageTileSide(bool portrait) { return portrait ? 168.0f : 148.0f; }
 StagePopup::~StagePopup() { hintFade_.Kill(); }
 
 void StagePopup::OnCustomAwake() {
-  engine::Node& dim = Root().AddChild("Dim");
-  dim.Stretch();
-  dim.AddComponent<engine::Image>().color = Color::Black().WithAlpha(0.55f);
+  kit::AddDim(Root());
   Build();
   wheel_ = App().onEvent.Connect([this](const SDL_Event& e) {
     if (e.type == SDL_MOUSEWHEEL) OnWheel(e);

@@ -35,9 +35,7 @@ bool IsMapNameChar(char c) {
 }  // namespace
 
 void ToolsAdminPopup::OnCustomAwake() {
-  engine::Node& dim = Root().AddChild("Dim");
-  dim.Stretch();
-  dim.AddComponent<engine::Image>().color = Color::Black().WithAlpha(0.55f);
+  kit::AddDim(Root());
   fields_[0].value = "1";
   fields_[0].maxLength = 1;
   fields_[0].digitsOnly = true;

@@ -37,6 +37,13 @@ std::shared_ptr<engine::Texture> RoundedRect(engine::TextureCache& textures, int
   return texture;
 }
 
+engine::Node& AddDim(engine::Node& popupRoot) {
+  engine::Node& dim = popupRoot.AddChild("Dim");
+  dim.Stretch();
+  dim.AddComponent<engine::Image>().color = engine::Color::Black().WithAlpha(0.55f);
+  return dim;
+}
+
 CanvasFit FitCanvas(engine::Node& canvas, engine::Vec2 screen) {
   CanvasFit fit;
   fit.portrait = screen.x < screen.y;

@@ -49,6 +49,9 @@ struct CanvasFit {
 };
 CanvasFit FitCanvas(engine::Node& canvas, engine::Vec2 screen);
 
+// The dimmed layer under a popup's panel, over the whole canvas: it takes the board's touches.
+engine::Node& AddDim(engine::Node& popupRoot);
+
 // A ring of `thickness` pixels along the edge of a rounded rectangle: the keyboard focus.
 std::shared_ptr<engine::Texture> RoundedOutline(engine::TextureCache& textures, int w, int h, int radius, int thickness);
 
