@@ -248,6 +248,25 @@ class RealWindowTest : public AppTest {
     return Spawn({SPIDER_PROGRAM, "--data-dir", folder.string(), "--windowed", "--size", "540x960", "--seed", "3", "--report-ready"},
                  Env(), folder);
   }
+  // The game and its window. On a loaded machine the program has found no server behind
+  // DISPLAY although the server had just answered: then both start again, and the log says
+  // whether the first server was still alive.
+  Child StartGameInWindow(std::string& window) {
+    Child game = StartGame();
+    window = WindowOf(game);
+    if (!window.empty()) return game;
+    const std::string first = Read(game.err);
+    const bool serverAlive = server_ > 0 && waitpid(server_, nullptr, WNOHANG) == 0;
+    kill(game.pid, SIGKILL);
+    waitpid(game.pid, nullptr, 0);
+    std::printf("first start found no window (server %s): %s\n", serverAlive ? "alive" : "gone", first.c_str());
+    display_.clear();
+    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) StartServer();
+    if (display_.empty()) return game;
+    game = StartGame();
+    window = WindowOf(game);
+    return game;
+  }
 
   pid_t server_ = -1;
   std::string display_;
@@ -269,22 +288,8 @@ TEST_F(RealWindowTest, ShowsTheBoardWithoutWaitingOnTheSessionBus) {
 }
 
 TEST_F(RealWindowTest, ClickThroughADealCloseWithTheCloseButtonAndResume) {
-  Child game = StartGame();
-  std::string window = WindowOf(game);
-  if (window.empty()) {
-    // Once, on a loaded machine, the program found no server behind DISPLAY although the server
-    // had just answered: start both again, and say whether the first server was still alive.
-    const std::string first = Read(game.err);
-    const bool serverAlive = server_ > 0 && waitpid(server_, nullptr, WNOHANG) == 0;
-    kill(game.pid, SIGKILL);
-    waitpid(game.pid, nullptr, 0);
-    std::printf("first start found no window (server %s): %s\n", serverAlive ? "alive" : "gone", first.c_str());
-    display_.clear();
-    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) StartServer();
-    ASSERT_FALSE(display_.empty()) << "Xvfb did not start again";
-    game = StartGame();
-    window = WindowOf(game);
-  }
+  std::string window;
+  Child game = StartGameInWindow(window);
   ASSERT_FALSE(window.empty()) << Read(game.err);
   // The window shows at the size asked for.
   EXPECT_NE(X({"getwindowgeometry", window}).find("540x960"), std::string::npos);
@@ -321,8 +326,8 @@ TEST_F(RealWindowTest, ClickThroughADealCloseWithTheCloseButtonAndResume) {
 // moving on the very next frame, and the loop does not sleep in between. The times are
 // printed for the record; the verdict is in frames.
 TEST_F(RealWindowTest, AKeyOrAClickStartsItsCardsOnTheNextFrame) {
-  Child game = StartGame();
-  const std::string window = WindowOf(game);
+  std::string window;
+  Child game = StartGameInWindow(window);
   ASSERT_FALSE(window.empty()) << Read(game.err);
   const auto reported = [&](const std::string& line) { return Read(game.out).find(line) != std::string::npos; };
   ASSERT_TRUE(Eventually([&] { return reported("frame\n"); }, 60s)) << Read(game.err);
