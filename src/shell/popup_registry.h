@@ -34,6 +34,9 @@ struct PopupServices {
   std::function<void()> onDailyChallenge;
   // The admin panel; unset (a release build without --admin): nothing opens it.
   std::function<void()> onAdmin;
+  // The leaderboard (the services layer's); unset: the settings' and the calendar's
+  // leaderboard buttons are hidden.
+  std::function<void()> showLeaderboard;
   // What the admin panel runs: the near-final board (false when it cannot be had), and a map
   // of a suit setting by name.
   std::function<bool()> onNearFinalBoard;
