@@ -259,6 +259,7 @@ App::~App() {
   textures_.reset();
   fonts_.reset();
   rendererAlive_.reset();
+  drawList_.Release();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (imageStarted_) IMG_Quit();

@@ -1,5 +1,6 @@
 #include "engine/draw_context.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/draw_list.h"
@@ -41,6 +42,42 @@ void Emit(const DrawContext& ctx, DrawCommand& c) {
   ctx.list->Add(c);
 }
 
+// A flat-cornered picture scaled: its corners copied into the corners of the snapped
+// rectangle, the rest filled with the tint, no pixel drawn twice.
+void EmitFlatCorners(const DrawContext& ctx, const DrawCommand& copy, int corner) {
+  const SDL_Rect d = copy.dst;
+  const int kx = std::min(d.w / 2, static_cast<int>(std::lround(static_cast<float>(corner) * d.w / copy.source.w)));
+  const int ky = std::min(d.h / 2, static_cast<int>(std::lround(static_cast<float>(corner) * d.h / copy.source.h)));
+  const SDL_Rect& s = copy.source;
+  const SDL_Rect from[4] = {{s.x, s.y, corner, corner},
+                            {s.x + s.w - corner, s.y, corner, corner},
+                            {s.x, s.y + s.h - corner, corner, corner},
+                            {s.x + s.w - corner, s.y + s.h - corner, corner, corner}};
+  const SDL_Rect to[4] = {{d.x, d.y, kx, ky},
+                          {d.x + d.w - kx, d.y, kx, ky},
+                          {d.x, d.y + d.h - ky, kx, ky},
+                          {d.x + d.w - kx, d.y + d.h - ky, kx, ky}};
+  for (int i = 0; i < 4; ++i) {
+    if (to[i].w <= 0 || to[i].h <= 0) continue;
+    DrawCommand c = copy;
+    c.source = from[i];
+    c.dst = to[i];
+    Emit(ctx, c);
+  }
+  const SDL_Rect fills[3] = {{d.x + kx, d.y, d.w - 2 * kx, ky},
+                             {d.x, d.y + ky, d.w, d.h - 2 * ky},
+                             {d.x + kx, d.y + d.h - ky, d.w - 2 * kx, ky}};
+  for (const SDL_Rect& f : fills) {
+    if (f.w <= 0 || f.h <= 0) continue;
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Fill;
+    c.tint = copy.tint;
+    c.blend = copy.tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    c.dst = f;
+    Emit(ctx, c);
+  }
+}
+
 }  // namespace
 
 void DrawTextureRect(const DrawContext& ctx, const Affine& world, const Rect& local, const Texture* texture,
@@ -57,6 +94,15 @@ void DrawTextureRect(const DrawContext& ctx, const Affine& world, const Rect& lo
     const SDL_FRect bounds = ScreenBounds(ctx, world, local, &c.flip);
     c.dst = Snap(bounds, source.w, source.h);
     if (c.dst.w <= 0 || c.dst.h <= 0) return;
+    const int corner = texture->FlatCorners();
+    const bool whole = source.x == 0 && source.y == 0 && source.w == texture->Width() && source.h == texture->Height();
+    // Tinted, even an unscaled copy takes SDL's slow path: a large panel is cheaper filled.
+    const bool scaled = c.dst.w != source.w || c.dst.h != source.h;
+    if (corner > 0 && whole && c.flip == SDL_FLIP_NONE && (scaled || source.w * source.h >= 128 * 128) &&
+        2 * corner <= std::min(source.w, source.h)) {
+      EmitFlatCorners(ctx, c, corner);
+      return;
+    }
     Emit(ctx, c);
     return;
   }

@@ -10,6 +10,9 @@ constexpr size_t kMaxRegions = 6;
 // How far ahead a changed call looks for the rest of the frame to line up again: a card view
 // added or taken out must not mark everything drawn after it.
 constexpr size_t kResync = 16;
+// A backdrop is read only under a layer that would draw a quarter of the window again, over
+// enough calls to be worth a copy of the window.
+constexpr size_t kMinBackdropCalls = 16;
 
 bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 int64_t Area(const SDL_Rect& r) { return Empty(r) ? 0 : static_cast<int64_t>(r.w) * r.h; }
@@ -113,6 +116,26 @@ DrawList::DrawList() {
   current_.reserve(512);
   previous_.reserve(512);
   regions_.reserve(kMaxRegions + 1);
+}
+
+DrawList::~DrawList() { Release(); }
+
+void DrawList::Release() {
+  Drop();
+  if (spare_) SDL_DestroyTexture(spare_);
+  spare_ = nullptr;
+}
+
+void DrawList::Drop() {
+  if (spare_) SDL_DestroyTexture(spare_);
+  spare_ = backdrop_;
+  backdrop_ = nullptr;
+  backdropCalls_ = 0;
+}
+
+void DrawList::Invalidate() {
+  valid_ = false;
+  Drop();
 }
 
 void DrawList::Begin() {
@@ -220,6 +243,7 @@ bool DrawList::TakeInWholeCalls() {
 }
 
 void DrawList::DrawRegion(SDL_Renderer* renderer, const SDL_Rect& region) const {
+  const size_t first = backdrop_ ? backdropCalls_ : 0;
   // The first call that reaches the region: when it covers all of it opaquely (the table),
   // nothing shows through and the region need not be cleared.
   bool covered = false;
@@ -230,13 +254,19 @@ void DrawList::DrawRegion(SDL_Renderer* renderer, const SDL_Rect& region) const 
     break;
   }
   SDL_RenderSetClipRect(renderer, &region);
-  if (!covered) {
+  if (backdrop_) {
+    SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(backdrop_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(backdrop_, 255);
+    SDL_RenderCopy(renderer, backdrop_, &region, &region);
+  } else if (!covered) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer, &region);
   }
   SDL_Rect clipSet = region;
-  for (const DrawCommand& c : current_) {
+  for (size_t i = first; i < current_.size(); ++i) {
+    const DrawCommand& c = current_[i];
     if (!SDL_HasIntersection(&c.bounds, &region)) continue;
     SDL_Rect clip = region;
     if (c.clipped) SDL_IntersectRect(&region, &c.clip, &clip);
@@ -248,10 +278,55 @@ void DrawList::DrawRegion(SDL_Renderer* renderer, const SDL_Rect& region) const 
   }
 }
 
+bool DrawList::SpareFits() const {
+  int w = 0, h = 0;
+  return spare_ && SDL_QueryTexture(spare_, nullptr, nullptr, &w, &h) == 0 && w == screen_.w && h == screen_.h;
+}
+
+void DrawList::KeepBackdrop(SDL_Renderer* renderer) {
+  size_t same = 0;
+  while (same < previous_.size() && same < current_.size() && previous_[same].SameAs(current_[same])) ++same;
+  if (backdrop_ && same < backdropCalls_) Drop();  // the calls beneath it changed
+  if (!backdrop_ && !SpareFits() && valid_ && regions_.empty() && current_.size() >= kMinBackdropCalls) {
+    // Made on a still frame, where its cost shows nowhere, rather than on the frame a popup opens.
+    if (spare_) SDL_DestroyTexture(spare_);
+    spare_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_.w, screen_.h);
+    return;
+  }
+  if (backdrop_ || !valid_ || same != previous_.size() || same == current_.size() || same < kMinBackdropCalls) return;
+  int64_t area = 0;
+  for (const SDL_Rect& r : regions_) area += Area(r);
+  if (area * 4 < Area(screen_)) return;
+  // The window shows the last frame, which is exactly the calls beneath the new layer.
+  if (!SpareFits() && spare_) {
+    SDL_DestroyTexture(spare_);
+    spare_ = nullptr;
+  }
+  SDL_Texture* t = spare_;
+  spare_ = nullptr;
+  if (!t) t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_.w, screen_.h);
+  if (!t) return;
+  void* pixels = nullptr;
+  int pitch = 0;
+  bool read = false;
+  if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    read = SDL_RenderReadPixels(renderer, &screen_, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+    SDL_UnlockTexture(t);
+  }
+  if (!read) {
+    SDL_DestroyTexture(t);
+    return;
+  }
+  backdrop_ = t;
+  backdropCalls_ = same;
+}
+
 void DrawList::Draw(SDL_Renderer* renderer, SDL_Rect screen, bool whole) {
-  if (!SameRect(screen, screen_) || whole) valid_ = false;
+  if (!SameRect(screen, screen_) || whole) Invalidate();
   screen_ = screen;
   FindDamage();
+  KeepBackdrop(renderer);
   redrawn_ = 0;
   for (const SDL_Rect& region : regions_) {
     DrawRegion(renderer, region);
@@ -259,6 +334,8 @@ void DrawList::Draw(SDL_Renderer* renderer, SDL_Rect screen, bool whole) {
   }
   SDL_RenderSetClipRect(renderer, nullptr);
   valid_ = true;
+  // Nothing above it any more: the window itself shows it.
+  if (backdrop_ && backdropCalls_ >= current_.size()) Drop();
 }
 
 }  // namespace spider::engine

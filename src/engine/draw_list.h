@@ -44,9 +44,17 @@ void ExecuteDrawCommand(SDL_Renderer* renderer, const DrawCommand& c);
 // (moved, tinted, added, removed) mark their old and new rectangles, and only those regions
 // are cleared and drawn again, with every call that reaches them, in order. A textures' pixels
 // never change once made, so a call is known by its texture's serial and parameters.
+//
+// A layer put over a still frame (a popup's dim over the board) changes every pixel while it
+// fades, which would draw the whole frame again each time. The frame beneath is read once
+// into a backdrop when the layer arrives, and the regions start from it instead of from every
+// call beneath, for as long as those calls stay the same.
 class DrawList {
  public:
   DrawList();
+  ~DrawList();
+  DrawList(const DrawList&) = delete;
+  DrawList& operator=(const DrawList&) = delete;
 
   // Starts recording a frame; the last frame drawn is kept to compare with.
   void Begin();
@@ -56,19 +64,31 @@ class DrawList {
   // (or after Invalidate), else only the regions that differ from the last frame drawn.
   void Draw(SDL_Renderer* renderer, SDL_Rect screen, bool whole);
   // The next Draw draws everything (the target lost its pixels: a new size, an expose).
-  void Invalidate() { valid_ = false; }
+  void Invalidate();
+  // Lets the backdrop and its texture go; before the renderer they were made with is destroyed.
+  void Release();
 
   const std::vector<DrawCommand>& Commands() const { return current_; }
   // Pixels cleared and drawn again by the last Draw.
   int64_t RedrawnPixels() const { return redrawn_; }
   // The regions the last Draw drew again.
   const std::vector<SDL_Rect>& Regions() const { return regions_; }
+  // The number of calls beneath the backdrop; 0 when there is none.
+  size_t BackdropCalls() const { return backdrop_ ? backdropCalls_ : 0; }
 
  private:
   void Damage(const SDL_Rect& r);
   void FindDamage();
   bool TakeInWholeCalls();
   void DrawRegion(SDL_Renderer* renderer, const SDL_Rect& region) const;
+  void KeepBackdrop(SDL_Renderer* renderer);
+
+  // Lets the backdrop go, keeping its texture for the next one.
+  void Drop();
+  bool SpareFits() const;
+  SDL_Texture* backdrop_ = nullptr;
+  SDL_Texture* spare_ = nullptr;
+  size_t backdropCalls_ = 0;
 
   std::vector<DrawCommand> current_, previous_;
   std::vector<SDL_Rect> regions_;

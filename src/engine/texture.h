@@ -25,6 +25,11 @@ class Texture {
   // Every pixel fully opaque: drawn without blending when untinted, which is much cheaper.
   bool Opaque() const { return opaque_; }
   void SetOpaque(bool opaque) { opaque_ = opaque; }
+  // Opaque white but for its four corners, this many pixels square (a rounded panel): drawn
+  // larger or smaller as the corners and three fills, since the software renderer scales a
+  // blended picture several times slower than it fills.
+  int FlatCorners() const { return flatCorners_; }
+  void SetFlatCorners(int pixels) { flatCorners_ = pixels; }
   // Textures made so far in the process: a screen opened again should add none.
   static uint64_t Made();
 
@@ -33,6 +38,7 @@ class Texture {
   int width_;
   int height_;
   bool opaque_ = false;
+  int flatCorners_ = 0;
   uint64_t serial_;
   std::weak_ptr<void> rendererAlive_;
 };

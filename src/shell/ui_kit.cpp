@@ -33,7 +33,10 @@ std::shared_ptr<engine::Texture> RoundedRect(engine::TextureCache& textures, int
     }
   }
   auto texture = textures.FromPixels(pixels.data(), w, h);
-  if (texture) textures.Put(name, texture);
+  if (texture) {
+    texture->SetFlatCorners(radius);
+    textures.Put(name, texture);
+  }
   return texture;
 }
 

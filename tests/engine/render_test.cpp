@@ -389,6 +389,70 @@ TEST_F(RenderTest, DrawingOnlyTheChangedRegionsGivesThePixelsOfAWholeRedraw) {
   EXPECT_LT(redrawn, int64_t{400} * 200 * 200 / 2);
 }
 
+// A layer fading in over a still frame (a popup's dim over the board) starts its regions from
+// a copy of the frame beneath; the pixels stay those of a whole redraw while it fades, while
+// something beneath it moves, and after it goes.
+TEST_F(RenderTest, AFadingLayerOverAStillFrameDrawsFromItsBackdropWithTheSamePixels) {
+  const auto table = Picture(200, 200, [](int x, int y) { return 0x204060FFu + ((x + y * 5) & 31) * 0x01010000u; });
+  Node& tableNode = root->AddChild("table");
+  tableNode.SetRect({0, 0}, {0, 0}, {200, 200}, {0, 0});
+  tableNode.AddComponent<Image>(Sprite::Whole(table));
+  const auto face = Picture(24, 32, [](int x, int y) { return 0xF0E0D000u | static_cast<uint32_t>((x + y) % 3 == 0 ? 160 : 255); });
+  std::vector<Node*> cards;
+  for (int i = 0; i < 30; ++i) {
+    Node& card = root->AddChild();
+    card.SetRect({0, 0}, {0, 0}, {24, 32}, {static_cast<float>(5 + (i % 10) * 19), static_cast<float>(10 + (i / 10) * 50)});
+    card.AddComponent<Image>(Sprite::Whole(face));
+    cards.push_back(&card);
+  }
+  Node& popup = root->AddChild("popup");
+  popup.Stretch();
+  Group& fade = popup.AddComponent<Group>();
+  Filled(popup, {0, 0, 200, 200}, Color::Black().WithAlpha(0.55f));
+  // A rounded panel: white but for its corners, drawn scaled as corners and fills.
+  const auto rounded = Picture(120, 100, [](int x, int y) {
+    const int cx = std::clamp(x, 10, 109), cy = std::clamp(y, 10, 89);
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) > 100 ? 0xFFFFFF00u : 0xFFFFFFFFu;
+  });
+  rounded->SetFlatCorners(10);
+  Node& panel = popup.AddChild("panel");
+  panel.SetRect({0, 0}, {0, 0}, {120, 100}, {40, 50});
+  panel.AddComponent<Image>(Sprite::Whole(rounded)).color = Color::Hex(0xF4EEDD);
+  popup.SetActive(false);
+
+  DrawList list, whole;
+  auto frame = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    PrepareRoot(*root, {200, 200});
+    DrawChanges(list);
+    const auto changed = Pixels();
+    DrawChanges(whole, true);
+    EXPECT_EQ(changed, Pixels());
+  };
+  frame("the board");
+  frame("the board, still");
+  EXPECT_EQ(list.BackdropCalls(), 0u);
+  popup.SetActive(true);
+  for (int step = 1; step <= 5; ++step) {
+    fade.alpha = static_cast<float>(step) / 5.0f;
+    panel.SetScale(0.8f + 0.04f * static_cast<float>(step));
+    frame("fading in, step " + std::to_string(step));
+    EXPECT_EQ(list.BackdropCalls(), 31u);
+    // Scaled, the panel is its four corners and three fills; unscaled, one copy.
+    EXPECT_EQ(list.Commands().size(), 31u + 1u + (step < 5 ? 7u : 1u));
+  }
+  EXPECT_EQ(At(100, 100).r, 0xF4);  // the panel's middle
+  EXPECT_LT(At(41, 51).r, 0x80);  // outside its rounded corner: the dimmed board
+  cards[3]->SetAnchoredPosition({100, 150});
+  frame("a card beneath moved");
+  EXPECT_EQ(list.BackdropCalls(), 0u);
+  fade.alpha = 0.5f;
+  frame("fading out over the moved card");
+  popup.SetActive(false);
+  frame("gone");
+  EXPECT_EQ(list.BackdropCalls(), 0u);
+}
+
 TEST_F(RenderTest, AStillFrameDrawsNothingAndAMovedCardItsOldAndNewPlaceOnly) {
   Node& table = Filled(*root, {0, 0, 200, 200}, Color::Hex(0x206020));
   (void)table;
