@@ -26,6 +26,7 @@
 
 #include <SDL.h>
 
+#include "shell/popup_args.h"
 #include "shell/popup_manager.h"
 #include "app/spider_game.h"
 #include "core/game_controller.h"
@@ -369,6 +370,18 @@ void BM_HundredDealsMemory(benchmark::State& state) {
         if (!game.Controller().IsInputLocked() && !game.Screen().IsAnimating()) break;
       }
       if (deal == 10) rss10 = StatusKb("VmRSS:");
+      // Every popup opened once along the way, as a player who looks around does.
+      if (deal == 20) {
+        for (spider::PopupType type : {spider::PopupType::Popup_Menu, spider::PopupType::Popup_Setting,
+                                       spider::PopupType::Popup_Profile, spider::PopupType::Popup_Stage,
+                                       spider::PopupType::Popup_HowToPlay, spider::PopupType::Popup_Notifcation,
+                                       spider::PopupType::Popup_Result}) {
+          game.Popups().ShowPopup(type, spider::shell::PopupArgs{});
+          for (int i = 0; i < 60; ++i) game.Frame();
+          game.Popups().HideAllPopup();
+          for (int i = 0; i < 30; ++i) game.Frame();
+        }
+      }
     }
     rss100 = StatusKb("VmRSS:");
     hwm = StatusKb("VmHWM:");

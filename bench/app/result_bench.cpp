@@ -8,6 +8,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "app/spider_game.h"
 #include "core/game_model.h"
@@ -90,5 +93,61 @@ void BM_ResultCountingFrame(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(BM_ResultCountingFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Every popup opening and closing over the board at 1080x1920 in the software renderer: the
+// slowest frame of each, the first opening (its template made) apart from the later ones.
+void BM_PopupOpeningFrames(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path folder = fs::temp_directory_path() / ("spider-bench-popups-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  spider::app::AppOptions options;
+  options.dataDir = folder.string();
+  options.headless = true;
+  options.width = 1080;
+  options.height = 1920;
+  options.seed = 3;
+  spider::app::SpiderGame game(options);
+  if (!game.Boot()) {
+    state.SkipWithError(game.Error().c_str());
+    return;
+  }
+  for (int i = 0; i < 240; ++i) game.Frame();
+  game.Popups().HideAllPopup();
+  for (int i = 0; i < 60; ++i) game.Frame();
+  const std::pair<const char*, spider::PopupType> popups[] = {
+      {"menu", spider::PopupType::Popup_Menu},       {"settings", spider::PopupType::Popup_Setting},
+      {"profile", spider::PopupType::Popup_Profile}, {"stages", spider::PopupType::Popup_Stage},
+      {"how_to_play", spider::PopupType::Popup_HowToPlay}, {"notice", spider::PopupType::Popup_Notifcation},
+  };
+  std::map<std::string, double> first, later;
+  double slowest = 0;
+  auto timed = [&](double& worst) {
+    const auto start = Clock::now();
+    game.Frame();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    worst = std::max(worst, ms);
+  };
+  for (auto _ : state) {
+    double iteration = 0;
+    for (const auto& [name, type] : popups) {
+      double& worst = first.count(name) ? later[name] : first[name];
+      const auto start = Clock::now();
+      game.Popups().ShowPopup(type, spider::shell::PopupArgs{});
+      for (int i = 0; i < 30; ++i) timed(worst);
+      game.Popups().HidePopup(false);
+      for (int i = 0; i < 30; ++i) timed(worst);
+      iteration += std::chrono::duration<double>(Clock::now() - start).count();
+      if (&worst == &later[name]) slowest = std::max(slowest, worst);
+    }
+    state.SetIterationTime(iteration);
+  }
+  for (const auto& [name, ms] : first) state.counters["first_open_slowest_ms:" + name] = ms;
+  for (const auto& [name, ms] : later) state.counters["slowest_ms:" + name] = ms;
+  state.counters["slowest_frame_ms"] = slowest;
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_PopupOpeningFrames)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,10 +44,10 @@ void Emit(const DrawContext& ctx, DrawCommand& c) {
 
 // A flat-cornered picture scaled: its corners copied into the corners of the snapped
 // rectangle, the rest filled with the tint, no pixel drawn twice.
-void EmitFlatCorners(const DrawContext& ctx, const DrawCommand& copy, int corner) {
+void EmitFlatCorners(const DrawContext& ctx, const DrawCommand& copy, int corner, int panelW, int panelH) {
   const SDL_Rect d = copy.dst;
-  const int kx = std::min(d.w / 2, static_cast<int>(std::lround(static_cast<float>(corner) * d.w / copy.source.w)));
-  const int ky = std::min(d.h / 2, static_cast<int>(std::lround(static_cast<float>(corner) * d.h / copy.source.h)));
+  const int kx = std::min(d.w / 2, static_cast<int>(std::lround(static_cast<float>(corner) * d.w / panelW)));
+  const int ky = std::min(d.h / 2, static_cast<int>(std::lround(static_cast<float>(corner) * d.h / panelH)));
   const SDL_Rect& s = copy.source;
   const SDL_Rect from[4] = {{s.x, s.y, corner, corner},
                             {s.x + s.w - corner, s.y, corner, corner},
@@ -98,9 +98,10 @@ void DrawTextureRect(const DrawContext& ctx, const Affine& world, const Rect& lo
     const bool whole = source.x == 0 && source.y == 0 && source.w == texture->Width() && source.h == texture->Height();
     // Tinted, even an unscaled copy takes SDL's slow path: a large panel is cheaper filled.
     const bool scaled = c.dst.w != source.w || c.dst.h != source.h;
-    if (corner > 0 && whole && c.flip == SDL_FLIP_NONE && (scaled || source.w * source.h >= 128 * 128) &&
-        2 * corner <= std::min(source.w, source.h)) {
-      EmitFlatCorners(ctx, c, corner);
+    const int panelW = texture->PanelWidth(), panelH = texture->PanelHeight();
+    const bool large = panelW * panelH >= 128 * 128;
+    if (corner > 0 && whole && c.flip == SDL_FLIP_NONE && (scaled || large) && 2 * corner <= std::min(source.w, source.h)) {
+      EmitFlatCorners(ctx, c, corner, panelW, panelH);
       return;
     }
     Emit(ctx, c);

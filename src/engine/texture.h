@@ -27,9 +27,17 @@ class Texture {
   void SetOpaque(bool opaque) { opaque_ = opaque; }
   // Opaque white but for its four corners, this many pixels square (a rounded panel): drawn
   // larger or smaller as the corners and three fills, since the software renderer scales a
-  // blended picture several times slower than it fills.
+  // blended picture several times slower than it fills. A panel may be kept as its corners
+  // only, its pixels standing for a panel of the given size.
   int FlatCorners() const { return flatCorners_; }
-  void SetFlatCorners(int pixels) { flatCorners_ = pixels; }
+  void SetFlatCorners(int pixels) { SetFlatCorners(pixels, width_, height_); }
+  void SetFlatCorners(int pixels, int panelWidth, int panelHeight) {
+    flatCorners_ = pixels;
+    panelWidth_ = panelWidth;
+    panelHeight_ = panelHeight;
+  }
+  int PanelWidth() const { return flatCorners_ > 0 ? panelWidth_ : width_; }
+  int PanelHeight() const { return flatCorners_ > 0 ? panelHeight_ : height_; }
   // Textures made so far in the process: a screen opened again should add none.
   static uint64_t Made();
 
@@ -39,6 +47,8 @@ class Texture {
   int height_;
   bool opaque_ = false;
   int flatCorners_ = 0;
+  int panelWidth_ = 0;
+  int panelHeight_ = 0;
   uint64_t serial_;
   std::weak_ptr<void> rendererAlive_;
 };

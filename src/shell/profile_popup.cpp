@@ -11,6 +11,7 @@
 #include "engine/node.h"
 #include "engine/text.h"
 #include "presentation/level_slider_view.h"
+#include "presentation/sprite_scaler.h"
 #include "presentation/xlabel.h"
 #include "profile/profile_model.h"
 #include "shell/popup_manager.h"
@@ -265,7 +266,11 @@ void ProfilePopup::InitAvata() {
     icon.Stretch();
     auto& image = icon.AddComponent<engine::Image>();
     image.raycastTarget = false;
-    if (services_.art) image.SetSprite(services_.art(services_.avatars->item[i].icon));
+    // The pictures are drawn for large screens; a grid cell never shows more than this.
+    constexpr int kAvatarPixels = 192;
+    if (services_.art)
+      image.SetSprite(presentation::PrescaledCopy(App().Renderer(), services_.art(services_.avatars->item[i].icon),
+                                                  kAvatarPixels, kAvatarPixels, App().Textures().RendererAlive()));
     item.ring = &item.node->AddChild("Selected");
     auto& ring = item.ring->AddComponent<engine::Image>();
     ring.color = kit::kAccent;

@@ -20,6 +20,10 @@ std::shared_ptr<engine::Texture> RoundedRect(engine::TextureCache& textures, int
   radius = std::clamp(radius, 0, std::min(w, h) / 2);
   const std::string name = "kit/rounded_" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::to_string(radius);
   if (auto cached = textures.Get(name)) return cached;
+  // A large panel keeps only its corners (and a flat middle): the rest is drawn as fills.
+  const bool compact = w * h >= 128 * 128 && w > 2 * radius + 2 && h > 2 * radius + 2;
+  const int panelW = w, panelH = h;
+  if (compact) w = h = 2 * radius + 2;
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -34,7 +38,7 @@ std::shared_ptr<engine::Texture> RoundedRect(engine::TextureCache& textures, int
   }
   auto texture = textures.FromPixels(pixels.data(), w, h);
   if (texture) {
-    texture->SetFlatCorners(radius);
+    texture->SetFlatCorners(radius, panelW, panelH);
     textures.Put(name, texture);
   }
   return texture;

@@ -281,6 +281,9 @@ void AddFigures(std::vector<Picture>& out, const Recipes& r) {
   }
   out.push_back({"figures", "circle_cards", 640, 640,
                  [r](cairo_t* cr) { CircleOfCards(cr, 640, r, true); }});
+  // The guide's first page shows the circle at its own size, not the celebration's.
+  out.push_back({"figures", "guide_circle", 224, 224,
+                 [r](cairo_t* cr) { CircleOfCards(cr, 224, r, true); }});
   out.push_back({"figures", "circle_ring", 640, 640,
                  [r](cairo_t* cr) { CircleOfCards(cr, 640, r, false); }});
   out.push_back({"figures", "thumb_up", 400, 400, [](cairo_t* cr) { ThumbUp(cr, 400); }});
