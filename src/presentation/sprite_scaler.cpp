@@ -44,6 +44,14 @@ engine::Sprite Render(SDL_Renderer* renderer, const engine::Sprite& source, SDL_
 
 }  // namespace
 
+engine::Sprite PrescaledPart(SDL_Renderer* renderer, const engine::Sprite& source, SDL_Rect part, int w, int h,
+                             const std::weak_ptr<void>& alive) {
+  if (source.Empty()) return source;
+  part.x += source.rect.x;
+  part.y += source.rect.y;
+  return Render(renderer, source, part, w, h, alive, false);
+}
+
 engine::Sprite PrescaledCopy(SDL_Renderer* renderer, const engine::Sprite& source, int w, int h,
                              const std::weak_ptr<void>& alive, bool opaque) {
   if (source.Empty()) return source;

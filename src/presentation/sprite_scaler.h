@@ -15,6 +15,10 @@ namespace spider::presentation {
 engine::Sprite PrescaledCopy(SDL_Renderer* renderer, const engine::Sprite& source, int w, int h,
                              const std::weak_ptr<void>& rendererAlive, bool opaque = false);
 
+// A part of a picture (in its pixels), scaled to w x h.
+engine::Sprite PrescaledPart(SDL_Renderer* renderer, const engine::Sprite& source, SDL_Rect part, int w, int h,
+                             const std::weak_ptr<void>& rendererAlive);
+
 // Crops the middle of a picture to the aspect of w x h before scaling, as a table that
 // covers the window does; offset moves the crop centre in source pixels.
 engine::Sprite PrescaledCover(SDL_Renderer* renderer, const engine::Sprite& source, int w, int h,

@@ -14,6 +14,7 @@
 #include "engine/node.h"
 #include "engine/text.h"
 #include "engine/tween_manager.h"
+#include "presentation/sprite_scaler.h"
 #include "shell/game_logo.h"
 #include "shell/ui_kit.h"
 
@@ -74,9 +75,8 @@ void BootGame::Build() {
   // A felt table, lighter in the middle: a large soft disc over the darker edge.
   engine::Node& glow = BgImage_->AddChild("Glow");
   glow_ = &glow;
-  glow.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, {1400, 1400});
+  glow.Stretch();
   auto& disc = glow.AddComponent<engine::Image>();
-  disc.SetTexture(SoftGlow(app_.Textures()));
   disc.color = kTableFelt;
   disc.raycastTarget = false;
 
@@ -114,8 +114,21 @@ void BootGame::Place() {
   const float dotsY = -units.y * (portrait_ ? 0.22f : 0.28f);
   AnimLoading_->SetAnchoredPosition({0, dotsY});
   TxtLoading_->GetNode().SetAnchoredPosition({0, dotsY - 60.0f});
-  // The light covers the middle of the table whatever its shape.
-  glow_->SetSizeDelta({units.x * 1.6f, units.y * 1.3f});
+  // The light covers the middle of the table whatever its shape: the middle of a disc 1.6 times
+  // as wide and 1.3 times as tall as the window, cut at the window's pixels, so that a dot
+  // turning redraws its own place and not a scaled picture over the whole window.
+  const Vec2 screen = app_.ScreenSize();
+  const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
+  if (w > 0 && h > 0 && (w != glowW_ || h != glowH_)) {
+    const engine::Sprite disc = engine::Sprite::Whole(SoftGlow(app_.Textures()));
+    const float dw = static_cast<float>(disc.rect.w), dh = static_cast<float>(disc.rect.h);
+    const SDL_Rect part{static_cast<int>(std::lround(dw * (1 - 1 / 1.6f) / 2)), static_cast<int>(std::lround(dh * (1 - 1 / 1.3f) / 2)),
+                        static_cast<int>(std::lround(dw / 1.6f)), static_cast<int>(std::lround(dh / 1.3f))};
+    glow_->GetComponent<engine::Image>()->SetSprite(
+        presentation::PrescaledPart(app_.Renderer(), disc, part, w, h, app_.Textures().RendererAlive()));
+    glowW_ = w;
+    glowH_ = h;
+  }
 }
 
 void BootGame::RefreshTexts() {
@@ -162,6 +175,7 @@ void BootGame::Cover() {
   RefreshTexts();
   groupFadeOut_->SetActive(true);
   groupFadeOut_->SetAsLastSibling();
+  Place();
   group_->blocksRaycasts = true;
   covering_ = true;
   StartDots();
@@ -186,6 +200,9 @@ void BootGame::FadeOut(float delay, float seconds, std::function<void()> onHidde
   fade_ = app_.Tweens().Fade(*group_, 0.0f, seconds).SetDelay(delay).OnComplete([this, onHidden = std::move(onHidden)] {
     groupFadeOut_->SetActive(false);
     StopDots();
+    // The window-sized light is made again if the screen covers once more.
+    glow_->GetComponent<engine::Image>()->SetSprite({});
+    glowW_ = glowH_ = 0;
     if (onHidden) onHidden();
   });
   // The board takes input as soon as it starts to show.

@@ -93,6 +93,7 @@ class BootGame : public IScreen, public std::enable_shared_from_this<BootGame> {
   engine::Node* root_ = nullptr;
   engine::Node* canvas_ = nullptr;
   engine::Node* glow_ = nullptr;
+  int glowW_ = 0, glowH_ = 0;  // the pixels the light was cut at
   engine::Node* groupFadeOut_ = nullptr;
   engine::Group* group_ = nullptr;
   engine::Node* BgImage_ = nullptr;

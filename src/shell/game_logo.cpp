@@ -53,7 +53,7 @@ void AddCard(engine::TextureCache& textures, engine::Node& logo, Vec2 at, const 
 }  // namespace
 
 std::shared_ptr<engine::Texture> SoftGlow(engine::TextureCache& textures) {
-  constexpr int kSize = 128;
+  constexpr int kSize = 256;
   const std::string name = "shell/soft_glow";
   if (auto cached = textures.Get(name)) return cached;
   std::vector<uint32_t> pixels(static_cast<size_t>(kSize) * kSize);
