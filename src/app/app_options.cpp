@@ -45,7 +45,7 @@ std::optional<int> ParseAppOptions(int argc, const char* const* argv, AppOptions
   cli.add_flag("--admin", options.admin, "offer the admin panel (Ctrl+Shift+A, and in the menu) for preparing deals");
   cli.add_flag("--headless", options.headless, "run without a display (tests)")->group("");
   cli.add_option("--frames", options.frames, "quit after this many frames (tests)")->group("")->check(CLI::NonNegativeNumber);
-  cli.add_flag("--report-ready", options.reportReady, "print a line once the board takes input (benchmarks)")->group("");
+  cli.add_flag("--report-ready", options.reportReady, "print lines as the game shows its first frame, takes input, and changes what is on top (benchmarks, tests)")->group("");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -747,6 +747,7 @@ bool SpiderGame::Frame() { return parts_->app->Frame(); }
 int SpiderGame::Run() {
   engine::App& app = *parts_->app;
   bool framed = false, ready = false, pictured = false;
+  std::string showing;
   // The latency a player feels: from a release or key the board took to the first frame in
   // which a card moves, in frames and in the window's clock, and whether the loop slept.
   int releases = 0, moving = 0;
@@ -784,6 +785,13 @@ int SpiderGame::Run() {
     if (!pictured && parts_->screen->ShowsCardPictures()) {
       pictured = true;
       std::cout << "pictures" << std::endl;
+    }
+    // What takes the keys now, for the tests that drive a real window from outside.
+    const shell::PopupManager& popups = *parts_->popups;
+    const std::string top = popups.TotalPopupOnStack() > 0 ? "popup " + popups.TopTitle() : parts_->home->Shown() ? "home" : "board";
+    if (top != showing) {
+      showing = top;
+      std::cout << "showing " << showing << std::endl;
     }
   }
   return 0;

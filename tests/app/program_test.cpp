@@ -362,5 +362,42 @@ TEST_F(RealWindowTest, AKeyOrAClickStartsItsCardsOnTheNextFrame) {
   EXPECT_EQ(Wait(game, 30s), 0) << Read(game.err);
 }
 
+// The back key in the real window, from the keyboard alone: the new player's guide closes,
+// the bare board gives the home screen, the home screen asks whether to quit, and Enter on
+// that question ends the game with its game saved.
+TEST_F(RealWindowTest, TheBackKeyWalksFromTheGuideToTheQuitQuestionAndEnterQuits) {
+  std::string window;
+  Child game = StartGameInWindow(window);
+  ASSERT_FALSE(window.empty()) << Read(game.err);
+  // The last "showing" line: what takes the keys now.
+  auto showing = [&] {
+    const std::string out = Read(game.out);
+    const size_t at = out.rfind("showing ");
+    return at == std::string::npos ? std::string() : out.substr(at + 8, out.find('\n', at) - at - 8);
+  };
+  ASSERT_TRUE(Eventually([&] { return showing() == "popup How to Play"; }, 60s)) << Read(game.out) << Read(game.err);
+  X({"windowfocus", "--sync", window});
+  // A key pressed while a popup still fades in is not taken: pressed again until it shows.
+  auto press = [&](const char* key, const std::string& from, const std::string& to) {
+    return Eventually(
+        [&] {
+          if (showing() == from) X({"key", "--window", window, key});
+          return Eventually([&] { return showing() != from; }, 1500ms) && showing() == to;
+        },
+        60s);
+  };
+  ASSERT_TRUE(press("Escape", "popup How to Play", "board")) << Read(game.out);
+  ASSERT_TRUE(press("Escape", "board", "home")) << Read(game.out);
+  ASSERT_TRUE(press("Escape", "home", "popup Quit Game")) << Read(game.out);
+  X({"key", "--window", window, "Return"});
+  ASSERT_TRUE(Eventually([&] {
+    X({"key", "--window", window, "Return"});
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(game.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == game.pid;
+  }, 60s)) << Read(game.out);
+  EXPECT_EQ(Wait(game, 30s), 0) << Read(game.err);
+  EXPECT_TRUE(Start().Resumed());  // the game dealt at the start was kept
+}
+
 }  // namespace
 }  // namespace spider::app::test
