@@ -301,6 +301,25 @@ void BM_IdleCpu(benchmark::State& state) {
   }
   Game g = Launch(dir, false);
   WaitLine(g, "input");
+  // A new player's first start shows the guide over the board: the still popup. For the bare
+  // board it is closed with the back key.
+  const bool board = state.range(0) == 1;
+  if (board) {
+    const std::string display = Server().display;
+    const std::string x = "DISPLAY=" + display + " xdotool ";
+    const std::string key = "w=$(" + x + "search --onlyvisible --pid " + std::to_string(g.pid) + " | head -1) && " + x +
+                            "windowfocus --sync $w && " + x + "key --window $w Escape > /dev/null 2>&1";
+    for (int tries = 0; tries < 20 && !g.seen.count("showing board"); ++tries) {
+      if (std::system(key.c_str()) != 0) break;
+      WaitLine(g, "showing board");
+    }
+    if (!g.seen.count("showing board")) {
+      state.SkipWithError("the guide did not close (xdotool missing?)");
+      Stop(g);
+      return;
+    }
+  }
+  state.SetLabel(board ? "still board" : "still popup (the guide)");
   const auto ready = Clock::now();
   auto watch = [&](std::chrono::seconds window) {
     const auto before = ThreadUses(g.pid);
@@ -334,7 +353,7 @@ void BM_IdleCpu(benchmark::State& state) {
   Stop(g);
   fs::remove_all(dir);
 }
-BENCHMARK(BM_IdleCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleCpu)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 long StatusKb(const char* key) {
   std::ifstream in("/proc/self/status");
