@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace spider::engine {
 namespace {
@@ -122,14 +123,13 @@ DrawList::~DrawList() { Release(); }
 
 void DrawList::Release() {
   Drop();
-  if (spare_) SDL_DestroyTexture(spare_);
-  spare_ = nullptr;
+  std::vector<uint32_t>().swap(backdrop_);
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  canvas_ = nullptr;
 }
 
 void DrawList::Drop() {
-  if (spare_) SDL_DestroyTexture(spare_);
-  spare_ = backdrop_;
-  backdrop_ = nullptr;
+  hasBackdrop_ = false;
   backdropCalls_ = 0;
 }
 
@@ -243,7 +243,7 @@ bool DrawList::TakeInWholeCalls() {
 }
 
 void DrawList::DrawRegion(SDL_Renderer* renderer, const SDL_Rect& region) const {
-  const size_t first = backdrop_ ? backdropCalls_ : 0;
+  size_t first = hasBackdrop_ ? backdropCalls_ : 0;
   // The first call that reaches the region: when it covers all of it opaquely (the table),
   // nothing shows through and the region need not be cleared.
   bool covered = false;
@@ -254,11 +254,19 @@ void DrawList::DrawRegion(SDL_Renderer* renderer, const SDL_Rect& region) const 
     break;
   }
   SDL_RenderSetClipRect(renderer, &region);
-  if (backdrop_) {
-    SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(backdrop_, 255, 255, 255);
-    SDL_SetTextureAlphaMod(backdrop_, 255);
-    SDL_RenderCopy(renderer, backdrop_, &region, &region);
+  if (hasBackdrop_) {
+    // A dim straight over the backdrop (black, blended, over all of the region) is worked out
+    // here with the backdrop's copy: the renderer's blended fill costs most of a popup's frame.
+    int dim = 0;
+    if (first < current_.size()) {
+      const DrawCommand& c = current_[first];
+      if (c.kind == DrawCommand::Kind::Fill && c.blend == SDL_BLENDMODE_BLEND && c.tint.r == 0 && c.tint.g == 0 &&
+          c.tint.b == 0 && Contains(c.dst, region) && (!c.clipped || Contains(c.clip, region))) {
+        dim = c.tint.a;
+        ++first;
+      }
+    }
+    CopyBackdrop(renderer, region, dim);
   } else if (!covered) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -278,47 +286,66 @@ void DrawList::DrawRegion(SDL_Renderer* renderer, const SDL_Rect& region) const 
   }
 }
 
-bool DrawList::SpareFits() const {
+bool DrawList::CanvasFits() const {
   int w = 0, h = 0;
-  return spare_ && SDL_QueryTexture(spare_, nullptr, nullptr, &w, &h) == 0 && w == screen_.w && h == screen_.h;
+  return canvas_ && SDL_QueryTexture(canvas_, nullptr, nullptr, &w, &h) == 0 && w == screen_.w && h == screen_.h &&
+         backdrop_.size() == static_cast<size_t>(w) * static_cast<size_t>(h);
+}
+
+void DrawList::CopyBackdrop(SDL_Renderer* renderer, const SDL_Rect& region, int dimAlpha) const {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(canvas_, &region, &pixels, &pitch) != 0) return;
+  // The blended fill's own arithmetic (SDL's for ARGB8888), so the pixels match a full redraw.
+  const uint32_t keep = 255u - static_cast<uint32_t>(dimAlpha), add = static_cast<uint32_t>(dimAlpha);
+  for (int y = 0; y < region.h; ++y) {
+    const uint32_t* from = backdrop_.data() + static_cast<size_t>(region.y + y) * static_cast<size_t>(screen_.w) + region.x;
+    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+    if (dimAlpha == 0) {
+      std::memcpy(to, from, static_cast<size_t>(region.w) * 4);
+      continue;
+    }
+    // Two channels to a word; n / 255 is (n + (n >> 8) + 1) >> 8 for every n up to 255 * 255.
+    constexpr uint32_t kLanes = 0x00FF00FFu;
+    for (int x = 0; x < region.w; ++x) {
+      const uint32_t p = from[x];
+      uint32_t rb = (p & kLanes) * keep, ag = ((p >> 8) & kLanes) * keep;
+      rb = ((rb + ((rb >> 8) & kLanes) + 0x00010001u) >> 8) & kLanes;
+      ag = ((ag + ((ag >> 8) & kLanes) + 0x00010001u) >> 8) & kLanes;
+      to[x] = (rb | ag << 8) + (add << 24);
+    }
+  }
+  SDL_UnlockTexture(canvas_);
+  SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer, canvas_, &region, &region);
 }
 
 void DrawList::KeepBackdrop(SDL_Renderer* renderer) {
   size_t same = 0;
   while (same < previous_.size() && same < current_.size() && previous_[same].SameAs(current_[same])) ++same;
-  if (backdrop_ && same < backdropCalls_) Drop();  // the calls beneath it changed
-  if (!backdrop_ && !SpareFits() && valid_ && regions_.empty() && current_.size() >= kMinBackdropCalls) {
+  if (hasBackdrop_ && same < backdropCalls_) Drop();  // the calls beneath it changed
+  const bool wanted = valid_ && current_.size() >= kMinBackdropCalls;
+  if (!hasBackdrop_ && !CanvasFits() && wanted && regions_.empty()) {
     // Made on a still frame, where its cost shows nowhere, rather than on the frame a popup opens.
-    if (spare_) SDL_DestroyTexture(spare_);
-    spare_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_.w, screen_.h);
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    canvas_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_.w, screen_.h);
+    backdrop_.assign(canvas_ ? static_cast<size_t>(screen_.w) * static_cast<size_t>(screen_.h) : 0, 0);
     return;
   }
-  if (backdrop_ || !valid_ || same != previous_.size() || same == current_.size() || same < kMinBackdropCalls) return;
+  if (hasBackdrop_ || !wanted || same != previous_.size() || same == current_.size()) return;
   int64_t area = 0;
   for (const SDL_Rect& r : regions_) area += Area(r);
   if (area * 4 < Area(screen_)) return;
+  if (!CanvasFits()) {
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    canvas_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_.w, screen_.h);
+    if (!canvas_) return;
+    backdrop_.assign(static_cast<size_t>(screen_.w) * static_cast<size_t>(screen_.h), 0);
+  }
   // The window shows the last frame, which is exactly the calls beneath the new layer.
-  if (!SpareFits() && spare_) {
-    SDL_DestroyTexture(spare_);
-    spare_ = nullptr;
-  }
-  SDL_Texture* t = spare_;
-  spare_ = nullptr;
-  if (!t) t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_.w, screen_.h);
-  if (!t) return;
-  void* pixels = nullptr;
-  int pitch = 0;
-  bool read = false;
-  if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
-    SDL_RenderSetClipRect(renderer, nullptr);
-    read = SDL_RenderReadPixels(renderer, &screen_, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
-    SDL_UnlockTexture(t);
-  }
-  if (!read) {
-    SDL_DestroyTexture(t);
-    return;
-  }
-  backdrop_ = t;
+  SDL_RenderSetClipRect(renderer, nullptr);
+  if (SDL_RenderReadPixels(renderer, &screen_, SDL_PIXELFORMAT_ARGB8888, backdrop_.data(), screen_.w * 4) != 0) return;
+  hasBackdrop_ = true;
   backdropCalls_ = same;
 }
 
@@ -335,7 +362,7 @@ void DrawList::Draw(SDL_Renderer* renderer, SDL_Rect screen, bool whole) {
   SDL_RenderSetClipRect(renderer, nullptr);
   valid_ = true;
   // Nothing above it any more: the window itself shows it.
-  if (backdrop_ && backdropCalls_ >= current_.size()) Drop();
+  if (hasBackdrop_ && backdropCalls_ >= current_.size()) Drop();
 }
 
 }  // namespace spider::engine

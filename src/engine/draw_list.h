@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace spider::engine {
@@ -65,7 +66,7 @@ class DrawList {
   void Draw(SDL_Renderer* renderer, SDL_Rect screen, bool whole);
   // The next Draw draws everything (the target lost its pixels: a new size, an expose).
   void Invalidate();
-  // Lets the backdrop and its texture go; before the renderer they were made with is destroyed.
+  // Lets the backdrop and its memory go; before the renderer it was drawn with is destroyed.
   void Release();
 
   const std::vector<DrawCommand>& Commands() const { return current_; }
@@ -74,7 +75,7 @@ class DrawList {
   // The regions the last Draw drew again.
   const std::vector<SDL_Rect>& Regions() const { return regions_; }
   // The number of calls beneath the backdrop; 0 when there is none.
-  size_t BackdropCalls() const { return backdrop_ ? backdropCalls_ : 0; }
+  size_t BackdropCalls() const { return hasBackdrop_ ? backdropCalls_ : 0; }
 
  private:
   void Damage(const SDL_Rect& r);
@@ -83,11 +84,15 @@ class DrawList {
   void DrawRegion(SDL_Renderer* renderer, const SDL_Rect& region) const;
   void KeepBackdrop(SDL_Renderer* renderer);
 
-  // Lets the backdrop go, keeping its texture for the next one.
+  // Lets the backdrop go, keeping its memory for the next one.
   void Drop();
-  bool SpareFits() const;
-  SDL_Texture* backdrop_ = nullptr;
-  SDL_Texture* spare_ = nullptr;
+  bool CanvasFits() const;
+  void CopyBackdrop(SDL_Renderer* renderer, const SDL_Rect& region, int dimAlpha) const;
+
+  // The pixels beneath the layer, and a window-sized texture the regions are copied through.
+  std::vector<uint32_t> backdrop_;
+  bool hasBackdrop_ = false;
+  SDL_Texture* canvas_ = nullptr;
   size_t backdropCalls_ = 0;
 
   std::vector<DrawCommand> current_, previous_;
