@@ -9,6 +9,14 @@ void DailyChallengeController::RequestInitDataDailyChallenge() {
   if (DailyCalendar* calendar = profile_.Calendar()) calendar->Load();
 }
 
+bool DailyChallengeController::RequestFollowLocalDate() {
+  if (!ports_.clock) return false;
+  const LocalDateTime now = ports_.clock->Now();
+  if (!profile_.ChangeToday(now)) return false;
+  controller_.CurrentTime = now;
+  return true;
+}
+
 void DailyChallengeController::RequestGetNewestDayNotUnlocked(int32_t month,
                                                               const std::function<void(LocalDateTime)>& onCompleted) {
   const DailyCalendar* calendar = profile_.Calendar();

@@ -24,6 +24,9 @@ class DailyChallengeController : public IDailyChallenge {
       : controller_(controller), profile_(profile), config_(config), ports_(ports) {}
 
   void RequestInitDataDailyChallenge();
+  // Reads the clock: when the local date has moved on since the start (or the last call),
+  // the calendar and the controller's CurrentTime take the new day. Answers whether it did.
+  bool RequestFollowLocalDate();
   void RequestGetNewestDayNotUnlocked(int32_t month, const std::function<void(LocalDateTime)>& onCompleted);
   void RequestGetNextDate(const LocalDateTime& date, const std::function<void(LocalDateTime)>& onCompleted) override;
   void RequestUnlockDataDailyChallenge(const LocalDateTime& date) override;
