@@ -302,7 +302,7 @@ void PopupDailyChallenge::ShowTrophies(bool animate) {
     write(from);
     const float seconds = std::min(0.35f + 0.15f * static_cast<float>(total - shownTrophies_), 1.2f);
     count_ = App().Tweens().Sequence();
-    count_.AppendInterval(0.25f);
+    count_.AppendInterval(0.4f);
     count_.Append(App().Tweens().Number(from, static_cast<float>(total), seconds, write, Root().weak_from_this()));
     trophy_->SetScale(1.0f);
     count_.Join(App().Tweens().PunchScale(*trophy_, {0.35f, 0.35f}, seconds + 0.2f, 6, 0.6f));
