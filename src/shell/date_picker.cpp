@@ -66,6 +66,8 @@ void DailyStatus::ReloadData(const LocalDateTime& today, engine::App* animate) {
   Done->SetActive(state == DayState::Done);
   Label->GetNode().SetActive(state == DayState::Open || state == DayState::Disabled);
   Label->color = state == DayState::Disabled ? kDayLaterInk : Color::White();
+  Today->GetNode().SetActive(state != DayState::Hidden && SameDay(dateTime, today));
+  Today->color = state == DayState::Done ? kDayCheck : Color::White();
   if (animate && before == DayState::Open && state == DayState::Done) {
     // Solved since the last look: the mark is stamped on once the popup is in.
     animate->Tweens().KillTarget(*Done);
@@ -114,6 +116,12 @@ DatePicker::DatePicker(engine::App& app, engine::Node& page, Look look) : app_(a
     cell.Done = &kit::AddPicture(*cell.node, "Done", look_.check, {mark, mark}, {0, 0}, kDayCheck);
     cell.Label = &kit::AddText(*cell.node, "Label", "", look_.fontSize, Color::White(), tile, {0, 0});
     cell.Label->wrap = false;
+    const float dot = std::max(8.0f, tile.y * 0.1f);
+    engine::Node& today = cell.node->AddChild("Today");
+    today.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, {dot, dot}, {0, -tile.y / 2 + dot * 1.2f});
+    cell.Today = &today.AddComponent<engine::Image>();
+    cell.Today->SetTexture(kit::RoundedRect(app_.Textures(), static_cast<int>(dot), static_cast<int>(dot), static_cast<int>(dot / 2)));
+    cell.Today->raycastTarget = false;
     auto& press = cell.node->AddComponent<engine::PointerListener>();
     press.onClick = [this, &cell](const engine::PointerEvent&) {
       if (isTapBlocked && isTapBlocked()) return;

@@ -40,6 +40,7 @@ struct DailyStatus {
   engine::Image* Disable = nullptr;  // the "not yet" tile
   engine::Node* Done = nullptr;      // the check mark of a solved day
   engine::Text* Label = nullptr;     // the day's number
+  engine::Image* Today = nullptr;    // the dot under today's number
   const DataChallenge* data = nullptr;
   LocalDateTime dateTime;
   LocalDateTime referenceDateTime;

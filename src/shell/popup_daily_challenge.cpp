@@ -27,7 +27,7 @@ namespace {
 using engine::Color;
 using engine::Vec2;
 
-constexpr Color kCrownUnsolved = Color::Hex(0xB0BEC5);
+constexpr Color kCrownUnsolved = Color::White().WithAlpha(0.3f);
 constexpr Color kLeaderboard = Color::Hex(0x1565C0);
 
 // Where everything goes, from the panel's centre, for each shape of the canvas.
@@ -53,7 +53,7 @@ CalendarLayout LayoutFor(bool portrait) {
     return {{960, 1580}, 710,   {0, 600},   380, {880, 770}, {0, 155},    64,  44,  {-290, -330}, 150,
             {-190, -295},       {-190, -362}, 560, engine::Alignment::MiddleLeft, {0, -505}, {620, 120},
             {-215, -660},       {0, -660},  {250, -660}, {340, 100}};
-  return {{1240, 820}, 340,  {-250, 245}, 320, {700, 540}, {-250, -75},  52,  36,  {360, 190}, 140,
+  return {{1240, 820}, 340,  {-250, 245}, 290, {700, 540}, {-250, -75},  52,  36,  {360, 190}, 140,
           {360, 75},   {360, 15},  440, engine::Alignment::MiddleCenter, {360, -110}, {440, 110},
           {360, -235}, {360, -280}, {360, -330}, {360, 90}};
 }
