@@ -66,8 +66,11 @@ void DailyStatus::ReloadData(const LocalDateTime& today, engine::App* animate) {
   Done->SetActive(state == DayState::Done);
   Label->GetNode().SetActive(state == DayState::Open || state == DayState::Disabled);
   Label->color = state == DayState::Disabled ? kDayLaterInk : Color::White();
-  Today->GetNode().SetActive(state != DayState::Hidden && SameDay(dateTime, today));
+  const bool isToday = state != DayState::Hidden && SameDay(dateTime, today);
+  Today->GetNode().SetActive(isToday);
   Today->color = state == DayState::Done ? kDayCheck : Color::White();
+  // Today's number makes room for its dot.
+  Label->GetNode().SetAnchoredPosition({0, isToday ? Today->GetNode().SizeDelta().y * 0.7f : 0.0f});
   if (animate && before == DayState::Open && state == DayState::Done) {
     // Solved since the last look: the mark is stamped on once the popup is in.
     animate->Tweens().KillTarget(*Done);
@@ -118,7 +121,7 @@ DatePicker::DatePicker(engine::App& app, engine::Node& page, Look look) : app_(a
     cell.Label->wrap = false;
     const float dot = std::max(8.0f, tile.y * 0.1f);
     engine::Node& today = cell.node->AddChild("Today");
-    today.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, {dot, dot}, {0, -tile.y / 2 + dot * 1.2f});
+    today.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, {dot, dot}, {0, -tile.y / 2 + dot * 1.1f});
     cell.Today = &today.AddComponent<engine::Image>();
     cell.Today->SetTexture(kit::RoundedRect(app_.Textures(), static_cast<int>(dot), static_cast<int>(dot), static_cast<int>(dot / 2)));
     cell.Today->raycastTarget = false;

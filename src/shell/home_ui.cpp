@@ -106,7 +106,9 @@ void HomeUI::Layout() {
   title_->GetNode().SetSizeDelta({portrait_ ? 1000.0f : 700.0f, 120.0f});
   // The buttons centred on their point, one above the other.
   const auto shown = VisibleButtons();
-  const float first = buttons.y + pitch * static_cast<float>(shown.size() - 1) / 2;
+  float first = buttons.y + pitch * static_cast<float>(shown.size() - 1) / 2;
+  // In one column the stack keeps clear of the title above it.
+  if (portrait_) first = std::min(first, logo.y - 250.0f - 60.0f - 40.0f - kHomeButtonSize.y / 2);
   for (size_t i = 0; i < shown.size(); ++i)
     shown[i]->GetNode().SetAnchoredPosition({buttons.x, first - pitch * static_cast<float>(i)});
   PlaceFocusRing();
