@@ -8,6 +8,7 @@
 #include "core/game_controller.h"
 #include "engine/app.h"
 #include "engine/button.h"
+#include "engine/device.h"
 #include "engine/image.h"
 #include "engine/mask.h"
 #include "engine/node.h"
@@ -222,7 +223,14 @@ void PopupDailyChallenge::InitData() {
   DailyCalendar* calendar = Calendar();
   DailyChallengeController* daily = Daily();
   listDataChallenge = daily ? daily->ListDataChallengeMonth() : std::vector<DataChallengeMonth*>{};
-  const LocalDateTime today = calendar ? calendar->Today() : DateOnly(Controller() ? Controller()->CurrentTime : LocalDateTime{});
+  LocalDateTime today;
+  if (calendar) {
+    today = calendar->Today();
+  } else {
+    // No calendar (a game without a profile): the machine's date, with no day to play.
+    const engine::LocalDateTime now = engine::Device::Now();
+    today = LocalDateTime{now.year, now.month, now.day};
+  }
   // The months on the pages follow today: a new month (the date moved on) lays them out again.
   const bool monthMoved = _isInited && (today.year != _dateTimeCurrent.year || today.month != _dateTimeCurrent.month);
   if (!_isInited || monthMoved) {
@@ -389,6 +397,11 @@ void PopupDailyChallenge::Play() {
   const LocalDateTime date = _dateTimeSelected;
   // It closes the top popup, this calendar, with its sound.
   daily->RequestLoadGamePlayDailyChallenge(date, solved);
+  if (OnTop()) {
+    // Still here: the day's deal could not be read, and the game in play goes on.
+    statusText->SetText(kit::Tr("Daily_no_deal"));
+    return;
+  }
   // The menu it was opened over goes too, quietly.
   if (PopupBase* under = Manager().GetPopupOnTopStack(); under && under->popupType == PopupType::Popup_Menu)
     Manager().HidePopup(false);
