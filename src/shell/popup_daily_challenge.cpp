@@ -166,6 +166,7 @@ void PopupDailyChallenge::OnCustomShow(const PopupArgs& data) {
   if (DailyChallengeController* daily = Daily()) daily->RequestFollowLocalDate();
   stop_ = 0;
   SetFocusOrder({});
+  for (auto& picker : ArrDatePicker) picker->ShowSelection(false);
   FadeIn(0.2f);
   Refresh(false);
 }

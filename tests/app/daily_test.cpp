@@ -310,6 +310,7 @@ TEST_F(DailyTest, ThePagerSnapsAfterADragTheWheelAndTheArrows) {
   DragPager(page * 0.5f, false);
   EXPECT_TRUE(calendar->IsPagerMoving()) << "the strip follows the held pointer";
   EXPECT_EQ(calendar->CurrentPage(), 1) << "no turn until the release";
+  SaveFrame("daily_dragging");
   Mouse(SDL_MOUSEBUTTONUP, calendar->PagerPoint() + engine::Vec2{page * 0.5f, 0});
   EXPECT_EQ(calendar->CurrentPage(), 0);
   ASSERT_TRUE(PagerSettles());
