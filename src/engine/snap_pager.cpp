@@ -52,17 +52,22 @@ void SnapPager::Apply() {
 void SnapPager::SnapTo(int page, bool animate) {
   page = std::clamp(page, 0, std::max(PageCount() - 1, 0));
   snap_.Kill();
-  const bool changed = page != page_;
   page_ = page;
   const float target = static_cast<float>(page);
   if (!animate || std::abs(position_ - target) < 1e-4f) {
     SetPosition(target);
-  } else {
-    snap_ = tweens_.Number(position_, target, snapSeconds, [this](float p) { SetPosition(p); },
-                           GetNode().weak_from_this())
-                .SetEase(Ease::OutCubic);
+    Settle();
+    return;
   }
-  if (changed) onPageChange.Raise(page_);
+  snap_ = tweens_.Number(position_, target, snapSeconds, [this](float p) { SetPosition(p); }, GetNode().weak_from_this())
+              .SetEase(Ease::OutCubic)
+              .OnComplete([this] { Settle(); });
+}
+
+void SnapPager::Settle() {
+  if (page_ == rested_) return;
+  rested_ = page_;
+  onPageChange.Raise(page_);
 }
 
 void SnapPager::GoToPage(int page, bool animate) {

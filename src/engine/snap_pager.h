@@ -37,8 +37,7 @@ class SnapPager : public PointerHandler {
   // Dragged or snapping.
   bool IsMoving() const { return dragging_ || snap_.IsPlaying(); }
 
-  // Snaps (or jumps, without animate) to the page, kept within the pages. onPageChange is
-  // raised when the page changes.
+  // Snaps (or jumps, without animate) to the page, kept within the pages.
   void GoToPage(int page, bool animate = true);
   // One page on per notch, the sign saying which way (positive: towards the last page);
   // fractions of a notch (touchpads) add up until they make one.
@@ -46,7 +45,9 @@ class SnapPager : public PointerHandler {
   // The snap in progress ends at once, on its page.
   void CompleteSnap();
 
-  // The new page, as soon as a drag, the wheel or a call has chosen it.
+  // The pager came to rest on another page than the one it last rested on (a snap
+  // overtaken by another, or a drag caught mid-snap, is not a rest). Raised once the snap
+  // ends, so that what the page change redraws does not share a frame with the moving strip.
   Signal<int> onPageChange;
   float snapSeconds = 0.25f;
   float turnShare = 0.2f;
@@ -64,11 +65,13 @@ class SnapPager : public PointerHandler {
   void SetPosition(float position);
   void Apply();
   void SnapTo(int page, bool animate);
+  void Settle();
 
   TweenManager& tweens_;
   Node* strip_ = nullptr;
   std::vector<Node*> pages_;
   int page_ = 0;
+  int rested_ = 0;  // the page onPageChange last told of
   float position_ = 0;
   float dragFrom_ = 0;    // the position when the drag began
   float dragPixels_ = 0;  // the pointer's travel along x since then, in the node's units

@@ -2,6 +2,7 @@
 // turns a page a notch, and a press that became a drag is told apart from a tap on a page.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -60,11 +61,14 @@ TEST_F(SnapPagerTest, ADragFollowsThePointerAndSnapsToTheNearestOrTheNextPage) {
     EXPECT_FALSE(pager->IsDragging());
     EXPECT_EQ(pager->CurrentPage(), c.page) << c.dx;
     EXPECT_TRUE(pager->IsMoving()) << "it snaps, not jumps";
+    const size_t told = changes.size();
     Settle();
+    EXPECT_EQ(changes.size() - told, c.page != static_cast<int>(std::lround(before)) ? 1u : 0u)
+        << "told once it rests there";
     EXPECT_FLOAT_EQ(pager->Position(), static_cast<float>(c.page));
     EXPECT_FALSE(pager->IsMoving());
   }
-  EXPECT_EQ(changes, (std::vector<int>{1, 2, 1})) << "once for each page change, none for a spring back";
+  EXPECT_EQ(changes, (std::vector<int>{1, 2, 1})) << "once for each page it came to rest on, none for a spring back";
   // Only the pages in view are drawn.
   EXPECT_FALSE(pager->Page(0).ActiveSelf());
   EXPECT_TRUE(pager->Page(1).ActiveSelf());
@@ -106,7 +110,7 @@ TEST_F(SnapPagerTest, TheWheelTurnsAPageANotchAndFractionsAddUp) {
   EXPECT_EQ(pager->CurrentPage(), 1);
   Settle();
   EXPECT_FLOAT_EQ(pager->Position(), 1.0f);
-  EXPECT_EQ(changes, (std::vector<int>{1, 2, 1}));
+  EXPECT_EQ(changes, (std::vector<int>{1})) << "a snap overtaken by the next is no rest";
 }
 
 TEST_F(SnapPagerTest, AButtonOnAPageIsTappedButADragFromItTurnsThePage) {
