@@ -252,6 +252,26 @@ TEST_F(DailyTest, AWinOnTheDayIsOneTrophyAndWinningItAgainCountsNothing) {
   EXPECT_EQ(game->Profile().TotalTrophy(), trophies + 1);
 }
 
+TEST_F(DailyTest, WithThisMonthSolvedUpToTodayItOpensOnLastMonthsLatestOpenDay) {
+  SpiderGame& g = Ready();
+  for (int32_t d = 1; d <= 15; ++d) ASSERT_TRUE(g.Profile().Calendar()->Unlock(Day(2027, 3, d)));
+  ASSERT_TRUE(g.Profile().Calendar()->Unlock(Day(2027, 2, 28)));
+  g.Popups().ShowPopup(PopupType::Popup_DailyChallenge, shell::PopupArgs{});
+  Step(20);
+  shell::PopupDailyChallenge* calendar = Calendar();
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->CurrentPage(), 0);
+  EXPECT_EQ(calendar->MonthTitle(), "2027 - 02");
+  EXPECT_TRUE(SameDay(calendar->SelectedDate(), Day(2027, 2, 27)));
+  EXPECT_EQ(calendar->PlayText(), "Play");
+  // This month's page has no open day: it chooses today, solved, to play again.
+  Key(SDLK_PAGEDOWN);
+  ASSERT_TRUE(PagerSettles());
+  EXPECT_TRUE(SameDay(calendar->SelectedDate(), Day(2027, 3, 15)));
+  EXPECT_EQ(calendar->StatusText(), "Solved");
+  EXPECT_EQ(calendar->PlayText(), "Play Again");
+}
+
 TEST_F(DailyTest, ADayThatTurnsWhileTheCalendarIsOpenMovesTodayOn) {
   SpiderGame& g = Ready({2027, 3, 31, 23, 59, 50});
   OpenFromMenu();
@@ -350,6 +370,16 @@ TEST_F(DailyTest, ThePagerSnapsAfterADragTheWheelAndTheArrows) {
   Key(SDLK_PAGEUP);
   ASSERT_TRUE(PagerSettles());
   EXPECT_EQ(calendar->CurrentPage(), 0);
+  const LocalDateTime chosen = calendar->SelectedDate();
+
+  // Turned to landscape while open: laid out again on the same page and day, and it still takes clicks.
+  g.GetApp().SetWindowSize(960, 540);
+  Step(10);
+  EXPECT_EQ(calendar->CurrentPage(), 0);
+  EXPECT_TRUE(SameDay(calendar->SelectedDate(), chosen));
+  EXPECT_EQ(calendar->MonthTitle(), "2027 - 02");
+  PickDay(Day(2027, 2, 3));
+  EXPECT_TRUE(SameDay(calendar->SelectedDate(), Day(2027, 2, 3)));
 
   // Tab goes over Play and the close button and back to the days; Escape closes.
   Key(SDLK_TAB);
