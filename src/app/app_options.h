@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+
+namespace spider {
+class IClock;
+}
 
 namespace spider::app {
 
@@ -27,6 +32,9 @@ struct AppOptions {
   // The admin panel of the people who prepare deals (Ctrl+Shift+A, and an entry in the
   // menu); a debug build offers it without this.
   bool admin = false;
+  // For tests: the local date and time the game reads (the daily calendar's today); unset:
+  // the system's.
+  std::shared_ptr<IClock> clock;
 };
 
 // Parses argv; answers the exit status when the program should stop now (--help, an error,

@@ -177,7 +177,8 @@ struct SpiderGame::Parts {
   RandomSource dealRandom;
   std::unique_ptr<NewDealConfigManager> deals;
   std::unique_ptr<presentation::LoopScheduler> scheduler;
-  SystemClock clock;
+  SystemClock systemClock;
+  IClock* clock = &systemClock;  // or the one the options bring
   LogEvents events;
   NoRewardedAds ads;
   CallbackApplication application;
@@ -224,7 +225,9 @@ std::unique_ptr<typename SingleInstance<T>::Registration> Register(T& instance) 
 }
 }  // namespace
 
-SpiderGame::SpiderGame(AppOptions options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
+SpiderGame::SpiderGame(AppOptions options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {
+  if (options_.clock) parts_->clock = options_.clock.get();
+}
 
 SpiderGame::~SpiderGame() {
   // The board ends while everything its completions reach is still there; the parts then go
@@ -450,7 +453,7 @@ void SpiderGame::BootRules() {
   ports.sound = p.sound.get();
   ports.scheduler = p.scheduler.get();
   ports.events = &p.events;
-  ports.clock = &p.clock;
+  ports.clock = p.clock;
   ports.maps = p.maps.get();
   ports.application = &p.application;
   ports.deals = p.deals.get();
@@ -483,10 +486,10 @@ void SpiderGame::BootRules() {
   profileOptions.passPhrase = EncryptionUtil::PassPhraseSetting(&warning);
   if (!warning.empty()) LogWarning("{}", warning);
   profileOptions.deviceId = engine::Device::UniqueIdentifier(dataFolder_);
-  p.profile = std::make_unique<ProfileModel>(*p.model, *p.levels, *p.titles, profileOptions, p.clock.Now());
+  p.profile = std::make_unique<ProfileModel>(*p.model, *p.levels, *p.titles, profileOptions, p.clock->Now());
   p.dailyController = std::make_unique<DailyChallengeController>(
       *p.controller, *p.profile, *p.dailyConfig,
-      DailyChallengePorts{p.screen.get(), p.maps.get(), &p.events, p.popups.get(), &p.clock});
+      DailyChallengePorts{p.screen.get(), p.maps.get(), &p.events, p.popups.get(), p.clock});
   p.daily.target = p.dailyController.get();
 
   p.application.save = [this](bool withCalendar) {
@@ -607,6 +610,7 @@ void SpiderGame::BuildScreen() {
   services.onDailyChallenge = [this] {
     if (parts_->dailyController) parts_->dailyController->RequestShowPoupDailyChallenge();
   };
+  services.daily = [this] { return parts_->dailyController.get(); };
   if (AdminAllowed()) {
     services.onAdmin = [this] {
       if (parts_->tools) parts_->tools->ShowToolsAdmin();

@@ -119,6 +119,14 @@ bool DailyCalendar::Load() {
   return true;
 }
 
+bool DailyCalendar::ChangeToday(const LocalDateTime& today) {
+  const LocalDateTime date = DateOnly(today);
+  if (SameDay(date, today_)) return false;
+  today_ = date;
+  Load();
+  return true;
+}
+
 void DailyCalendar::Create() {
   std::optional<DataChallengeMonth> december;
   if (record_.Year == today_.year - 1) {

@@ -93,6 +93,9 @@ class DailyCalendar {
   // Rebuilds the months in view from the record, then replaces the record with a fresh
   // year when it is of another year or incomplete. Answers whether it was replaced.
   bool Load();
+  // The local date moved on (a game left open past midnight): the months in view follow it,
+  // and a new year brings a fresh record as Load does. Answers whether the date changed.
+  bool ChangeToday(const LocalDateTime& today);
   // Replaces the record with twelve unsolved months of today's year (December of the
   // year before is carried over from an older record when it is that year's).
   void Create();

@@ -9,6 +9,14 @@ void DailyChallengeController::RequestInitDataDailyChallenge() {
   if (DailyCalendar* calendar = profile_.Calendar()) calendar->Load();
 }
 
+bool DailyChallengeController::RequestFollowLocalDate() {
+  if (!ports_.clock) return false;
+  const LocalDateTime now = ports_.clock->Now();
+  if (!profile_.ChangeToday(now)) return false;
+  controller_.CurrentTime = now;
+  return true;
+}
+
 void DailyChallengeController::RequestGetNewestDayNotUnlocked(int32_t month,
                                                               const std::function<void(LocalDateTime)>& onCompleted) {
   const DailyCalendar* calendar = profile_.Calendar();
@@ -43,6 +51,10 @@ void DailyChallengeController::RequestHidePopupDailyChallenge() {
 
 void DailyChallengeController::RequestLoadGamePlayDailyChallenge(const LocalDateTime& date, bool isReplayGame) {
   Log("show daily card");
+  // A day whose deal cannot be had changes nothing: switching to it over the board in play
+  // would let a win of that board be recorded as the day's.
+  const auto list = ReadMapDailyChallenge(date);
+  if (!list) return;
   controller_.RetireBoard();
   GameModel& model = controller_.Model();
   model.SetTotalDealPlayed(model.totalDealPlayed() + 1);
@@ -50,7 +62,7 @@ void DailyChallengeController::RequestLoadGamePlayDailyChallenge(const LocalDate
   model.gameState.ChangeToDailyChallenge();
   model.gameState._DateTimeSelected = TicksFromDateTime(DateOnly(date));
   RequestHidePopupDailyChallenge();
-  LoadMapDailyChallenge(date);
+  controller_.LoadListCard(*list, config_.GetNameMap(date));
   if (ports_.board) ports_.board->LoadUIGamePlay();
   model.gameState.TrackingGameMode = isReplayGame ? "daily_replay" : "daily";
   if (!ports_.events) return;
@@ -62,15 +74,20 @@ void DailyChallengeController::RequestLoadGamePlayDailyChallenge(const LocalDate
                                              {"unrestricted_deal", model.isUnrestrictedDeal ? "on" : "off"}});
 }
 
-bool DailyChallengeController::LoadMapDailyChallenge(const LocalDateTime& date) {
+std::optional<std::vector<int32_t>> DailyChallengeController::ReadMapDailyChallenge(const LocalDateTime& date) {
   const std::string name = config_.GetNameMap(date);
   const std::string path = std::string(HandleTextFile::kDaily) + name;
   auto list = !name.empty() && ports_.maps ? ports_.maps->ReadMapWithSource(path) : std::nullopt;
-  if (!list) {
+  if (!list || !controller_.IsPlayableListCard(*list)) {
     controller_.RequestShowNotify("Can't load level map : " + name);
-    return false;
+    return std::nullopt;
   }
-  return controller_.LoadListCard(*list, name);
+  return list;
+}
+
+bool DailyChallengeController::LoadMapDailyChallenge(const LocalDateTime& date) {
+  auto list = ReadMapDailyChallenge(date);
+  return list && controller_.LoadListCard(*list, config_.GetNameMap(date));
 }
 
 }  // namespace spider

@@ -277,4 +277,12 @@ void ProfileModel::CheatLevel(int32_t lv) {
   if (levelUser < levels_.MaxLevelUser) levelUser = lv;
 }
 
+bool ProfileModel::ChangeToday(const LocalDateTime& today) {
+  // Only forward: a clock set back would otherwise replace this year's record mid-game.
+  if (TicksFromDateTime(DateOnly(today)) <= TicksFromDateTime(DateOnly(today_))) return false;
+  today_ = DateOnly(today);
+  if (calendar_) calendar_->ChangeToday(today_);
+  return true;
+}
+
 }  // namespace spider

@@ -93,6 +93,9 @@ class ProfileModel {
   ProfileService* Service() { return service_.get(); }
   DailyCalendar* Calendar() { return calendar_ ? &*calendar_ : nullptr; }
   const LocalDateTime& Today() const { return today_; }
+  // The local date moved on: the calendar follows it (DailyCalendar::ChangeToday). A date
+  // before today changes nothing until the next start.
+  bool ChangeToday(const LocalDateTime& today);
 
   int32_t levelUser = 1;
   int32_t expUser = 0;

@@ -32,6 +32,7 @@ constexpr float kHomeFadeInSeconds = 0.2f;
 constexpr float kHomeFadeOutSeconds = 0.15f;
 constexpr float kHomeRingMargin = 10.0f;
 constexpr Color kStageColour = Color::Hex(0x1565C0);
+constexpr Color kDailyColour = Color::Hex(0xEF6C00);
 
 }  // namespace
 
@@ -73,6 +74,8 @@ void HomeUI::Build() {
   classicButton->onClick.Connect([this] { OnTapClassic(); });
   stageButton = &kit::AddButton(app_.Textures(), *layer_, "stageButton", "", kHomeButtonSize, {0, 0}, kStageColour, kHomeButtonFont);
   stageButton->onClick.Connect([this] { OnTapStage(); });
+  dailyButton = &kit::AddButton(app_.Textures(), *layer_, "dailyButton", "", kHomeButtonSize, {0, 0}, kDailyColour, kHomeButtonFont);
+  dailyButton->onClick.Connect([this] { OnTapDaily(); });
 
   layer_->SetActive(false);
   Layout();
@@ -84,8 +87,8 @@ void HomeUI::Layout() {
   const kit::CanvasFit fit = kit::FitCanvas(*canvas_, app_.ScreenSize());
   portrait_ = fit.portrait;
   const Vec2 units = fit.units;
-  const bool stages = OffersStages();
-  stageButton->GetNode().SetActive(stages);
+  stageButton->GetNode().SetActive(OffersStages());
+  dailyButton->GetNode().SetActive(OffersDaily());
   const float pitch = kHomeButtonSize.y + kHomeButtonGap;
   Vec2 logo, buttons;
   if (portrait_) {
@@ -102,20 +105,25 @@ void HomeUI::Layout() {
   title_->SetFontSize(portrait_ ? 88.0f : 72.0f);
   title_->GetNode().SetSizeDelta({portrait_ ? 1000.0f : 700.0f, 120.0f});
   // The buttons centred on their point, one above the other.
-  const float first = stages ? buttons.y + pitch / 2 : buttons.y;
-  classicButton->GetNode().SetAnchoredPosition({buttons.x, first});
-  stageButton->GetNode().SetAnchoredPosition({buttons.x, first - pitch});
+  const auto shown = VisibleButtons();
+  float first = buttons.y + pitch * static_cast<float>(shown.size() - 1) / 2;
+  // In one column the stack keeps clear of the title above it.
+  if (portrait_) first = std::min(first, logo.y - 250.0f - 60.0f - 40.0f - kHomeButtonSize.y / 2);
+  for (size_t i = 0; i < shown.size(); ++i)
+    shown[i]->GetNode().SetAnchoredPosition({buttons.x, first - pitch * static_cast<float>(i)});
   PlaceFocusRing();
 }
 
 void HomeUI::RefreshTexts() {
   if (!title_) return;  // not built yet: Show reads them
   title_->SetText(kit::Tr("TEXT_GAME_TITLE"));
-  for (auto [button, key] : {std::pair{classicButton, "Btn_classic"}, std::pair{stageButton, "Btn_stages"}})
+  for (auto [button, key] : {std::pair{classicButton, "Btn_classic"}, std::pair{stageButton, "Btn_stages"},
+                             std::pair{dailyButton, "Btn_daily"}})
     button->GetNode().FindChild("Label")->GetComponent<engine::Text>()->SetText(kit::Tr(key));
 }
 
 bool HomeUI::OffersStages() const { return popups_.IsRegistered(PopupType::Popup_Stage); }
+bool HomeUI::OffersDaily() const { return popups_.IsRegistered(PopupType::Popup_DailyChallenge); }
 
 HomeUI::Start HomeUI::StartGame() {
   // A game in progress comes first: a player whose first-run flag went missing keeps it.
@@ -186,6 +194,17 @@ void HomeUI::OnTapStage() {
   popups_.ShowPopup(PopupType::Popup_Stage, PopupArgs(std::move(args)));
 }
 
+void HomeUI::OnTapDaily() {
+  if (!shown_ || !OffersDaily()) return;
+  popups_.PlayButtonSound();
+  std::weak_ptr<HomeUI> self = weak_from_this();
+  DailyChallengeArgs args;
+  args.onPlay = [self] {
+    if (auto home = self.lock()) home->Hide();
+  };
+  popups_.ShowPopup(PopupType::Popup_DailyChallenge, PopupArgs(std::move(args)));
+}
+
 void HomeUI::OnBackkey() {
   if (!shown_)
     Show();
@@ -214,7 +233,7 @@ void HomeUI::AskToQuit() {
 std::vector<engine::Button*> HomeUI::VisibleButtons() const {
   std::vector<engine::Button*> buttons;
   if (!layer_) return buttons;
-  for (engine::Button* b : {classicButton, stageButton})
+  for (engine::Button* b : {classicButton, stageButton, dailyButton})
     if (b->GetNode().ActiveSelf()) buttons.push_back(b);
   return buttons;
 }

@@ -30,7 +30,7 @@ namespace spider::shell {
 
 class PopupManager;
 
-// The home screen: the title and the two ways in (classic play, the stages), over the board,
+// The home screen: the title and the ways in (classic play, the stages, the daily calendar), over the board,
 // which it covers as a screen of the stack (the board's clock stands still under it). Showing
 // or hiding it never changes the running game. The back key walks back through it: on the
 // board it brings the home screen, on the home screen it asks whether to quit.
@@ -61,9 +61,13 @@ class HomeUI : public IScreen, public std::enable_shared_from_this<HomeUI> {
   bool TakesInput() const;
   // Whether the stages button is offered (the stage list is part of the game).
   bool OffersStages() const;
+  // Whether the daily calendar is (its popup is registered).
+  bool OffersDaily() const;
 
   void OnTapClassic();
   void OnTapStage();
+  // The calendar; a day played from it hides the home screen.
+  void OnTapDaily();
   // The back key with no popup open: home from the board, the quit question from home.
   void OnBackkey();
   void AskToQuit();
@@ -98,6 +102,7 @@ class HomeUI : public IScreen, public std::enable_shared_from_this<HomeUI> {
   engine::Text* title_ = nullptr;
   engine::Button* classicButton = nullptr;
   engine::Button* stageButton = nullptr;
+  engine::Button* dailyButton = nullptr;
   engine::Node* focusRing_ = nullptr;
   engine::Tween fade_;
   int focus_ = 0;

@@ -9,6 +9,7 @@
 //   Popup_Result_Stage, Popup_Menu, Popup_HowToPlay, Popup_Profile, ToolsAdmin   nothing
 //   Popup_Setting                        SettingArgs
 //   Popup_Stage                          StageArgs
+//   Popup_DailyChallenge                 DailyChallengeArgs, or anything (PopupData)
 
 #include <functional>
 #include <optional>
@@ -46,6 +47,11 @@ struct StageArgs {
   std::function<void(int32_t stage)> onChosen;  // after the stage is dealt
   // Before the stage is dealt, while the running deal is still on the board.
   std::function<void(int32_t stage)> onBeforeDeal;
+};
+
+struct DailyChallengeArgs {
+  // After the chosen day's deal has started (the calendar opened from the home screen hides it).
+  std::function<void()> onPlay;
 };
 
 }  // namespace spider::shell

@@ -5,6 +5,7 @@
 #include "shell/dialog_popup.h"
 #include "shell/how_to_play_popup.h"
 #include "shell/menu_popup.h"
+#include "shell/popup_daily_challenge.h"
 #include "shell/popup_manager.h"
 #include "shell/profile_popup.h"
 #include "shell/popup_setting.h"
@@ -30,6 +31,7 @@ void RegisterPopups(PopupManager& m, const PopupServices& services) {
   m.Register(PopupType::Popup_Setting, [services] { return std::make_unique<PopupSetting>(services.settings); });
   m.Register(PopupType::Popup_Menu, [services] { return std::make_unique<MenuPopup>(services); });
   m.Register(PopupType::Popup_Stage, [services] { return std::make_unique<StagePopup>(services); });
+  m.Register(PopupType::Popup_DailyChallenge, [services] { return std::make_unique<PopupDailyChallenge>(services); });
   m.Register(PopupType::Popup_HowToPlay, [services] { return std::make_unique<HowToPlayPopup>(services); });
   // The admin panel exists only where the game was started to offer it.
   if (services.onAdmin)

@@ -8,6 +8,7 @@
 #include "engine/texture.h"
 
 namespace spider {
+class DailyChallengeController;
 class GameController;
 class IEventSink;
 }  // namespace spider
@@ -37,6 +38,9 @@ struct PopupServices {
   // The leaderboard (the services layer's); unset: the settings' and the calendar's
   // leaderboard buttons are hidden.
   std::function<void()> showLeaderboard;
+  // The daily challenge calendar's requests (made after the popups are registered); unset or
+  // null: the calendar shows no days.
+  std::function<DailyChallengeController*()> daily;
   // What the admin panel runs: the near-final board (false when it cannot be had), and a map
   // of a suit setting by name.
   std::function<bool()> onNearFinalBoard;

@@ -10,6 +10,8 @@
 #include "base/signal.h"
 #include "content/localization_manager.h"
 #include "core/ports.h"
+#include "engine/color.h"
+#include "engine/geometry.h"
 #include "shell/popup_base.h"
 
 namespace spider {

@@ -44,6 +44,7 @@ class AppTest : public ::testing::Test {
     options.seed = seed;
     options.decodeOnWorkers = decodeOnWorkers;
     options.admin = admin;
+    options.clock = clock;
     game = std::make_unique<SpiderGame>(options);
     EXPECT_TRUE(game->Boot()) << game->Error();
     return *game;
@@ -129,6 +130,7 @@ class AppTest : public ::testing::Test {
 
   std::filesystem::path folder;
   bool admin = false;  // the next Start offers the admin panel
+  std::shared_ptr<IClock> clock;  // the next Start's local date and time; unset: the system's
   std::unique_ptr<SpiderGame> game;
 };
 

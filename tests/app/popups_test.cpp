@@ -72,10 +72,8 @@ TEST_F(PopupsTest, TheMenusEntriesWork) {
   SpiderGame& g = Ready();
   OpenMenu();
   ASSERT_NE(Top<shell::MenuPopup>(), nullptr);
-  for (const char* entry : {"Continue", "New Game", "Stages", "How to Play"}) EXPECT_TRUE(Has(entry)) << entry;
-  // No calendar in this game yet: its entry is not there.
-  EXPECT_TRUE(Has("Home"));
-  EXPECT_FALSE(Has("Daily Challenge"));
+  for (const char* entry : {"Continue", "New Game", "Stages", "Daily Challenge", "How to Play", "Home"})
+    EXPECT_TRUE(Has(entry)) << entry;
   Key(SDLK_RETURN);  // Continue has the focus
   Faded();
   EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);

@@ -79,13 +79,19 @@ TEST(DailyChallengeControllerTest, StartingAChallengeLoadsTheDayAndReports) {
   const EventParams expected{{"time", "8"}, {"theme", "0"}, {"suit", "1"}, {"mode", "daily"}, {"unrestricted_deal", "on"}};
   EXPECT_EQ(h.events.events[0].second, expected);
 
+  // A day without its deal: the notice, and the game in play stays as it was, the 15th's,
+  // so that its win is not recorded as the 14th's.
   std::vector<std::string> notices;
   h.run->controller.OnShowTextNotify.Connect([&](const std::string& text) { notices.push_back(text); });
   const auto boardBefore = m.deskData.DeepCopy();
   h.daily.RequestLoadGamePlayDailyChallenge({2026, 3, 14}, true);
   EXPECT_EQ(notices, std::vector<std::string>{"Can't load level map : Map_d_14"});
   EXPECT_TRUE(SameBoard(m.deskData, boardBefore));
-  EXPECT_EQ(m.gameState.TrackingGameMode, "daily_replay");
+  EXPECT_EQ(DateTimeFromTicks(m.gameState._DateTimeSelected), (LocalDateTime{2026, 3, 15}));
+  EXPECT_EQ(m.gameState.TrackingGameMode, "daily");
+  EXPECT_EQ(m.totalDealPlayed(), 1);
+  EXPECT_EQ(h.popups.hidden, std::vector<bool>{true}) << "the calendar stays open";
+  EXPECT_EQ(h.board.boardsBuilt, 1);
   h.daily.RequestLoadGamePlayDailyChallenge({2026, 3, 13}, false);  // no row for the day
   EXPECT_EQ(notices.back(), "Can't load level map : ");
   EXPECT_EQ(h.maps.paths.size(), 2u);
