@@ -234,10 +234,21 @@ void BM_StartupWithSavedGame(benchmark::State& state) { Startup(state, Start::Sa
 void BM_StartupWithoutSavedGame(benchmark::State& state) { Startup(state, Start::Fresh); }
 void BM_StartupWithoutSavedGameClickedAtOnce(benchmark::State& state) { Startup(state, Start::FreshClicked); }
 void BM_StartupToHomeAfterFinishedGame(benchmark::State& state) { Startup(state, Start::Finished); }
+// The remote values asked of an address that refuses (nothing listens on port 1): the start
+// must not wait on them.
+void StartupRemoteRefused(benchmark::State& state, Start how) {
+  setenv("SPIDER_REMOTE_CONFIG_URL", "http://127.0.0.1:1/remote", 1);
+  Startup(state, how);
+  unsetenv("SPIDER_REMOTE_CONFIG_URL");
+}
+void BM_StartupWithSavedGameRemoteRefused(benchmark::State& state) { StartupRemoteRefused(state, Start::Saved); }
+void BM_StartupWithoutSavedGameRemoteRefused(benchmark::State& state) { StartupRemoteRefused(state, Start::Fresh); }
 BENCHMARK(BM_StartupWithSavedGame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToHomeAfterFinishedGame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupWithoutSavedGame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupWithoutSavedGameClickedAtOnce)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupWithSavedGameRemoteRefused)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupWithoutSavedGameRemoteRefused)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // What each thread of a process has used so far, by thread id: context switches (each one a
 // wakeup, or a preemption) and time on a CPU in nanoseconds, finer than the clock ticks of
