@@ -30,7 +30,6 @@ constexpr float kHomeButtonFont = 52.0f;
 constexpr float kHomeButtonGap = 44.0f;
 constexpr float kHomeFadeInSeconds = 0.2f;
 constexpr float kHomeFadeOutSeconds = 0.15f;
-constexpr float kHomeRingMargin = 10.0f;
 constexpr Color kStageColour = Color::Hex(0x1565C0);
 constexpr Color kDailyColour = Color::Hex(0xEF6C00);
 
@@ -59,6 +58,7 @@ void HomeUI::Build() {
   layer_ = &canvas_->AddChild("HomeUI");
   layer_->Stretch();
   group_ = &layer_->AddComponent<engine::Group>();
+  focus_ = std::make_unique<FocusRing>(app_.Textures(), *layer_);
 
   // The table shows through, quieter: the home screen is over the game, not instead of it.
   engine::Node& dim = layer_->AddChild("Dim");
@@ -111,7 +111,7 @@ void HomeUI::Layout() {
   if (portrait_) first = std::min(first, logo.y - 250.0f - 60.0f - 40.0f - kHomeButtonSize.y / 2);
   for (size_t i = 0; i < shown.size(); ++i)
     shown[i]->GetNode().SetAnchoredPosition({buttons.x, first - pitch * static_cast<float>(i)});
-  PlaceFocusRing();
+  if (focus_) focus_->Place();
 }
 
 void HomeUI::RefreshTexts() {
@@ -147,9 +147,7 @@ void HomeUI::Show() {
   Build();
   RefreshTexts();
   Layout();
-  focus_ = 0;
-  focusShown_ = false;
-  PlaceFocusRing();
+  focus_->SetOrder(VisibleButtons());
   fade_.Kill();
   layer_->SetActive(true);
   group_->alpha = 0.0f;
@@ -238,57 +236,10 @@ std::vector<engine::Button*> HomeUI::VisibleButtons() const {
   return buttons;
 }
 
-engine::Button* HomeUI::Focused() const {
-  const auto buttons = VisibleButtons();
-  if (buttons.empty()) return nullptr;
-  return buttons[static_cast<size_t>(std::clamp(focus_, 0, static_cast<int>(buttons.size()) - 1))];
-}
-
-void HomeUI::MoveFocus(int step) {
-  const int n = static_cast<int>(VisibleButtons().size());
-  if (n == 0) return;
-  // The first key shows where the focus is; the next ones move it.
-  if (focusShown_) focus_ = (std::clamp(focus_, 0, n - 1) + step + n) % n;
-  focusShown_ = true;
-  PlaceFocusRing();
-}
-
-void HomeUI::PlaceFocusRing() {
-  engine::Button* b = Focused();
-  if (!b || !focusShown_) {
-    if (focusRing_) focusRing_->SetActive(false);
-    return;
-  }
-  const Vec2 size = kHomeButtonSize + Vec2{kHomeRingMargin * 2, kHomeRingMargin * 2};
-  if (!focusRing_) {
-    focusRing_ = &layer_->AddChild("FocusRing");
-    auto& image = focusRing_->AddComponent<engine::Image>();
-    image.raycastTarget = false;
-    image.color = Color::Hex(0xFFB300);
-    image.SetTexture(kit::RoundedOutline(app_.Textures(), static_cast<int>(size.x), static_cast<int>(size.y),
-                                         static_cast<int>(std::min(size.x, size.y) / 2), 6));
-  }
-  focusRing_->SetParent(&b->GetNode());
-  focusRing_->SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, size);
-  focusRing_->SetActive(true);
-}
+engine::Button* HomeUI::Focused() const { return focus_ ? focus_->Focused() : nullptr; }
 
 void HomeUI::OnKey(const SDL_Event& e) {
-  if (e.type != SDL_KEYDOWN || e.key.repeat || !shown_) return;
-  const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-  switch (e.key.keysym.sym) {
-    case SDLK_TAB: MoveFocus(shift ? -1 : 1); break;
-    case SDLK_DOWN:
-    case SDLK_RIGHT: MoveFocus(1); break;
-    case SDLK_UP:
-    case SDLK_LEFT: MoveFocus(-1); break;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-    case SDLK_SPACE:
-      if (engine::Button* b = Focused()) b->onClick.Raise();
-      break;
-    default: break;
-  }
+  if (shown_ && focus_) focus_->OnKey(e);
 }
 
 bool HomeUI::FindButton(const std::string& label, engine::Vec2& world) const {

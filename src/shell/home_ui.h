@@ -9,6 +9,7 @@
 #include "base/signal.h"
 #include "engine/geometry.h"
 #include "engine/tween.h"
+#include "shell/focus_ring.h"
 #include "shell/screen_stack.h"
 
 namespace spider {
@@ -83,8 +84,6 @@ class HomeUI : public IScreen, public std::enable_shared_from_this<HomeUI> {
  private:
   void Build();
   void Layout();
-  void MoveFocus(int step);
-  void PlaceFocusRing();
   std::vector<engine::Button*> VisibleButtons() const;
 
   engine::App& app_;
@@ -103,10 +102,8 @@ class HomeUI : public IScreen, public std::enable_shared_from_this<HomeUI> {
   engine::Button* classicButton = nullptr;
   engine::Button* stageButton = nullptr;
   engine::Button* dailyButton = nullptr;
-  engine::Node* focusRing_ = nullptr;
+  std::unique_ptr<FocusRing> focus_;
   engine::Tween fade_;
-  int focus_ = 0;
-  bool focusShown_ = false;
   bool shown_ = false;
   bool portrait_ = true;
   ScopedConnection resize_;

@@ -17,7 +17,6 @@ namespace spider::shell {
 namespace {
 
 constexpr float kFadeOutSeconds = 0.2f;
-constexpr float kRingMargin = 10.0f;
 
 }  // namespace
 
@@ -33,6 +32,7 @@ void PopupBase::Attach(engine::App& app, PopupManager& manager, engine::Node& ro
   manager_ = &manager;
   root_ = &root;
   canvasGroup_ = &root.AddComponent<engine::Group>();
+  focus_ = std::make_unique<FocusRing>(app.Textures(), root);
   root.SetActive(false);
 }
 
@@ -84,72 +84,16 @@ std::function<void()> PopupBase::CloseThen(std::function<void()> action) {
 }
 
 void PopupBase::SetFocusOrder(std::vector<engine::Button*> buttons, int initial) {
-  focusOrder_ = std::move(buttons);
-  focus_ = focusOrder_.empty() ? -1 : std::clamp(initial, 0, static_cast<int>(focusOrder_.size()) - 1);
-  focusShown_ = false;
-  if (focusRing_) focusRing_->SetActive(false);
+  if (focus_) focus_->SetOrder(std::move(buttons), initial);
 }
 
-engine::Button* PopupBase::Focused() const {
-  return focus_ >= 0 && focus_ < static_cast<int>(focusOrder_.size()) ? focusOrder_[focus_] : nullptr;
-}
-
-void PopupBase::MoveFocus(int step) {
-  const int n = static_cast<int>(focusOrder_.size());
-  if (n == 0) return;
-  // The first key shows where the focus is; the next ones move it.
-  if (focusShown_) {
-    for (int tries = 0; tries < n; ++tries) {
-      focus_ = (focus_ + step + n) % n;
-      if (focusOrder_[focus_]->GetNode().ActiveInHierarchy() && focusOrder_[focus_]->Interactable()) break;
-    }
-  }
-  focusShown_ = true;
-  PlaceFocusRing();
-}
-
-void PopupBase::PlaceFocusRing() {
-  engine::Button* b = Focused();
-  if (!b || !focusShown_) {
-    if (focusRing_) focusRing_->SetActive(false);
-    return;
-  }
-  engine::Node& target = b->GetNode();
-  const engine::Vec2 size = target.SizeDelta() + engine::Vec2{kRingMargin * 2, kRingMargin * 2};
-  if (!focusRing_) {
-    focusRing_ = &root_->AddChild("FocusRing");
-    auto& image = focusRing_->AddComponent<engine::Image>();
-    image.raycastTarget = false;
-    image.color = engine::Color::Hex(0xFFB300);
-  }
-  // A child of the focused button, drawn over it, so it follows the button's place and scale.
-  focusRing_->SetParent(&target);
-  focusRing_->SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, size);
-  auto* image = focusRing_->GetComponent<engine::Image>();
-  image->SetTexture(kit::RoundedOutline(app_->Textures(), static_cast<int>(size.x), static_cast<int>(size.y),
-                                        static_cast<int>(std::min(size.x, size.y) / 2), 6));
-  focusRing_->SetActive(true);
-}
+engine::Button* PopupBase::Focused() const { return focus_ ? focus_->Focused() : nullptr; }
 
 void PopupBase::OnKey(const SDL_Event& e) {
   // Keys count from the first frame of the fade-in (only touches wait for it); a popup that
   // fades out takes none.
-  if (e.type != SDL_KEYDOWN || e.key.repeat || (manager_ && manager_->IsHiding(this))) return;
-  const SDL_Keycode key = e.key.keysym.sym;
-  const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-  switch (key) {
-    case SDLK_TAB: MoveFocus(shift ? -1 : 1); break;
-    case SDLK_RIGHT:
-    case SDLK_DOWN: MoveFocus(1); break;
-    case SDLK_LEFT:
-    case SDLK_UP: MoveFocus(-1); break;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-    case SDLK_SPACE:
-      if (engine::Button* b = Focused(); b && b->Interactable() && b->GetNode().ActiveInHierarchy()) b->onClick.Raise();
-      break;
-    default: break;
-  }
+  if (!focus_ || (manager_ && manager_->IsHiding(this))) return;
+  focus_->OnKey(e);
 }
 
 bool PopupBase::OnBack() {

@@ -3,12 +3,14 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ports.h"
 #include "engine/geometry.h"
 #include "engine/tween.h"
+#include "shell/focus_ring.h"
 #include "shell/screen_stack.h"
 
 namespace spider::engine {
@@ -87,18 +89,13 @@ class PopupBase : public IScreen {
  private:
   friend class PopupManager;
   void Attach(engine::App& app, PopupManager& manager, engine::Node& root);
-  void MoveFocus(int step);
-  void PlaceFocusRing();
 
   engine::App* app_ = nullptr;
   PopupManager* manager_ = nullptr;
   engine::Node* root_ = nullptr;
   engine::Group* canvasGroup_ = nullptr;
-  engine::Node* focusRing_ = nullptr;
   engine::Tween tweenFade_;
-  std::vector<engine::Button*> focusOrder_;
-  int focus_ = -1;
-  bool focusShown_ = false;
+  std::unique_ptr<FocusRing> focus_;
 };
 
 }  // namespace spider::shell
