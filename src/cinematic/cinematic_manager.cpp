@@ -198,7 +198,7 @@ void CinematicManager::OnOrientationChange() {
 // ---- layout ----
 
 Vec2 CinematicManager::Extent(int32_t index) const {
-  const float sheet = 440.0f * (app_.IsPortrait() ? 1.0f : 0.7f);
+  const float sheet = 490.0f * (app_.IsPortrait() ? 1.0f : 0.7f);
   switch (static_cast<CinematicId>(index)) {
     case CinematicId::Line: return {0, kLaneY};
     case CinematicId::Rotate: return {moveDistance, moveDistance};

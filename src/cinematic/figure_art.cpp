@@ -105,8 +105,8 @@ std::shared_ptr<engine::Texture> SpiderPicture(engine::TextureCache& textures, i
       const float swing = ((i + pose + (side > 0 ? 1 : 0)) % 2 == 0 ? 1.0f : -1.0f) * (pose % 2 == 0 ? 9.0f : 4.0f);
       const float a = (baseAngle[i] + swing) * 0.017453292f;
       const float hx = cx + side * W * 0.06f, hy = H * hipY[i];
-      const float kx = hx + side * std::cos(a) * W * 0.26f, ky = hy + std::sin(a) * H * 0.16f - H * 0.07f;
-      const float fx = kx + side * std::cos(a) * W * 0.18f, fy = ky + std::sin(a) * H * 0.22f + H * 0.08f;
+      const float kx = hx + side * std::cos(a) * W * 0.22f, ky = hy + std::sin(a) * H * 0.16f - H * 0.07f;
+      const float fx = kx + side * std::cos(a) * W * 0.15f, fy = ky + std::sin(a) * H * 0.22f + H * 0.08f;
       c.Segment(leg, hx, hy, kx, ky, thick);
       c.Segment(leg, kx, ky, fx, fy, thick * 0.8f);
     }

@@ -13,6 +13,7 @@ namespace spider::cinematic {
 
 namespace {
 using engine::Vec2;
+constexpr float kFigureScale = 1.1f;
 
 std::vector<Vec2> Star() {
   std::vector<Vec2> outline;
@@ -109,8 +110,9 @@ void SLTView::UpdateSkin() {
   const int w = std::max(1, static_cast<int>(std::lround(cardPixels_.x)));
   const int h = std::max(1, static_cast<int>(std::lround(cardPixels_.y)));
   std::weak_ptr<int> alive = alive_;
+  // The faces go round the figure well mixed, so every part of it shows ranks and suits.
   for (int i = 0; i < kFaces; ++i)
-    faces_(i, w, h, [this, alive, i](const engine::Sprite& s) {
+    faces_((i * 23) % kFaces, w, h, [this, alive, i](const engine::Sprite& s) {
       if (!alive.expired()) figure_.SetPicture(i, s);
     });
 }
@@ -123,7 +125,7 @@ engine::Routine SLTView::PlayClip(std::vector<Vec2> figure, float scale) {
   constexpr double kSpread = 0.025, kFly = 0.55, kOut = 4.3;
   for (;;) {
     for (int i = 0; i < kFaces; ++i) {
-      const Vec2 to = figure[static_cast<size_t>(i)] * scale;
+      const Vec2 to = figure[static_cast<size_t>(i)] * (scale * kFigureScale);
       const double local = t - kSpread * i;
       const float in = engine::Evaluate(engine::Ease::OutBack, static_cast<float>(std::clamp(local / kFly, 0.0, 1.0)));
       Vec2 p = to * in;

@@ -35,7 +35,7 @@ void SpiderView::MakePictures(int h) {
   for (int pose = 0; pose < 4; ++pose) poses_[static_cast<size_t>(pose)] = SpiderPicture(app_.Textures(), w, h, pose);
   body_->SetTexture(poses_[0]);
   body_->SetNativeSize();
-  thread_->SetAnchoredPosition({0, h * 0.30f});
+  thread_->SetAnchoredPosition({0, h * 0.19f});
 }
 
 void SpiderView::SetUnitScale(float unitScale) { root_->SetScale(unitScale); }
