@@ -1,6 +1,7 @@
 #include "cinematic/cinematic_config.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +15,10 @@ int32_t FirstTimeCinematic(const std::string& remoteValue, int32_t totalDealWin)
   CinematicConfig config;
   try {
     const auto json = nlohmann::json::parse(remoteValue);
-    for (const auto& id : json.at("idCinematic")) config.idCinematic.push_back(id.get<int32_t>());
+    for (const auto& id : json.at("idCinematic")) {
+      if (!id.is_number_integer()) throw std::invalid_argument("an entry is not a whole number");
+      config.idCinematic.push_back(id.get<int32_t>());
+    }
   } catch (const std::exception& e) {
     LogError(std::string("first_install_cinematic_sequence is not readable: ") + e.what());
     return 0;

@@ -198,7 +198,8 @@ void CinematicManager::OnOrientationChange() {
 // ---- layout ----
 
 Vec2 CinematicManager::Extent(int32_t index) const {
-  const float sheet = 490.0f * (app_.IsPortrait() ? 1.0f : 0.7f);
+  // The figure's reach with the overshoot of its cards' arrival.
+  const float sheet = 530.0f * (app_.IsPortrait() ? 1.0f : 0.7f);
   switch (static_cast<CinematicId>(index)) {
     case CinematicId::Line: return {0, kLaneY};
     case CinematicId::Rotate: return {moveDistance, moveDistance};
@@ -531,7 +532,7 @@ engine::Routine CinematicManager::CircleCardCinematic() {
 engine::Routine CinematicManager::SheetCinematic(const char* animname) {
   co_await engine::NextFrame{};
   FoldAway();
-  _sltView->InitWinAnim(nullptr, 5.0f, animname, app_.IsPortrait(), cardPixels_, 1.0f / stageScale_);
+  _sltView->InitWinAnim(nullptr, 5.0f, animname, cardPixels_, 1.0f / stageScale_);
 }
 
 // ---- what shows ----

@@ -67,16 +67,14 @@ std::vector<Vec2> SLTView::ClipFigure(const std::string& animname) {
   return {};
 }
 
-void SLTView::InitWinAnim(Action, float time, const std::string& animname, bool portrait, Vec2 cardPixels,
-                          float unitScale) {
+void SLTView::InitWinAnim(Action, float time, const std::string& animname, Vec2 cardPixels, float unitScale) {
   cardPixels_ = cardPixels;
-  const float scale = portrait ? 1.0f : 0.7f;
   RestartTransform();
   SetUnitScale(unitScale);
   Root().SetActive(true);
   clipName_ = animname;
   app_.Routines().Stop(clip_);
-  clip_ = app_.Routines().Start(PlayClip(ClipFigure(animname), scale), Root());
+  clip_ = app_.Routines().Start(PlayClip(ClipFigure(animname)), Root());
   app_.Delays().Cancel(hideCall_);
   std::weak_ptr<int> alive = alive_;
   hideCall_ = app_.Delays().DelayCall(time, [this, alive] {
@@ -117,26 +115,28 @@ void SLTView::UpdateSkin() {
     });
 }
 
-engine::Routine SLTView::PlayClip(std::vector<Vec2> figure, float scale) {
+engine::Routine SLTView::PlayClip(std::vector<Vec2> figure) {
   if (figure.size() < kFaces) co_return;
   // Every card leaves the centre a little after the one before, overshoots into its place,
   // ripples while the figure holds, and flies out fading at the end.
   double t = 0;
   constexpr double kSpread = 0.025, kFly = 0.55, kOut = 4.3;
   for (;;) {
+    // The window may turn while it plays: the figure follows its shape.
+    const float size = (app_.IsPortrait() ? 1.0f : 0.7f) * kFigureScale;
     for (int i = 0; i < kFaces; ++i) {
-      const Vec2 to = figure[static_cast<size_t>(i)] * (scale * kFigureScale);
+      const Vec2 to = figure[static_cast<size_t>(i)] * size;
       const double local = t - kSpread * i;
       const float in = engine::Evaluate(engine::Ease::OutBack, static_cast<float>(std::clamp(local / kFly, 0.0, 1.0)));
       Vec2 p = to * in;
       if (local > kFly) {
         const double wave = std::sin((t - kFly) * 4.0 - i * 0.35);
-        p.y += static_cast<float>(wave * 10.0 * scale);
+        p.y += static_cast<float>(wave * 10.0 * size);
       }
       float alpha = 1.0f;
       if (t > kOut) {
         const float out = engine::Evaluate(engine::Ease::InQuad, static_cast<float>(std::clamp((t - kOut) / 0.6, 0.0, 1.0)));
-        p = p * (1.0f + 0.6f * out);
+        p = p * (1.0f - 0.5f * out);
         alpha = 1.0f - out;
       }
       figure_.CardNode(i).SetAnchoredPosition({std::round(p.x), std::round(p.y)});

@@ -20,7 +20,7 @@ namespace spider::cinematic {
 using FaceSource = std::function<void(int32_t number, int w, int h, std::function<void(const engine::Sprite&)>)>;
 
 // The sheet of 52 card faces that the thumb-up, star and smile celebrations play: the faces
-// burst from the centre into a figure, ripple while it holds, then scatter and fade.
+// burst from the centre into a figure, ripple while it holds, then draw in and fade.
 class SLTView {
  public:
   static constexpr int kFaces = 52;
@@ -30,10 +30,9 @@ class SLTView {
   SLTView(const SLTView&) = delete;
   SLTView& operator=(const SLTView&) = delete;
 
-  // Figure scale 1 in portrait, 0.7 in landscape; after `time` seconds the root hides.
-  // `finish` is kept for its callers but never called.
-  void InitWinAnim(Action finish, float time, const std::string& animname, bool portrait, engine::Vec2 cardPixels,
-                   float unitScale);
+  // The figure at scale 1 in portrait, 0.7 in landscape (following the window while it
+  // plays); after `time` seconds the root hides. `finish` is never called.
+  void InitWinAnim(Action finish, float time, const std::string& animname, engine::Vec2 cardPixels, float unitScale);
   void Hide();
   void RestartTransform();
   // Dresses the 52 cards with the selected face set when it changed since the last time.
@@ -48,7 +47,7 @@ class SLTView {
   static std::vector<engine::Vec2> ClipFigure(const std::string& animname);
 
  private:
-  engine::Routine PlayClip(std::vector<engine::Vec2> figure, float scale);
+  engine::Routine PlayClip(std::vector<engine::Vec2> figure);
 
   engine::App& app_;
   CardFigure figure_;

@@ -1,0 +1,96 @@
+// The celebrations in the whole game, headless: a won deal's celebration skipped by a click
+// opens the result, the next deal takes every card back, and a key frame of each is saved
+// to be looked at.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app_fixture.h"
+#include "cinematic/cinematic_manager.h"
+#include "cinematic/won_board_cards.h"
+#include "core/game_controller.h"
+#include "core/game_model.h"
+#include "shell/result_popup.h"
+#include "support/board_text.h"
+
+namespace spider::app::test {
+namespace {
+
+constexpr const char* kOneMoveFromWinning = "0: Ks Qs Js Ts 9s 8s 7s 6s 5s 4s 3s 2s\n1: As\nF: s s s s s s s\n";
+
+class CelebrationGame : public AppTest {
+ protected:
+  SpiderGame& Ready() {
+    SpiderGame& g = Start();
+    CloseNotices();
+    EXPECT_TRUE(Settle());
+    return g;
+  }
+  static shell::ResultPopup* Result(SpiderGame& g) {
+    return dynamic_cast<shell::ResultPopup*>(g.Popups().GetPopupOnTopStack());
+  }
+  void SaveFrameAs(const std::string& name) {
+    std::filesystem::create_directories(SPIDER_FRAME_DIR);
+    EXPECT_TRUE(game->GetApp().Capture().SavePng(std::string(SPIDER_FRAME_DIR) + "/" + name + ".png"));
+  }
+};
+
+TEST_F(CelebrationGame, AClickDuringTheCelebrationOpensTheResultAndTheNextDealTakesTheCardsBack) {
+  SpiderGame& g = Ready();
+  g.Celebration().SetTestIndex(3);
+  g.Model().SetDeskData(spider::test::BoardFromText(kOneMoveFromWinning));
+  g.Screen().ResumeGame();
+  ASSERT_TRUE(Settle());
+  Click(g.Screen().CardTouchPoint(g.Model().deskData.ListPile[1].ListCardInPile.back()->ID));
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 600; ++i, Step())
+      if (g.Celebration().Current() == 3 && g.Celebration().Elapsed() > 1.0) return true;
+    return false;
+  }());
+  EXPECT_GT(g.Celebration().ShownCards(), 100);
+  EXPECT_EQ(Result(g), nullptr);
+  Click({200, 300});
+  for (int i = 0; i < 30 && !Result(g); ++i) Step();
+  ASSERT_NE(Result(g), nullptr);
+  EXPECT_EQ(g.Celebration().Current(), -1);
+  EXPECT_EQ(g.Celebration().ShownCards(), 0);
+  EXPECT_EQ(Result(g)->Title(), "You Win!");
+  // The next deal: its board shows all its cards, none is kept back by the celebration.
+  g.Controller().RequestLoadNewDealPopupResult();
+  g.Popups().HideAllPopup();
+  ASSERT_TRUE(Settle(900));
+  EXPECT_EQ(g.Celebration().ShownCards(), 0);
+  EXPECT_EQ(g.Model().GetTotalStock(), 5);
+}
+
+TEST_F(CelebrationGame, ACelebrationLeftToPlayShowsTheResultAfterItsFourSeconds) {
+  SpiderGame& g = Ready();
+  g.PlayCelebrationOnWonBoard(1);
+  int frames = 0;
+  for (; frames < 900 && !Result(g); ++frames) Step();
+  ASSERT_NE(Result(g), nullptr);
+  EXPECT_EQ(g.Celebration().Current(), 1);
+  EXPECT_NEAR(g.Celebration().Elapsed(), 4.0, 0.05);
+  // The lanes go on under the result until the next board.
+  EXPECT_GT(g.Celebration().ShownCards(), 0);
+}
+
+TEST_F(CelebrationGame, KeyFramesOfEveryCelebration) {
+  SpiderGame& g = Ready();
+  // When each looks most like itself.
+  const double at[10] = {3.0, 5.0, 7.0, 3.0, 2.3, 2.3, 1.6, 2.5, 2.5, 2.5};
+  for (int index = 0; index < 10; ++index) {
+    g.LoadWonBoard();
+    Step(30);
+    g.Celebration().SetTestIndex(index);
+    g.Celebration().Play(cinematic::TakeWonCards(g.Screen(), g.Model()), nullptr);
+    for (int i = 0; i < 900 && (g.Celebration().Current() < 0 || g.Celebration().Elapsed() < at[index]); ++i) Step();
+    SaveFrameAs("celebration-" + std::to_string(index));
+  }
+  g.LoadWonBoard();
+  Step(2);
+  EXPECT_EQ(g.Celebration().ShownCards(), 0);
+}
+
+}  // namespace
+}  // namespace spider::app::test
