@@ -14,6 +14,7 @@
 #include "engine/app.h"
 #include "engine/canvas_scaler.h"
 #include "engine/delay_call.h"
+#include "engine/ease.h"
 #include "engine/image.h"
 #include "engine/node.h"
 #include "engine/tween_manager.h"
@@ -26,6 +27,8 @@ constexpr Vec2 kReference{1080.0f, 1920.0f};
 constexpr float kMargin = 8.0f;
 constexpr double kResultAfter = 4.0;
 constexpr float kLaneY = 230.0f;
+constexpr float kLaneSeconds = 3.5f;
+constexpr float kGatherSeconds = 0.6f;
 }  // namespace
 
 CinematicManager::CinematicManager(engine::App& app, Hooks hooks) : app_(app), hooks_(std::move(hooks)) {
@@ -58,6 +61,11 @@ CinematicManager::CinematicManager(engine::App& app, Hooks hooks) : app_(app), h
   }));
   portrait_ = app_.IsPortrait();
   Relayout();
+  _spiderViewUsed->Prepare(SpiderPixels());
+}
+
+float CinematicManager::SpiderPixels() const {
+  return std::round(std::min(app_.ScreenSize().x, app_.ScreenSize().y) * 0.36f);
 }
 
 CinematicManager::~CinematicManager() {
@@ -267,6 +275,9 @@ void CinematicManager::PrepareCards(const std::vector<CelebrationCard>& cards) {
     cardImages_.push_back(&image);
   }
   flyDirection_.assign(cards.size(), Vec2{0, 1});
+  flyFrom_.assign(cards.size(), Vec2{0, 0});
+  flyAngle_.assign(cards.size(), 0.0f);
+  flyAge_.assign(cards.size(), -1.0f);
   const float unit = 1.0f / stageScale_;
   std::weak_ptr<int> alive = alive_;
   for (size_t k = cards.size(); k-- > 0;) {
@@ -353,7 +364,7 @@ void CinematicManager::StartFace() { StartStep(SheetCinematic("win_anim13")); }
 engine::Routine CinematicManager::SpiderCinematic() {
   co_await engine::NextFrame{};
   FoldAway();
-  const float pixels = std::round(std::min(app_.ScreenSize().x, app_.ScreenSize().y) * 0.36f);
+  const float pixels = SpiderPixels();
   const float unit = 1.0f / stageScale_;
   // It climbs until it has left the top of the window.
   const float target = ScreenHalfInUnits().y + pixels * unit;
@@ -368,43 +379,65 @@ engine::Routine CinematicManager::LineCinemaic() {
   co_await engine::NextFrame{};
   Gather();
   co_await engine::NextFrame{};
-  const Vec2 half = ScreenHalfInUnits();
-  const float edge = half.x + cardPixels_.x / stageScale_;
-  const Vec2 CardStartPos[2] = {{-edge, kLaneY}, {edge, -kLaneY}};
-  const Vec2 CardEndPos[2] = {{edge, kLaneY}, {-edge, -kLaneY}};
-  // Each lane's queue, a ring over the cards: steady frames allocate nothing.
-  struct Lane {
-    std::vector<int> ring;
-    size_t head = 0, count = 0;
-  };
-  auto lanes = std::make_shared<std::array<Lane, 2>>();
-  for (int i = 0; i < cardCount_; ++i) {
-    Lane& lane = (*lanes)[i % 2 == 1 ? 0 : 1];
-    lane.ring.push_back(i);
-    ++lane.count;
-    Card(i).SetAnchoredPosition(CardStartPos[i % 2 == 1 ? 0 : 1]);
+  // Odd cards take lane 0, even ones lane 1; each lane sends its queue's first card on its
+  // way every `spacing` seconds and queues it again when it arrives. The moves are this
+  // routine's own arithmetic: an endless celebration must not allocate as it goes.
+  const int n = cardCount_;
+  std::array<std::vector<int>, 2> ring;
+  std::array<size_t, 2> head{0, 0}, count{0, 0};
+  for (int i = 0; i < n; ++i) {
+    const size_t lane = i % 2 == 1 ? 0 : 1;
+    ring[lane].push_back(i);
+    ++count[lane];
+    flyAge_[static_cast<size_t>(i)] = -1;
   }
-  for (Lane& lane : *lanes) lane.ring.resize(std::max<size_t>(lane.ring.size(), 1));
-  const Vec2 screen = app_.ScreenSize();
-  const double spacing = app_.IsPortrait() ? (screen.x / screen.y > 0.625f ? 0.4 : 0.3) : 0.8;
+  for (auto& r : ring) r.resize(std::max<size_t>(r.size(), 1));
+  auto lanes = [this](int lane, Vec2& from, Vec2& to) {
+    // From just past one side of the window to just past the other, laid out anew as it turns.
+    const float edge = ScreenHalfInUnits().x + cardPixels_.x / stageScale_;
+    const float y = lane == 0 ? kLaneY : -kLaneY;
+    from = {lane == 0 ? -edge : edge, y};
+    to = {-from.x, y};
+  };
+  for (int i = 0; i < n; ++i) {
+    Vec2 from, to;
+    lanes(i % 2 == 1 ? 0 : 1, from, to);
+    Card(i).SetAnchoredPosition(from);
+    Card(i).SetActive(false);
+  }
+  double untilNext = 0;
   for (;;) {
-    for (int l = 0; l < 2; ++l) {
-      Lane& lane = (*lanes)[static_cast<size_t>(l)];
-      if (lane.count == 0) continue;
-      const int i = lane.ring[lane.head];
-      lane.head = (lane.head + 1) % lane.ring.size();
-      --lane.count;
-      Card(i).SetAnchoredPosition(CardStartPos[l]);
-      std::weak_ptr<std::array<Lane, 2>> weak = lanes;
-      app_.Tweens().AnchorPos(Card(i), CardEndPos[l], 3.5f).SetEase(engine::Ease::Linear).OnComplete([weak, l, i] {
-        auto owned = weak.lock();
-        if (!owned) return;
-        Lane& back = (*owned)[static_cast<size_t>(l)];
-        back.ring[(back.head + back.count) % back.ring.size()] = i;
-        ++back.count;
-      });
+    const float dt = static_cast<float>(app_.DeltaTime());
+    if (untilNext <= 0) {
+      for (int l = 0; l < 2; ++l) {
+        if (count[l] == 0) continue;
+        const int i = ring[l][head[l]];
+        head[l] = (head[l] + 1) % ring[l].size();
+        --count[l];
+        flyAge_[static_cast<size_t>(i)] = 0;
+        ShowCard(i, true);
+      }
+      const Vec2 screen = app_.ScreenSize();
+      untilNext += app_.IsPortrait() ? (screen.x / screen.y > 0.625f ? 0.4 : 0.3) : 0.8;
     }
-    co_await engine::WaitSeconds{spacing};
+    for (int i = 0; i < n; ++i) {
+      float& age = flyAge_[static_cast<size_t>(i)];
+      if (age < 0) continue;
+      const int l = i % 2 == 1 ? 0 : 1;
+      Vec2 from, to;
+      lanes(l, from, to);
+      age = std::min(kLaneSeconds, age + dt);
+      Card(i).SetAnchoredPosition(from + (to - from) * (age / kLaneSeconds));
+      if (age >= kLaneSeconds) {
+        // Waiting past the edge, out of sight: a window that turns meanwhile strands none.
+        age = -1;
+        Card(i).SetActive(false);
+        ring[l][(head[l] + count[l]) % ring[l].size()] = i;
+        ++count[l];
+      }
+    }
+    co_await engine::NextFrame{};
+    untilNext -= app_.DeltaTime();
   }
 }
 
@@ -419,19 +452,39 @@ engine::Routine CinematicManager::RotateCinematic() {
   RotateCenter->SetRotation(0);
   for (int i = 0; i < cardCount_; ++i) Card(i).SetParent(RotateCenter, true);
   const int n = cardCount_;
+  // The software renderer turns a picture at several times the cost of a plain copy: there
+  // the cards keep their pictures upright and only their paths turn.
+  const bool upright = SoftwareRenderer();
+  // One card a frame leaves for the centre, turning as it goes; each move is this routine's
+  // own arithmetic, so no frame allocates.
   for (int i = 0; i < n; ++i) {
-    ShowCard(i, true);
-    const float angle = static_cast<float>(n - i + 1) / static_cast<float>(n) * 360.0f;
-    engine::Tween both = app_.Tweens().Sequence();
-    both.Append(app_.Tweens().AnchorPos(Card(i), {0, 0}, 0.6f))
-        .Join(app_.Tweens().Rotate(Card(i), angle, 0.6f))
-        .AppendCallback([this] { ++cardDoneMove; });
+    flyFrom_[static_cast<size_t>(i)] = Card(i).AnchoredPosition();
+    flyAngle_[static_cast<size_t>(i)] = static_cast<float>(n - i + 1) / static_cast<float>(n) * 360.0f;
+    flyAge_[static_cast<size_t>(i)] = -1;
+  }
+  int started = 0;
+  cardDoneMove = 0;
+  while (cardDoneMove < n) {
+    const float dt = static_cast<float>(app_.DeltaTime());
+    for (int i = 0; i < started; ++i) {
+      float& age = flyAge_[static_cast<size_t>(i)];
+      if (age >= kGatherSeconds) continue;
+      age = std::min(kGatherSeconds, age + dt);
+      const float k = engine::Evaluate(engine::kDefaultEase, age / kGatherSeconds);
+      Card(i).SetAnchoredPosition(flyFrom_[static_cast<size_t>(i)] * (1.0f - k));
+      if (!upright) Card(i).SetRotation(flyAngle_[static_cast<size_t>(i)] * k);
+      if (age >= kGatherSeconds) ++cardDoneMove;
+    }
+    if (started < n) {
+      ShowCard(started, true);
+      flyAge_[static_cast<size_t>(started)] = 0;
+      ++started;
+    }
     co_await engine::NextFrame{};
   }
-  co_await engine::WaitUntil{[this] { return cardDoneMove >= cardCount_; }};
   moveSpeed = 350;
   for (int i = 0; i < n; ++i) {
-    const float a = Card(i).Rotation() * 0.017453292f;
+    const float a = flyAngle_[static_cast<size_t>(i)] * 0.017453292f;
     flyDirection_[static_cast<size_t>(i)] = {-std::sin(a), std::cos(a)};
   }
   for (;;) {
@@ -443,9 +496,17 @@ engine::Routine CinematicManager::RotateCinematic() {
       card.SetAnchoredPosition(p + flyDirection_[static_cast<size_t>(i)] * (moveSpeed * dt));
     }
     RotateCenter->SetRotation(RotateCenter->Rotation() + RotateSpeed * dt);
+    if (upright)
+      for (int i = 0; i < n; ++i) Card(i).SetRotation(-RotateCenter->Rotation());
     if (moveSpeed > 150) moveSpeed -= 30 * dt;
     co_await engine::NextFrame{};
   }
+}
+
+bool CinematicManager::SoftwareRenderer() const {
+  SDL_RendererInfo info{};
+  SDL_Renderer* renderer = app_.Renderer();
+  return !renderer || (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0);
 }
 
 void CinematicManager::EndShape(ShapeCinematic& shape) {
@@ -552,5 +613,11 @@ std::vector<engine::Rect> CinematicManager::ShownPictures() const {
 }
 
 int CinematicManager::ShownCards() const { return static_cast<int>(ShownPictures().size()); }
+
+bool CinematicManager::Showing() const {
+  for (const engine::Node* n : cardNodes_)
+    if (n->ActiveInHierarchy()) return true;
+  return _spiderViewUsed->Root().ActiveSelf() || _circleCardCinematic->Root().ActiveSelf() || _sltView->Root().ActiveSelf();
+}
 
 }  // namespace spider::cinematic

@@ -91,6 +91,8 @@ class CinematicManager : public IWinCelebration {
   // World rectangles of every picture shown on the layer.
   std::vector<engine::Rect> ShownPictures() const;
   int ShownCards() const;
+  // Something of it is on the layer: a card or a figure.
+  bool Showing() const;
 
   // Scene settings.
   std::vector<float> cinematicCanvasScale;  // landscape matching factor per celebration
@@ -125,6 +127,8 @@ class CinematicManager : public IWinCelebration {
   void StopSteps();
   void StartStep(Routine routine);
   engine::Vec2 ScreenHalfInUnits() const;
+  bool SoftwareRenderer() const;
+  float SpiderPixels() const;
 
   // The celebrations.
   void Gather();
@@ -153,7 +157,8 @@ class CinematicManager : public IWinCelebration {
 
   std::vector<engine::Node*> cardNodes_;
   std::vector<engine::Image*> cardImages_;
-  std::vector<engine::Vec2> flyDirection_;
+  std::vector<engine::Vec2> flyDirection_, flyFrom_;
+  std::vector<float> flyAngle_, flyAge_;
   std::vector<std::function<void()>> NotifyEndCinematic;
   Action FinishTimeCinematic;
   Action onEnded_;

@@ -31,14 +31,21 @@ SpiderView::~SpiderView() { app_.Routines().Stop(routine_); }
 void SpiderView::MakePictures(int h) {
   if (h == madeHeight_) return;
   madeHeight_ = h;
-  const int w = static_cast<int>(std::lround(h * 0.95f));
-  for (int pose = 0; pose < 4; ++pose) poses_[static_cast<size_t>(pose)] = SpiderPicture(app_.Textures(), w, h, pose);
+  // The first pose now; the others one a frame while it settles (a pose takes a few ms).
+  for (auto& pose : poses_) pose.reset();
+  poses_[0] = SpiderPicture(app_.Textures(), PictureWidth(), h, 0);
   body_->SetTexture(poses_[0]);
   body_->SetNativeSize();
   thread_->SetAnchoredPosition({0, h * 0.19f});
 }
 
 void SpiderView::SetUnitScale(float unitScale) { root_->SetScale(unitScale); }
+
+void SpiderView::Prepare(float pixelHeight) {
+  MakePictures(static_cast<int>(std::lround(pixelHeight)));
+  for (int pose = 1; pose < 4; ++pose)
+    if (!poses_[static_cast<size_t>(pose)]) poses_[static_cast<size_t>(pose)] = SpiderPicture(app_.Textures(), PictureWidth(), madeHeight_, pose);
+}
 
 void SpiderView::InitAnimSpider(float targetY, float pixelHeight, float unitScale) {
   MakePictures(static_cast<int>(std::lround(pixelHeight)));
@@ -75,7 +82,12 @@ engine::Routine SpiderView::Animate() {
     t += dt;
     sincePose += dt;
     const double poseTime = state_ == 2 ? 0.11 : 0.45;
-    if (sincePose >= poseTime) {
+    for (auto& made : poses_)
+      if (!made) {
+        made = SpiderPicture(app_.Textures(), PictureWidth(), madeHeight_, static_cast<int>(&made - poses_.data()));
+        break;
+      }
+    if (sincePose >= poseTime && poses_[static_cast<size_t>((pose + 1) % 4)]) {
       sincePose = 0;
       pose = (pose + 1) % 4;
       body_->SetTexture(poses_[static_cast<size_t>(pose)]);

@@ -27,6 +27,8 @@ class SpiderView {
   // layer's scale), State 1; two seconds later State 2 and it climbs to stage y `targetY`
   // over 7 s; then State 0.
   void InitAnimSpider(float targetY, float pixelHeight, float unitScale);
+  // Draws its pictures for this height ahead of time (they take some milliseconds each).
+  void Prepare(float pixelHeight);
   void SetState(int state);
   int State() const { return state_; }
   void Hide() { SetState(0); }
@@ -36,6 +38,7 @@ class SpiderView {
  private:
   engine::Routine Animate();
   void MakePictures(int h);
+  int PictureWidth() const { return static_cast<int>(madeHeight_ * 0.95f + 0.5f); }
 
   engine::App& app_;
   engine::Node* root_ = nullptr;
