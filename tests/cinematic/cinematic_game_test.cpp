@@ -3,6 +3,9 @@
 // to be looked at.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app_fixture.h"
@@ -11,6 +14,7 @@
 #include "core/game_controller.h"
 #include "core/game_model.h"
 #include "shell/result_popup.h"
+#include "shell/tools_admin_popup.h"
 #include "support/board_text.h"
 
 namespace spider::app::test {
@@ -73,6 +77,57 @@ TEST_F(CelebrationGame, ACelebrationLeftToPlayShowsTheResultAfterItsFourSeconds)
   EXPECT_NEAR(g.Celebration().Elapsed(), 4.0, 0.05);
   // The lanes go on under the result until the next board.
   EXPECT_GT(g.Celebration().ShownCards(), 0);
+}
+
+TEST_F(CelebrationGame, TheAdminPanelPlaysTheCelebrationTypedIntoIt) {
+  admin = true;
+  SpiderGame& g = Ready();
+  SDL_Event chord{};
+  chord.type = SDL_KEYDOWN;
+  chord.key.keysym.sym = SDLK_a;
+  chord.key.keysym.mod = KMOD_LCTRL | KMOD_LSHIFT;
+  chord.key.state = SDL_PRESSED;
+  SDL_PushEvent(&chord);
+  Step(15);
+  auto* panel = dynamic_cast<shell::ToolsAdminPopup*>(g.Popups().GetPopupOnTopStack());
+  ASSERT_NE(panel, nullptr);
+  // From the near-final board: the suits, the map, its button, then the celebration's field.
+  for (int i = 0; i < 5; ++i) Key(SDLK_TAB);
+  Key(SDLK_BACKSPACE);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "5", sizeof(text.text.text));
+  SDL_PushEvent(&text);
+  Step();
+  EXPECT_EQ(panel->CelebrationIndex(), "5");
+  Key(SDLK_RETURN);
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 300; ++i, Step())
+      if (g.Celebration().Current() == 5) return true;
+    return false;
+  }());
+  EXPECT_TRUE(g.Model().IsWinGame());
+  for (int i = 0; i < 400 && !Result(g); ++i) Step();
+  EXPECT_NE(Result(g), nullptr);
+}
+
+// The program draws a celebration on a won board, headless, into the file it is given.
+TEST_F(CelebrationGame, TheScreenshotOfACelebrationIsNotTheBoard) {
+  auto shoot = [this](const std::string& name, const std::string& extra) {
+    const auto file = folder / (name + ".png");
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + SPIDER_PROGRAM +
+                                " --data-dir " + (folder / name).string() + " --size 270x480 --screenshot " + file.string() +
+                                extra + " > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string board = shoot("board", "");
+  const std::string clock = shoot("clock", " --celebration 3 --at 2.5");
+  ASSERT_GT(clock.size(), 8u);
+  EXPECT_EQ(clock.substr(1, 3), "PNG");
+  EXPECT_NE(clock, board);
+  EXPECT_EQ(clock, shoot("again", " --celebration 3 --at 2.5")) << "the same frame every run";
 }
 
 TEST_F(CelebrationGame, KeyFramesOfEveryCelebration) {
