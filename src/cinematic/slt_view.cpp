@@ -68,7 +68,10 @@ std::vector<Vec2> SLTView::ClipFigure(const std::string& animname) {
 }
 
 void SLTView::InitWinAnim(Action, float time, const std::string& animname, Vec2 cardPixels, float unitScale) {
-  cardPixels_ = cardPixels;
+  // The whole sheet is smaller in landscape, its faces too (cut at that size, so they copy
+  // unscaled).
+  const float scale = app_.IsPortrait() ? 1.0f : 0.7f;
+  cardPixels_ = {std::round(cardPixels.x * scale), std::round(cardPixels.y * scale)};
   RestartTransform();
   SetUnitScale(unitScale);
   Root().SetActive(true);
