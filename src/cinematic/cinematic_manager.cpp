@@ -33,6 +33,8 @@ constexpr float kGatherSeconds = 0.6f;
 
 CinematicManager::CinematicManager(engine::App& app, Hooks hooks) : app_(app), hooks_(std::move(hooks)) {
   layer_ = &app_.CreateScene("Celebration");
+  // Ours to the end: another scene made under this name later must not pull the nodes away.
+  layerOwner_ = layer_->shared_from_this();
   stage_ = &layer_->AddChild("Stage");
   stage_->SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0});
   steps_ = &stage_->AddChild("Steps");

@@ -144,6 +144,7 @@ class CinematicManager : public IWinCelebration {
 
   engine::App& app_;
   Hooks hooks_;
+  std::shared_ptr<engine::Node> layerOwner_;
   engine::Node* layer_ = nullptr;   // the scene's root
   engine::Node* stage_ = nullptr;   // centred, scaled
   engine::Node* steps_ = nullptr;   // the running steps' owner

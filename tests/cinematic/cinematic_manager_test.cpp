@@ -161,6 +161,7 @@ TEST_F(Celebration, TheFirstWinsFollowTheRemoteListThenPickAtRandom) {
   CinematicManager::Hooks hooks;
   hooks.totalDealWin = [&wins] { return wins; };
   hooks.collectCards = [this] { return Deck(); };
+  manager.reset();
   manager = std::make_unique<CinematicManager>(App(), hooks);
   std::vector<int32_t> shown;
   for (wins = 1; wins <= 12; ++wins) {
@@ -190,6 +191,7 @@ TEST_F(Celebration, TheBoardsEffectRunsFirstAndABoardGoneDuringItEndsItWithoutAR
   CinematicManager::Hooks hooks;
   hooks.screenEffect = [&pending](Action next) { pending = std::move(next); };
   hooks.collectCards = [this] { return Deck(); };
+  manager.reset();
   manager = std::make_unique<CinematicManager>(App(), hooks);
   manager->SetTestIndex(3);
   manager->StartWinCelebration([this] { ++finished; });
