@@ -474,6 +474,7 @@ void SpiderGame::BootRules() {
   }
   // The win raises the popups' input blocker over the board; the next board lowers it.
   p.controller->OnBlockPannel.Connect([this](bool block) { parts_->popups->OnBlockPannel(block); });
+  p.controller->OnEndCinematic.Connect([this] { parts_->celebration->StopWinCelebration(); });
   p.screen->Attach(*p.controller);
   p.home->Attach(*p.controller);
   p.sound->Attach(*p.controller);

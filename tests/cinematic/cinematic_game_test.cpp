@@ -67,6 +67,19 @@ TEST_F(CelebrationGame, AClickDuringTheCelebrationOpensTheResultAndTheNextDealTa
   EXPECT_EQ(g.Model().GetTotalStock(), 5);
 }
 
+TEST_F(CelebrationGame, TheBackKeyDuringTheCelebrationOpensTheResultAndNothingElse) {
+  SpiderGame& g = Ready();
+  g.PlayCelebrationOnWonBoard(6);
+  for (int i = 0; i < 300 && !(g.Celebration().Current() == 6 && g.Celebration().Elapsed() > 0.5); ++i) Step();
+  ASSERT_EQ(g.Celebration().Current(), 6);
+  Key(SDLK_ESCAPE);
+  for (int i = 0; i < 30 && !Result(g); ++i) Step();
+  ASSERT_NE(Result(g), nullptr);
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 1);
+  EXPECT_FALSE(g.Home().Shown());
+  EXPECT_EQ(g.Celebration().ShownCards(), 0);
+}
+
 TEST_F(CelebrationGame, ACelebrationLeftToPlayShowsTheResultAfterItsFourSeconds) {
   SpiderGame& g = Ready();
   g.PlayCelebrationOnWonBoard(1);
