@@ -40,14 +40,14 @@ test: build test-asan
 
 # The screens the tests saved, side by side in one picture.
 sheet:
-	@$(BUILD)/tools/contact-sheet/contact-sheet $(BUILD)/contact-sheet.png $(BUILD)/shell-frames $(BUILD)/presentation-frames
+	@$(BUILD)/tools/contact-sheet/contact-sheet $(BUILD)/contact-sheet.png $(BUILD)/shell-frames $(BUILD)/presentation-frames $(BUILD)/cinematic-frames
 
 test-fast: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
 # The layers, the composition root, their tools and tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer. The theme archive comes from the normal build when it has one.
-SANITIZED_LAYERS ?= core;deals;engine;profile;content;presentation;shell;app
+SANITIZED_LAYERS ?= core;deals;engine;profile;content;presentation;cinematic;shell;app
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug $(BUILD_FLAGS) -DSPIDER_SANITIZE=ON -DSPIDER_RULES_ONLY=OFF \
 		"-DSPIDER_ONLY_LAYERS=$(SANITIZED_LAYERS)" "-DSPIDER_THEMES_FROM=$(abspath $(BUILD))" > /dev/null

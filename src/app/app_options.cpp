@@ -41,6 +41,10 @@ std::optional<int> ParseAppOptions(int argc, const char* const* argv, AppOptions
   cli.add_option("--size", size, "window size, for example 540x960");
   auto* seedOption = cli.add_option("--seed", seed, "seed of the deal choice, for a repeatable first deal");
   cli.add_option("--screenshot", options.screenshot, "draw the board to this PNG without a window and exit");
+  auto* celebration = cli.add_option("--celebration", options.celebration, "with --screenshot: draw win celebration N (0-9) on a won board")
+                          ->check(CLI::Range(0, 9));
+  auto* at = cli.add_option("--at", options.celebrationAt, "with --celebration: this many seconds into it (0-60)")
+                 ->check(CLI::Range(0.0, 60.0));
   cli.add_flag("-v,--verbose", options.verbose, "write every log line to standard error");
   cli.add_flag("--admin", options.admin, "offer the admin panel (Ctrl+Shift+A, and in the menu) for preparing deals");
   cli.add_flag("--headless", options.headless, "run without a display (tests)")->group("");
@@ -65,6 +69,14 @@ std::optional<int> ParseAppOptions(int argc, const char* const* argv, AppOptions
       err << "spider: --seed wants a whole number from 0 to " << UINT64_MAX << ", not \"" << seed << "\"\n";
       return 2;
     }
+  }
+  if ((celebration->count() || at->count()) && options.screenshot.empty()) {
+    err << "spider: --celebration and --at go with --screenshot FILE\n";
+    return 2;
+  }
+  if (at->count() && !celebration->count()) {
+    err << "spider: --at goes with --celebration N\n";
+    return 2;
   }
   if (!options.screenshot.empty()) options.headless = true;
   return std::nullopt;

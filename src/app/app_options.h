@@ -20,6 +20,10 @@ struct AppOptions {
   int width = 0, height = 0;  // 0: the remembered size, else the default
   std::optional<uint64_t> seed;
   std::string screenshot;  // render the board headless to this PNG and exit
+  // With the screenshot: a won board showing this celebration (0 to 9; -1 none) this many
+  // seconds in.
+  int celebration = -1;
+  double celebrationAt = 2.0;
   // For tests and benchmarks: no display, a fixed frame time, a frame limit, a line on
   // standard output when the first frame that takes input is shown.
   bool headless = false;

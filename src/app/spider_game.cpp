@@ -12,13 +12,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/basic_celebration.h"
 #include "app/loop_ports.h"
 #include "app/window_memory.h"
 #include "app/window_orientation.h"
 #include "base/json_input.h"
 #include "base/log.h"
 #include "base/single_instance.h"
+#include "cinematic/cinematic_manager.h"
+#include "cinematic/cinematic_config.h"
+#include "cinematic/won_board_cards.h"
 #include "content/config_manager.h"
 #include "content/load_asset_bundles.h"
 #include "content/localization_manager.h"
@@ -43,6 +45,7 @@
 #include "presentation/game_play_ui.h"
 #include "presentation/loop_scheduler.h"
 #include "presentation/sound_manager.h"
+#include "presentation/sprite_scaler.h"
 #include "profile/profile_model.h"
 #include "profile/xdg_folders.h"
 #include "shell/board_screen.h"
@@ -185,7 +188,7 @@ struct SpiderGame::Parts {
   DailyForward daily;
   std::unique_ptr<presentation::SoundManager> sound;
   std::unique_ptr<presentation::GamePlayUI> screen;
-  std::unique_ptr<BasicCelebration> celebration;
+  std::unique_ptr<cinematic::CinematicManager> celebration;
   std::unique_ptr<shell::ScreenStack> screens;  // goes before the board it holds
   std::unique_ptr<shell::PopupManager> popups;
   std::unique_ptr<shell::TouchPanel> touches;
@@ -474,6 +477,7 @@ void SpiderGame::BootRules() {
   }
   // The win raises the popups' input blocker over the board; the next board lowers it.
   p.controller->OnBlockPannel.Connect([this](bool block) { parts_->popups->OnBlockPannel(block); });
+  p.controller->OnEndCinematic.Connect([this] { parts_->celebration->StopWinCelebration(); });
   p.screen->Attach(*p.controller);
   p.home->Attach(*p.controller);
   p.sound->Attach(*p.controller);
@@ -572,9 +576,7 @@ void SpiderGame::BuildScreen() {
   };
   // Scenes draw in the order they are made: the board, the celebration, the popups.
   p.screen = std::make_unique<presentation::GamePlayUI>(ctx, p.app->CreateScene("GamePlay"));
-  p.celebration = std::make_unique<BasicCelebration>(*p.app, [this](Action next) {
-    parts_->screen->PlayCinematicWin(std::move(next));
-  });
+  p.celebration = std::make_unique<cinematic::CinematicManager>(*p.app, MakeCelebrationHooks());
   p.screens = std::make_unique<shell::ScreenStack>(*p.app);
   // The back key on the bare board brings the home screen; on the home screen it asks to quit.
   auto board = std::make_shared<shell::BoardScreen>(*p.screen, [this] { parts_->home->OnBackkey(); });
@@ -619,6 +621,7 @@ void SpiderGame::BuildScreen() {
     services.onLoadMap = [this](int32_t suits, const std::string& name) {
       if (parts_->tools) parts_->tools->InitGamePlaySceneWithNameForToolCheat(ToolsGameplay::AdminMapPath(suits, name));
     };
+    services.onPlayCelebration = [this](int32_t index) { PlayCelebrationOnWonBoard(index); };
   }
   shell::RegisterPopups(*p.popups, services);
   p.home = std::make_shared<shell::HomeUI>(*p.app, homeScene, *p.screens, *p.popups, *p.screen, *p.model);
@@ -811,11 +814,76 @@ bool SpiderGame::SaveScreenshot(const std::string& path) {
   engine::App& app = *parts_->app;
   // Let the opening animation and the first layouts run.
   for (int i = 0; i < 120; ++i) app.Frame();
+  if (options_.celebration >= 0) {
+    // A won board, then that celebration run for the asked time, with nothing over it.
+    parts_->popups->HideAllPopup();
+    if (parts_->home->Shown()) parts_->home->Hide();
+    LoadWonBoard();
+    for (int i = 0; i < 30; ++i) app.Frame();
+    auto& celebration = *parts_->celebration;
+    celebration.SetTestIndex(options_.celebration);
+    celebration.Play(cinematic::TakeWonCards(*parts_->screen, *parts_->model), nullptr);
+    const int limit = static_cast<int>((options_.celebrationAt + 2.0) * 240.0) + 10;
+    for (int i = 0; i < limit && (celebration.Current() < 0 || celebration.Elapsed() + 1e-6 < options_.celebrationAt); ++i)
+      app.Frame();
+  }
   if (!app.Capture().SavePng(path)) {
     error_ = "cannot write the screenshot " + path;
     return false;
   }
   return true;
 }
+
+}  // namespace spider::app
+
+namespace spider::app {
+
+cinematic::CinematicManager::Hooks SpiderGame::MakeCelebrationHooks() {
+  cinematic::CinematicManager::Hooks hooks;
+  hooks.screenEffect = [this](Action next) { parts_->screen->PlayCinematicWin(std::move(next)); };
+  hooks.collectCards = [this] { return cinematic::TakeWonCards(*parts_->screen, *parts_->model); };
+  hooks.totalDealWin = [this] { return parts_->model->totalDealWin(); };
+  hooks.firstInstallValue = [this] {
+    return parts_->remoteService ? parts_->remoteService->GetValue("first_install_cinematic_sequence")
+                                 : std::string(cinematic::kDefaultFirstInstallSequence);
+  };
+  hooks.selectedFaceSet = [this] { return parts_->bundles->currentFontCard ? parts_->bundles->currentFontCard() : 0; };
+  hooks.faces = [this](int32_t number, int w, int h, std::function<void(const engine::Sprite&)> done) {
+    auto& p = *parts_;
+    const int32_t set = p.bundles->currentFontCard ? p.bundles->currentFontCard() : 0;
+    SDL_Renderer* renderer = p.app->Renderer();
+    auto rendererAlive = p.app->Textures().RendererAlive();
+    p.bundles->GetFontCardAtSize(set, number, w, h, [done = std::move(done), renderer, rendererAlive, w, h](const engine::Sprite& s) {
+      done(presentation::WholeAtSize(s, w, h) ? s : presentation::PrescaledCopy(renderer, s, w, h, rendererAlive));
+    });
+  };
+  return hooks;
+}
+
+void SpiderGame::LoadWonBoard() {
+  auto& p = *parts_;
+  p.celebration->StopWinCelebration();
+  DeckData deck;
+  for (int pile = 0; pile < 10; ++pile) deck.ListPile.emplace_back(pile);
+  int32_t id = 0;
+  // Every suit shows: the slots take the four in turn.
+  constexpr int32_t kSlotSuit[kFoundationSlots] = {0, 2, 1, 3, 0, 2, 1, 3};
+  for (int slot = 0; slot < kFoundationSlots; ++slot)
+    for (int32_t rank = 0; rank < kRankCount; ++rank)
+      deck.ListFoundation.at(static_cast<size_t>(slot))
+          .ListCard.push_back(MakeCard(CardData(id++, MakeNumberId(rank, kSlotSuit[slot]), CardStatus::Open, CardLocation::InFoundation)));
+  p.model->ReplaceDeckData(std::move(deck), true);
+  p.screen->LoadUIGamePlay();
+}
+
+void SpiderGame::PlayCelebrationOnWonBoard(int32_t index) {
+  auto& p = *parts_;
+  p.celebration->SetTestIndex(index);
+  LoadWonBoard();
+  // The win itself, as a last move makes it: the chosen celebration, then the result.
+  p.controller->RequestCheckCompletedGame();
+}
+
+cinematic::CinematicManager& SpiderGame::Celebration() { return *parts_->celebration; }
 
 }  // namespace spider::app

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app_options.h"
+#include "cinematic/cinematic_manager.h"
 
 namespace spider {
 class GameController;
@@ -19,6 +20,9 @@ class App;
 }
 namespace spider::presentation {
 class GamePlayUI;
+}
+namespace spider::cinematic {
+class CinematicManager;
 }
 
 namespace spider::shell {
@@ -75,6 +79,11 @@ class SpiderGame {
   // screen has faded in or the board is free.
   bool TakesInput() const;
   IBoardView& Board();
+  cinematic::CinematicManager& Celebration();
+  // A board with every run on the foundation (the four suits in turn), as a win leaves it.
+  void LoadWonBoard();
+  // The admin's celebration test: that celebration (0 to 9) on a won board, then the result.
+  void PlayCelebrationOnWonBoard(int32_t index);
   presentation::GamePlayUI& Screen();
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
 
@@ -92,6 +101,7 @@ class SpiderGame {
   void ShowSettings();
   shell::SettingServices MakeSettingServices();
   void ShowThemes();
+  cinematic::CinematicManager::Hooks MakeCelebrationHooks();
   // The admin panel: a debug build, or --admin.
   bool AdminAllowed() const;
   void Hook();

@@ -110,9 +110,13 @@ void DrawTextureRect(const DrawContext& ctx, const Affine& world, const Rect& lo
   // Rotated: draw about the rectangle's centre with the node's world angle.
   const Vec2 center = ctx.ToScreen(world.Apply(local.Center()));
   const Vec2 axis = world.AxisScale();
-  const float w = axis.x * local.w;
-  const float h = axis.y * local.h;
+  float w = axis.x * local.w;
+  float h = axis.y * local.h;
   if (w <= 0.0f || h <= 0.0f) return;
+  // A picture turned at its own size: SDL truncates the size, and a pixel short makes the
+  // software renderer rescale it into a scratch surface before turning it.
+  if (std::fabs(w - static_cast<float>(source.w)) < 0.5f) w = static_cast<float>(source.w);
+  if (std::fabs(h - static_cast<float>(source.h)) < 0.5f) h = static_cast<float>(source.h);
   const float det = world.a * world.d - world.b * world.c;
   c.kind = DrawCommand::Kind::CopyRotated;
   c.dstF = {center.x - w / 2, center.y - h / 2, w, h};

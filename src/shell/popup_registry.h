@@ -45,6 +45,8 @@ struct PopupServices {
   // of a suit setting by name.
   std::function<bool()> onNearFinalBoard;
   std::function<void(int32_t suits, const std::string& name)> onLoadMap;
+  // The celebration test: that celebration (0 to 9) on a won board; unset: no such row.
+  std::function<void(int32_t index)> onPlayCelebration;
   // A packaged resource by path ("HowToPlay/HowToPlay"), and the drawn interface pictures.
   std::function<std::optional<std::string>(const std::string& path)> readResource;
   std::function<engine::Sprite(const std::string& name)> art;

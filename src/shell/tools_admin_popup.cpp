@@ -24,8 +24,8 @@ constexpr float kAdminRow = 120.0f;
 
 // Landscape canvases are short: the rows close up there.
 float AdminStep(bool portrait) { return portrait ? 1.0f : 0.8f; }
-Vec2 AdminPanelSize(bool portrait) {
-  return {portrait ? 880.0f : 1000.0f, (90 + 150 + 130 + 2 * kAdminRow + 150) * AdminStep(portrait) + 110};
+Vec2 AdminPanelSize(bool portrait, bool celebration) {
+  return {portrait ? 880.0f : 1000.0f, (90 + 150 + 130 + 2 * kAdminRow + 150 + (celebration ? 140 : 0)) * AdminStep(portrait) + 110};
 }
 
 bool IsMapNameChar(char c) {
@@ -41,11 +41,15 @@ void ToolsAdminPopup::OnCustomAwake() {
   fields_[0].digitsOnly = true;
   fields_[1].value = "Map_1_0";
   fields_[1].maxLength = 40;
+  fields_[2].value = "0";
+  fields_[2].maxLength = 1;
+  fields_[2].digitsOnly = true;
   Build();
 }
 
 void ToolsAdminPopup::Build() {
-  const Vec2 size = AdminPanelSize(portrait_);
+  const bool celebration = static_cast<bool>(services_.onPlayCelebration);
+  const Vec2 size = AdminPanelSize(portrait_, celebration);
   engine::Node& panel = Root().AddChild("Panel");
   panel_ = &panel;
   panel.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, size);
@@ -68,17 +72,19 @@ void ToolsAdminPopup::Build() {
   kit::AddText(panel, "MapHeading", kit::Tr("Popup_ToolsAdmin_map_heading"), kit::kBodySize, kit::kMutedInk, {wide, 60},
                {0, y})
       .wrap = false;
-  const char* labels[] = {"Popup_ToolsAdmin_suits", "Popup_ToolsAdmin_map"};
-  for (int i = 0; i < 2; ++i) {
-    y -= kAdminRow * step;
+  const char* labels[] = {"Popup_ToolsAdmin_suits", "Popup_ToolsAdmin_map", "Popup_ToolsAdmin_celebration"};
+  const float playWide = 300;
+  for (int i = 0; i < (celebration ? 3 : 2); ++i) {
+    // The celebration's row sits under the load button: its index, then its play button.
+    y -= i == 2 ? 140 * step : kAdminRow * step;
     Field& field = fields_[i];
     auto& label = kit::AddText(panel, "FieldLabel", kit::Tr(labels[i]), kit::kBodySize, kit::kInk, {260, 80},
                                {-wide / 2 + 130, y});
     label.alignment = engine::Alignment::MiddleLeft;
     label.wrap = false;
-    const Vec2 box{wide - 290, 92 * step};
+    const Vec2 box{i == 2 ? wide - 290 - playWide - 20 : wide - 290, 92 * step};
     engine::Node& node = panel.AddChild("Field");
-    node.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, box, {wide / 2 - box.x / 2, y});
+    node.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, box, {-wide / 2 + 290 + box.x / 2, y});
     auto& back = node.AddComponent<engine::Image>();
     back.SetTexture(kit::RoundedRect(App().Textures(), static_cast<int>(box.x), static_cast<int>(box.y), 20));
     back.color = Color::White();
@@ -96,18 +102,47 @@ void ToolsAdminPopup::Build() {
     field.text->wrap = false;
     field.button->onClick.Connect([this, i] {
       // A click puts the typing there.
-      SetFocusOrder({nearFinal_, fields_[0].button, fields_[1].button, load_, close_}, 1 + i);
+      FocusFrom(i < 2 ? 1 + i : 4);
       Refresh();
     });
+    if (i == 1) {
+      y -= 150 * step;
+      load_ = &kit::AddButton(App().Textures(), panel, "Load", kit::Tr("Popup_ToolsAdmin_load"), {wide, 104}, {0, y},
+                              kit::kSecondary);
+      load_->onClick.Connect([this] { LoadMap(); });
+    }
   }
-  y -= 150 * step;
-  load_ = &kit::AddButton(App().Textures(), panel, "Load", kit::Tr("Popup_ToolsAdmin_load"), {wide, 104}, {0, y},
-                          kit::kSecondary);
-  load_->onClick.Connect([this] { LoadMap(); });
+  play_ = nullptr;
+  if (celebration) {
+    play_ = &kit::AddButton(App().Textures(), panel, "PlayCelebration", kit::Tr("Popup_ToolsAdmin_play"), {playWide, 92 * step},
+                            {wide / 2 - playWide / 2, y}, kit::kAccent);
+    play_->onClick.Connect([this] { PlayCelebration(); });
+  }
   close_ = &kit::AddCloseButton(App().Textures(), panel);
   close_->onClick.Connect(CloseThen(nullptr));
-  SetFocusOrder({nearFinal_, fields_[0].button, fields_[1].button, load_, close_}, 0);
+  FocusFrom(0);
   Refresh();
+}
+
+void ToolsAdminPopup::FocusFrom(int index) {
+  if (play_)
+    SetFocusOrder({nearFinal_, fields_[0].button, fields_[1].button, load_, fields_[2].button, play_, close_}, index);
+  else
+    SetFocusOrder({nearFinal_, fields_[0].button, fields_[1].button, load_, close_}, index);
+}
+
+void ToolsAdminPopup::PlayCelebration() {
+  if (!OnTop()) return;
+  const std::string& text = fields_[2].value;
+  if (text.size() != 1 || text[0] < '0' || text[0] > '9') {
+    Refuse(fields_[2]);
+    return;
+  }
+  auto action = services_.onPlayCelebration;
+  const int32_t index = text[0] - '0';
+  CloseThen([action, index] {
+    if (action) action(index);
+  })();
 }
 
 void ToolsAdminPopup::OnCustomShow(const PopupArgs&) {
@@ -116,7 +151,7 @@ void ToolsAdminPopup::OnCustomShow(const PopupArgs&) {
     panel_->SetParent(nullptr);
     Build();
   }
-  SetFocusOrder({nearFinal_, fields_[0].button, fields_[1].button, load_, close_}, 0);
+  FocusFrom(0);
   Refresh();
   FadeIn(0.2f);
 }
@@ -174,7 +209,10 @@ void ToolsAdminPopup::OnKey(const SDL_Event& e) {
       // Space is typed text here, not a press; Enter loads what the fields say.
       if (key == SDLK_SPACE) return;
       if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && !e.key.repeat) {
-        LoadMap();
+        if (field == &fields_[2])
+          PlayCelebration();
+        else
+          LoadMap();
         return;
       }
     }

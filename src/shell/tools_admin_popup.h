@@ -31,6 +31,7 @@ class ToolsAdminPopup : public PopupBase {
   // What the fields hold (for tests).
   const std::string& Suits() const { return fields_[0].value; }
   const std::string& MapName() const { return fields_[1].value; }
+  const std::string& CelebrationIndex() const { return fields_[2].value; }
 
  private:
   struct Field {
@@ -47,13 +48,16 @@ class ToolsAdminPopup : public PopupBase {
   void Type(Field& field, const char* text);
   void NearFinalBoard();
   void LoadMap();
+  void PlayCelebration();
+  void FocusFrom(int index);
   void Refuse(Field& field);
   bool OnTop() const;
 
   PopupServices services_;
-  Field fields_[2];
+  Field fields_[3];
   engine::Button* nearFinal_ = nullptr;
   engine::Button* load_ = nullptr;
+  engine::Button* play_ = nullptr;  // the celebration test; none without the service
   engine::Button* close_ = nullptr;
   engine::Node* panel_ = nullptr;
   bool portrait_ = true;

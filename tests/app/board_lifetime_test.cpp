@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "app_fixture.h"
+#include "cinematic/cinematic_manager.h"
 #include "core/game_controller.h"
 #include "engine/node.h"
 #include "profile/profile_model.h"
@@ -20,11 +21,8 @@ constexpr const char* kOneMoveFromTheWin = "0: Ks Qs Js Ts 9s 8s 7s 6s 5s 4s 3s 
 class BoardLifetimeTest : public AppTest {
  protected:
   int CelebrationPieces() {
-    engine::Node* root = game->GetApp().SceneRoot("Celebration");
-    int pieces = 0;
-    if (root)
-      for (const auto& canvas : root->Children()) pieces += static_cast<int>(canvas->Children().size());
-    return pieces;
+    auto& celebration = game->Celebration();
+    return celebration.ShownCards() + (celebration.Showing() ? 1 : 0);
   }
 };
 
@@ -34,10 +32,11 @@ struct State {
   int frames;    // after the click that starts it
 };
 // Frames after the click, at the fixed frame time: the ace flies for about fifteen, the last
-// run until about seventy, the Kings hop until about 150, the confetti until about 260.
+// run until about seventy, the Kings hop until about 150, then the celebration, whose result
+// comes about 390 frames in.
 constexpr State kStates[] = {
     {"DealFromTheStock", false, 3}, {"WinningMove", true, 3}, {"WinningRun", true, 40},
-    {"KingsHop", true, 100},        {"WinPause", true, 140},  {"Confetti", true, 200},
+    {"KingsHop", true, 100},        {"WinPause", true, 140},  {"Celebration", true, 200},
 };
 enum class Ask { NewDeal, ResultsNextDeal, TwoSuits, AnotherBack, Popup, Keys, CloseWindow };
 constexpr const char* kAskNames[] = {"NewDeal", "ResultsNextDeal", "TwoSuits", "AnotherBack", "Popup", "Keys", "CloseWindow"};
@@ -88,7 +87,7 @@ TEST_P(BoardRequestTest, CrashesNothingLetsNoKeyInAndKeepsTheWin) {
       return;
     }
   }
-  Step(320);
+  Step(480);
   EXPECT_EQ(spider::test::CheckBoardInvariants(g.Model(), 104), "");
   EXPECT_EQ(g.Screen().FlightCount(), 0);
   if (state.winning) {

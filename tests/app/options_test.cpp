@@ -42,7 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // A screenshot is drawn whole in memory: its size is capped.
                       Case{{"--size", "4096x4096", "--screenshot", "a.png"}, -1},
                       Case{{"--size", "4097x600", "--screenshot", "a.png"}, 1},
-                      Case{{"--screenshot", "a.png", "--size", "600x16384"}, 1}, Case{{"--size", "16384x16384"}, -1}),
+                      Case{{"--screenshot", "a.png", "--size", "600x16384"}, 1}, Case{{"--size", "16384x16384"}, -1},
+                      Case{{"--screenshot", "a.png", "--celebration", "9", "--at", "2.5"}, -1},
+                      Case{{"--screenshot", "a.png", "--celebration", "10"}, 1}, Case{{"--screenshot", "a.png", "--celebration", "-1"}, 1},
+                      Case{{"--screenshot", "a.png", "--celebration", "x"}, 1}, Case{{"--celebration", "3"}, 1},
+                      Case{{"--screenshot", "a.png", "--at", "2"}, 1},
+                      Case{{"--screenshot", "a.png", "--celebration", "3", "--at", "61"}, 1}),
     [](const ::testing::TestParamInfo<Case>& info) { return "Line" + std::to_string(info.index); });
 
 TEST(OptionsTest, ValuesReachTheOptions) {

@@ -211,8 +211,10 @@ TEST_F(ShellTest, TheResultOfAWinStaysUntilTheNextDealAndTheLoopSleepsUnderIt) {
   Step(2);
   EXPECT_EQ(g.Popups().TotalPopupOnStack(), 1) << "the back key took the result away";
   EXPECT_EQ(g.Screen().PendingKeys(), 0);
+  // The celebration plays on under the result (the first win's spider climbs for nine
+  // seconds); once it is over nothing moves.
   int idle = 0;
-  for (int i = 0; i < 120; ++i) {
+  for (int i = 0; i < 420; ++i) {
     Step();
     idle += g.GetApp().IdleLastFrame() ? 1 : 0;
   }
