@@ -97,9 +97,12 @@ class ContentServer {
     text << in.rdbuf();
     std::string conf = text.str();
     auto replace = [&conf](const std::string& what, const std::string& with) {
-      const auto at = conf.find(what);
-      if (at != std::string::npos) conf.replace(at, what.size(), with);
-      return at != std::string::npos;
+      bool found = false;
+      for (auto at = conf.find(what); at != std::string::npos; at = conf.find(what, at + with.size())) {
+        conf.replace(at, what.size(), with);
+        found = true;
+      }
+      return found;
     };
     if (!replace("@PORT@", std::to_string(port_))) return false;
     // The test's own log and no access lines on the test's output.

@@ -207,5 +207,149 @@ TEST_F(ThemesTest, TheKeyboardAloneMovesOverTabsAndItemsBuysSelectsAndCloses) {
   EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
 }
 
+
+// Face set 1 comes from the server in ~340 KB: the first 48 KB at once, then 8 KB a second,
+// so the download is surely under way while the test looks at it.
+TEST_F(ThemesTest, ADownloadShowsItsProgressACancelOrALostServerKeepsTheOldLookAndTheNextTrySucceeds) {
+  constexpr size_t kFast = 48 * 1024, kRate = 8 * 1024;
+  Serve(kFast, kRate);
+  SpiderGame& g = Ready();
+  g.Controller().RequestAddItem(ItemName::COIN, 500 - g.Model().GetItemAmount(ItemName::COIN));
+  Themes2Dialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  Buy(*d, Themes2Dialog::FrontCard, 1);
+  ASSERT_EQ(StatusOf(*d, Themes2Dialog::FrontCard, 1), Status::InInventory);
+  const fs::path cache = CacheFile("card/1");
+  ASSERT_FALSE(cache.empty());
+  ASSERT_FALSE(fs::exists(cache));
+
+  // Cancelled midway.
+  Press(*d, Themes2Dialog::FrontCard, 1);
+  ASSERT_TRUE(StepUntil([&] { return d->DownloadShown() && d->Download().BytesReceived() >= kFast / 2; }));
+  const uint64_t total = d->Download().BytesTotal();
+  EXPECT_EQ(total, fs::file_size(fs::path(SPIDER_CONTENT_SERVER) / "unc/Linux/card/1.z"));
+  EXPECT_LT(d->Download().BytesReceived(), total);
+  EXPECT_GT(d->DownloadFill(), 0.0f);
+  EXPECT_LT(d->DownloadFill(), 1.0f);
+  EXPECT_NE(d->DownloadText().find("332 KB"), std::string::npos) << d->DownloadText();
+  EXPECT_EQ(d->Item(Themes2Dialog::FrontCard, 1)->GetFetch(), ThemesItem::Fetch::Downloading);
+  engine::Vec2 cancel;
+  ASSERT_TRUE(d->CancelPoint(cancel));
+  Click(cancel);
+  Step(5);
+  EXPECT_FALSE(d->Download().Running());
+  EXPECT_EQ(d->Item(Themes2Dialog::FrontCard, 1)->GetFetch(), ThemesItem::Fetch::GetAgain);
+  EXPECT_EQ(d->Item(Themes2Dialog::FrontCard, 1)->StatusText(), shell::kit::Tr("Popup_Theme_get_again"));
+  EXPECT_TRUE(d->DownloadFailedShown());
+  EXPECT_EQ(g.Model().idFontCardSelected, 0);
+
+  // The server gone midway.
+  Press(*d, Themes2Dialog::FrontCard, 1);
+  ASSERT_TRUE(StepUntil([&] { return d->DownloadShown() && d->Download().BytesReceived() >= kFast / 2; }));
+  server->Stop();
+  ASSERT_TRUE(StepUntil([&] { return !d->Download().Running(); }));
+  EXPECT_EQ(d->Item(Themes2Dialog::FrontCard, 1)->GetFetch(), ThemesItem::Fetch::GetAgain);
+  EXPECT_EQ(g.Model().idFontCardSelected, 0) << "the old faces stay";
+  EXPECT_EQ(StatusOf(*d, Themes2Dialog::FrontCard, 0), Status::InBody);
+  EXPECT_FALSE(fs::exists(cache)) << "nothing of a cut download is kept";
+  EXPECT_FALSE(fs::exists(cache.string() + ".temp"));
+  Step(30);
+  EXPECT_TRUE(g.Screen().ShowsCardPictures()) << "the board still shows its cards";
+
+  // The server back: the next try gets it, and the board takes it.
+  ASSERT_TRUE(server->Start());
+  Press(*d, Themes2Dialog::FrontCard, 1);
+  ASSERT_TRUE(StepUntil([&] { return !d->Download().Running(); }));
+  EXPECT_EQ(g.Model().idFontCardSelected, 1);
+  EXPECT_EQ(StatusOf(*d, Themes2Dialog::FrontCard, 1), Status::InBody);
+  EXPECT_EQ(d->Item(Themes2Dialog::FrontCard, 1)->GetFetch(), ThemesItem::Fetch::None);
+  EXPECT_FALSE(d->DownloadShown());
+  EXPECT_TRUE(fs::exists(cache));
+  Key(SDLK_ESCAPE);
+  ASSERT_TRUE(StepUntil([&] { return g.Screen().ShowsCardPictures(); }, 10));
+
+  // A restart with no server: the cached package serves the choice.
+  server->Stop();
+  CloseWindow();
+  SpiderGame& again = Start();
+  EXPECT_EQ(again.Model().idFontCardSelected, 1);
+  ASSERT_TRUE(StepUntil([&] { return again.Screen().ShowsCardPictures(); }, 20));
+}
+
+TEST_F(ThemesTest, APackageThatDoesNotMatchItsManifestIsRefusedAndTheOldLookStays) {
+  Serve();
+  // The server answers card/2 with the bytes of card/3.
+  server->Replace("unc/Linux/card/2.z", fs::path(SPIDER_CONTENT_SERVER) / "unc/Linux/card/3.z");
+  SpiderGame& g = Ready();
+  g.Controller().RequestAddItem(ItemName::COIN, 500 - g.Model().GetItemAmount(ItemName::COIN));
+  Themes2Dialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  Buy(*d, Themes2Dialog::FrontCard, 2);
+  Press(*d, Themes2Dialog::FrontCard, 2);
+  ASSERT_TRUE(StepUntil([&] { return !d->Download().Running(); }));
+  EXPECT_EQ(d->Item(Themes2Dialog::FrontCard, 2)->GetFetch(), ThemesItem::Fetch::GetAgain);
+  EXPECT_EQ(g.Model().idFontCardSelected, 0);
+  EXPECT_FALSE(fs::exists(CacheFile("card/2"))) << "a refused package is not kept";
+  // The same server's good packages still come.
+  Press(*d, Themes2Dialog::FrontCard, 1);
+  EXPECT_EQ(g.Popups().GetPopupOnTopStack()->popupType, PopupType::Popup_Buy);
+}
+
+struct FrameShape {
+  const char* name;
+  int width, height;
+};
+
+// Every tab and item state, in both languages and both window shapes: buy (and too poor),
+// owned, selected, downloading, and get again after a failure.
+TEST_F(ThemesTest, TheDialogIsDrawnInEveryStateInBothLanguagesAndShapes) {
+  Serve(48 * 1024, 4 * 1024);
+  SpiderGame& g = Ready();
+  g.Controller().RequestAddItem(ItemName::COIN, 450 - g.Model().GetItemAmount(ItemName::COIN));
+  GiveStars(15);
+  // Owned: back 3, face 1, table 2; in use: back 3.
+  g.Model().idBCards.push_back(3);
+  g.Model().idFCards.push_back(1);
+  g.Model().idFCards.push_back(3);
+  g.Model().idThemes.push_back(2);
+  g.Controller().RequestSelectBackCard(3);
+  Step(10);
+  Themes2Dialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto each = [&](const std::string& state) {
+    for (const auto language : {content::Language::English, content::Language::Vietnamese}) {
+      content::LocalizationManager::Instance().LoadLocalizedText(language);
+      const std::string lang = language == content::Language::English ? "en" : "vn";
+      for (const FrameShape shape : {FrameShape{"portrait", 540, 960}, FrameShape{"landscape", 960, 540}}) {
+        g.GetApp().SetWindowSize(shape.width, shape.height);
+        Step(5);
+        SaveAll("themes_" + state + "_" + lang + "_" + shape.name);
+      }
+    }
+    content::LocalizationManager::Instance().LoadLocalizedText(content::Language::English);
+  };
+  d->ChangeUI(Themes2Dialog::FrontCard);
+  each("faces");
+  d->ChangeUI(Themes2Dialog::BackCard);
+  each("backs");
+  d->ChangeUI(Themes2Dialog::Theme);
+  each("tables");
+
+  // Face 1 downloading, then cut off: get again.
+  d->ChangeUI(Themes2Dialog::FrontCard);
+  Press(*d, Themes2Dialog::FrontCard, 1);
+  ASSERT_TRUE(StepUntil([&] { return d->DownloadShown() && d->Download().BytesReceived() >= 24 * 1024; }));
+  each("downloading");
+  server->Stop();
+  ASSERT_TRUE(StepUntil([&] { return !d->Download().Running(); }));
+  each("get_again");
+
+  // The question and the refusal: table 5 costs 1,200 coins.
+  Press(*d, Themes2Dialog::Theme, 5);
+  each("buy_question");
+  Answer("Btn_yes");
+  each("too_poor");
+}
+
 }  // namespace
 }  // namespace spider::app::test
