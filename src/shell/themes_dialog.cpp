@@ -347,6 +347,10 @@ void Themes2Dialog::Relabel() {
 }
 
 void Themes2Dialog::ChangeUI(int32_t type) {
+  if (currentTab_ != type && downloadFailed_) {
+    downloadFailed_ = false;
+    ShowDownloadPanel(download_->FromServer(), false);
+  }
   currentTab_ = type;
   const std::string prefix = TypeName(type) + "_";
   for (auto& [key, item] : dictItem) item->GetNode().SetActive(key.rfind(prefix, 0) == 0);
@@ -407,6 +411,11 @@ void Themes2Dialog::OnClickItem(int32_t type, int32_t id) {
   Manager().PlayButtonSound();
   ThemesItem* it = Item(type, id);
   if (!it) return;
+  // The notice of a failed download has been read once the player goes on.
+  if (downloadFailed_) {
+    downloadFailed_ = false;
+    ShowDownloadPanel(download_->FromServer(), false);
+  }
   switch (it->data.status) {
     case Status::InBody:
       // In use and on this machine: nothing to do. One whose download failed tries again.
@@ -511,8 +520,9 @@ void Themes2Dialog::ShowDownloadPanel(bool running, bool failed) {
     downloadText_->SetText(kit::Tr("Popup_Theme_download_failed"));
     downloadText_->color = kFail;
   }
+  // Running: one line over the bar; failed: the notice alone, in the middle.
   downloadText_->GetNode().SetRect({0.5f, running ? 1.0f : 0.5f}, {0.5f, running ? 1.0f : 0.5f},
-                                   {downloadPanel_->SizeDelta().x - 60, running ? 64.0f : 120.0f}, {0, running ? -12.0f : 0.0f});
+                                   {downloadPanel_->SizeDelta().x - 60, running ? 64.0f : 68.0f}, {0, running ? -12.0f : 0.0f});
 }
 
 void Themes2Dialog::AskAdsToReceviceCoin(int32_t value, int typeText, std::function<void(bool)> onComplete) {

@@ -56,13 +56,16 @@ ThemesItem::ThemesItem(engine::App& app, engine::Node& parent, const presentatio
   starImage = &AddPicture(*costPanel, "Star", art, "ui/star_small");
   costText = &kit::AddText(*costPanel, "Cost", "", kit::kBodySize, kit::kInk, {130, kStrip}, {});
   costText->alignment = engine::Alignment::MiddleLeft;
+  costText->wrap = false;
 
   equipPanel = &node_->AddChild("EquipPanel");
   AddPicture(*equipPanel, "Check", art, "icons/icon_check").color = kit::kAccent;
   equipText_ = &kit::AddText(*equipPanel, "InUse", "", kit::kSmallSize, kit::kAccent, {150, kStrip}, {});
   equipText_->alignment = engine::Alignment::MiddleLeft;
+  equipText_->wrap = false;
 
   stateText_ = &kit::AddText(*node_, "State", "", kit::kSmallSize, kit::kMutedInk, {190, kStrip}, {});
+  stateText_->wrap = false;
 
   effectCanvas = &node_->AddChild("Flash");
   auto& flash = effectCanvas->AddComponent<engine::Image>();
@@ -146,7 +149,7 @@ void ThemesItem::Refresh() {
     costText->color = affordable_ ? kit::kInk : kShort;
     // Icon and number centred together.
     const float icon = 44, gap = 8;
-    const float textW = std::min(120.0f, costText->FontSize() * 0.6f * static_cast<float>(costText->GetText().size()));
+    const float textW = std::min(130.0f, costText->PreferredSize(app_.Fonts()).x);
     const float left = -(icon + gap + textW) / 2;
     for (engine::Image* i : {coinImage, starImage}) i->GetNode().SetRect({0.5f, 0.5f}, {0, 0.5f}, {icon, icon}, {left, 0});
     costText->GetNode().SetRect({0.5f, 0.5f}, {0, 0.5f}, {130, kStrip}, {left + icon + gap, 0});
@@ -167,10 +170,15 @@ void ThemesItem::Refresh() {
     equipPanel->SetActive(true);
     equipText_->SetText(kit::Tr("Popup_Theme_in_use"));
     const float icon = 40, gap = 6;
-    const float textW = std::min(140.0f, equipText_->FontSize() * 0.55f * static_cast<float>(equipText_->GetText().size()));
+    // A long translation gets a smaller size rather than running off the plate.
+    const float room = size_.x - icon - gap - 20;
+    equipText_->SetFontSize(kit::kSmallSize);
+    const float wide = equipText_->PreferredSize(app_.Fonts()).x;
+    if (wide > room) equipText_->SetFontSize(std::floor(kit::kSmallSize * room / wide));
+    const float textW = std::min(room, equipText_->PreferredSize(app_.Fonts()).x);
     const float left = -(icon + gap + textW) / 2;
     equipPanel->FindChild("Check")->SetRect({0.5f, 0.5f}, {0, 0.5f}, {icon, icon}, {left, 0});
-    equipText_->GetNode().SetRect({0.5f, 0.5f}, {0, 0.5f}, {150, kStrip}, {left + icon + gap, 0});
+    equipText_->GetNode().SetRect({0.5f, 0.5f}, {0, 0.5f}, {textW + 4, kStrip}, {left + icon + gap, 0});
     return;
   }
   stateText_->GetNode().SetActive(true);

@@ -109,8 +109,9 @@ class ContentServer {
     replace("error_log stderr warn;", "error_log nginx/error.log warn;");
     replace("access_log /dev/stdout;", "access_log off;");
     if (bytesPerSecond > 0)
-      replace("sendfile on;", "sendfile on;\n  limit_rate_after " + std::to_string(fastBytes) + ";\n  limit_rate " +
-                                  std::to_string(bytesPerSecond) + ";");
+      // Small chunks, so that a held answer arrives as a steady stream, not a burst a second.
+      replace("sendfile on;", "sendfile on;\n  sendfile_max_chunk 16k;\n  limit_rate_after " + std::to_string(fastBytes) +
+                                  ";\n  limit_rate " + std::to_string(bytesPerSecond) + ";");
     std::ofstream out(prefix_ / "nginx/nginx.conf");
     out << conf;
     return static_cast<bool>(out);

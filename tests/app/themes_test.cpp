@@ -3,6 +3,7 @@
 // content server with its progress, a cancel, a server gone midway and a package that does
 // not match its manifest; and pictures of every tab and state for a look.
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include "app_fixture.h"
@@ -316,14 +317,17 @@ TEST_F(ThemesTest, TheDialogIsDrawnInEveryStateInBothLanguagesAndShapes) {
   Step(10);
   Themes2Dialog* d = Open();
   ASSERT_NE(d, nullptr);
-  auto each = [&](const std::string& state) {
+  // The popups over the dialog are opened in each language, as a player sees them.
+  auto each = [&](const std::string& state, const std::function<void()>& open = {}, const std::function<void()>& close = {}) {
     for (const auto language : {content::Language::English, content::Language::Vietnamese}) {
       content::LocalizationManager::Instance().LoadLocalizedText(language);
       const std::string lang = language == content::Language::English ? "en" : "vn";
       for (const FrameShape shape : {FrameShape{"portrait", 540, 960}, FrameShape{"landscape", 960, 540}}) {
         g.GetApp().SetWindowSize(shape.width, shape.height);
         Step(5);
+        if (open) open();
         SaveAll("themes_" + state + "_" + lang + "_" + shape.name);
+        if (close) close();
       }
     }
     content::LocalizationManager::Instance().LoadLocalizedText(content::Language::English);
@@ -345,10 +349,17 @@ TEST_F(ThemesTest, TheDialogIsDrawnInEveryStateInBothLanguagesAndShapes) {
   each("get_again");
 
   // The question and the refusal: table 5 costs 1,200 coins.
-  Press(*d, Themes2Dialog::Theme, 5);
-  each("buy_question");
-  Answer("Btn_yes");
-  each("too_poor");
+  auto closeTop = [&] {
+    Key(SDLK_ESCAPE);
+    Step(20);
+  };
+  each("buy_question", [&] { Press(*d, Themes2Dialog::Theme, 5); }, closeTop);
+  each("too_poor", [&] {
+    Press(*d, Themes2Dialog::Theme, 5);
+    Answer("Btn_yes");
+  }, closeTop);
+  EXPECT_EQ(Dialog(), d);
+  EXPECT_EQ(d->Item(Themes2Dialog::Theme, 5)->data.status, Status::InStore);
 }
 
 }  // namespace
