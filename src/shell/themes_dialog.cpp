@@ -243,9 +243,9 @@ void Themes2Dialog::OnCustomLayout(bool portrait) {
   downloadPanel_->SetRect({0.5f, 0}, {0.5f, 0}, dl, portrait ? Vec2{0, 44} : Vec2{170, 30});
   downloadPanel_->GetComponent<engine::Image>()->SetTexture(
       kit::RoundedRect(textures, static_cast<int>(dl.x), static_cast<int>(dl.y), 28));
-  downloadText_->GetNode().SetRect({0.5f, 1}, {0.5f, 1}, {dl.x - 60, 64}, {0, -12});
   barTrack_->SetRect({0, 0}, {0, 0}, {dl.x - 330, 40}, {30, 28});
   cancelButton_->GetNode().SetRect({1, 0}, {1, 0}, {230, 80}, {-30, 10});
+  ShowDownloadPanel(download_->FromServer(), downloadFailed_);
   PlaceItems();
 }
 
