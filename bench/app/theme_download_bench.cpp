@@ -44,7 +44,7 @@ void BM_ThemeDownloadFrames(benchmark::State& state) {
   setenv("SPIDER_CONTENT_URL", server.BaseUrl().c_str(), 1);
   setenv("no_proxy", "127.0.0.1", 1);
 
-  double localMax = 0;
+  double localMax = 0, openMs = 0;
   double longestGap = 0, downloading = 0, downloadingMax = 0, still = 0, stillMax = 0, finishMax = 0;
   long downloadingFrames = 0, draws = 0;
   for (auto _ : state) {
@@ -76,7 +76,10 @@ void BM_ThemeDownloadFrames(benchmark::State& state) {
       for (int i = 0; i < 20; ++i) frame();
     }
     game.Model().idThemes.push_back(1);
+    // The first opening cuts every preview from the packaged archive.
+    const auto opening = Clock::now();
     game.Popups().ShowPopup(spider::PopupType::Popup_Store, spider::shell::PopupArgs{});
+    openMs = std::max(openMs, Ms(Clock::now() - opening));
     for (int i = 0; i < 30; ++i) frame();
     auto* dialog = dynamic_cast<Themes2Dialog*>(game.Popups().GetPopupOnTopStack());
     if (!dialog) {
@@ -131,6 +134,7 @@ void BM_ThemeDownloadFrames(benchmark::State& state) {
   state.counters["slowest_frame_dialog_still_ms"] = stillMax;
   state.counters["slowest_frame_unpack_and_use_ms"] = finishMax;
   state.counters["slowest_frame_choosing_a_local_table_ms"] = localMax;
+  state.counters["first_opening_ms"] = openMs;
   server.Stop();
   fs::remove_all(folder);
 }

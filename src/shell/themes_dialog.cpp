@@ -164,7 +164,9 @@ void Themes2Dialog::OnCustomAwake() {
   for (int32_t type : {FrontCard, BackCard, Theme}) {
     UIConfig config;
     config.type = type;
-    config.titleKey = "Popup_Theme_tab_" + TypeName(type);
+    config.titleKey = type == FrontCard  ? "Popup_Theme_tab_FrontCard"
+                      : type == BackCard ? "Popup_Theme_tab_BackCard"
+                                         : "Popup_Theme_tab_Theme";
     config.button = &kit::AddButton(textures, *panel_, "Tab" + TypeName(type), kit::Tr(config.titleKey), {290, 96}, {},
                                     kit::kSecondary, 36);
     config.titleText = config.button->GetNode().FindChild("Label")->GetComponent<engine::Text>();
@@ -470,7 +472,9 @@ void Themes2Dialog::Select(int32_t type, int32_t id) {
   // A download of another item gives way; that item can be had again later.
   if (download_->Running()) CancelDownload();
   downloadFailed_ = false;
-  it->SetFetch(ThemesItem::Fetch::Downloading, 0);
+  // Marked as downloading once bytes come from the server: a package on the machine is in
+  // within a frame or two.
+  it->SetFetch(ThemesItem::Fetch::None);
   ShowDownloadPanel(false, false);
   download_->Get(
       type, id,
@@ -501,8 +505,9 @@ void Themes2Dialog::UpdateDownload(double) {
   if (!wasRunning || !download_->Running() || !Shown()) return;
   const uint64_t got = download_->BytesReceived(), all = download_->BytesTotal();
   const float progress = all > 0 ? std::clamp(static_cast<float>(got) / static_cast<float>(all), 0.0f, 1.0f) : 0.0f;
+  if (!download_->FromServer()) return;
   if (ThemesItem* it = Item(download_->RunningKind(), download_->RunningId())) it->SetFetch(ThemesItem::Fetch::Downloading, progress);
-  if (download_->FromServer()) ShowDownloadPanel(true, false);
+  ShowDownloadPanel(true, false);
 }
 
 void Themes2Dialog::ShowDownloadPanel(bool running, bool failed) {

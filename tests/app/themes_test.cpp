@@ -96,6 +96,7 @@ class ThemesTest : public AppTest {
   // A content server of the build's packages, which the next Start uses.
   void Serve(size_t fastBytes = 0, size_t rate = 0) {
     if (!server) {
+      ASSERT_TRUE(fs::is_directory(SPIDER_CONTENT_SERVER)) << "the build makes the packages: " << SPIDER_CONTENT_SERVER;
       server = std::make_unique<ContentServer>(folder / "server");
       server->LinkTree(SPIDER_CONTENT_SERVER);
     }
