@@ -622,15 +622,18 @@ void SpiderGame::BuildScreen() {
     };
   }
   services.themes.contentBasePath = p.contentBasePath;
-  services.themes.preview = [this](int32_t kind, int32_t id, int w, int h) {
+  services.themes.preview = [this](int32_t kind, int32_t id, int w, int h, shell::ThemePreviews::Done done) {
     auto& parts = *parts_;
     if (!parts.themePreviews) {
       std::vector<std::string> icons;
       if (auto themes = parts.config->GetTable<content::ThemeConfig>())
         for (const auto& item : themes->ThemeItems) icons.push_back(item.SmallIcon.empty() ? std::string() : item.SmallIcon.front());
-      parts.themePreviews = std::make_unique<shell::ThemePreviews>(parts.app->Textures(), parts.store, std::move(icons));
+      // On workers where the game decodes its pictures there: the first opening does not stall.
+      parts.themePreviews = std::make_unique<shell::ThemePreviews>(
+          parts.app->Textures(), parts.store, std::move(icons),
+          options_.decodeOnWorkers.value_or(!options_.headless) ? &parts.app->Jobs() : nullptr);
     }
-    return parts.themePreviews->Get(kind, id, w, h);
+    parts.themePreviews->Get(kind, id, w, h, std::move(done));
   };
   shell::RegisterPopups(*p.popups, services);
   p.home = std::make_shared<shell::HomeUI>(*p.app, homeScene, *p.screens, *p.popups, *p.screen, *p.model);

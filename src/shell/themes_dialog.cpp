@@ -271,7 +271,17 @@ void Themes2Dialog::LoadPreviews() {
     const float aspect = it->data.type == Theme ? 16.0f / 9.0f : 1.4f;
     it->SetPreview({}, aspect);
     const Vec2 size = it->PreviewSize();
-    it->SetPreview(shop_.preview(it->data.type, it->data.id, static_cast<int>(size.x), static_cast<int>(size.y)), aspect);
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    std::weak_ptr<int> alive = alive_;
+    const std::string key = ItemKey(it->data.type, it->data.id);
+    shop_.preview(it->data.type, it->data.id, w, h, [this, alive, key, aspect, w, h](const engine::Sprite& sprite) {
+      if (!alive.lock()) return;
+      ThemesItem* item = dictItem.count(key) ? dictItem[key].get() : nullptr;
+      // A picture cut for the shape before a turn of the window is not the one to show.
+      if (!item || item->PreviewSize().x != static_cast<float>(w) || item->PreviewSize().y != static_cast<float>(h)) return;
+      item->SetPreview(sprite, aspect);
+      App().RequestDraw();
+    });
   }
 }
 

@@ -130,6 +130,7 @@ class Themes2Dialog : public PopupBase {
   engine::Tween currentSequence;
   std::vector<ScopedConnection> connections_;
   ScopedConnection update_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // previews may come after the end
 };
 
 }  // namespace spider::shell
