@@ -34,8 +34,8 @@ class ThemesTest : public AppTest {
     unsetenv("SPIDER_CONTENT_URL");
     AppTest::TearDown();
   }
-  SpiderGame& Ready() {
-    SpiderGame& g = Start();
+  SpiderGame& Ready(bool workers = false) {
+    SpiderGame& g = Start(7, workers);
     CloseNotices();
     EXPECT_TRUE(Settle());
     return g;
@@ -181,8 +181,9 @@ TEST_F(ThemesTest, TooFewCoinsIsRefusedWithTheNoticeAndTooFewStarsOpensTheStageL
   EXPECT_EQ(Dialog(), d);
 }
 
+// With the pictures cut on workers, as in a window: the previews come a few frames later.
 TEST_F(ThemesTest, TheKeyboardAloneMovesOverTabsAndItemsBuysSelectsAndCloses) {
-  SpiderGame& g = Ready();
+  SpiderGame& g = Ready(true);
   g.Controller().RequestAddItem(ItemName::COIN, 1000 - g.Model().GetItemAmount(ItemName::COIN));
   Themes2Dialog* d = Open();
   ASSERT_NE(d, nullptr);
