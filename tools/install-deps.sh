@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool x11-utils libx11-dev
   desktop-file-utils appstream groff-base
+  nginx
 )
 
 missing=()

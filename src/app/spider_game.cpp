@@ -26,6 +26,7 @@
 #include "content/localization_manager.h"
 #include "content/remote_config.h"
 #include "content/resource_archive.h"
+#include "content/r2_url_config.h"
 #include "content/resources2.h"
 #include "content/theme_archive.h"
 #include "content/theme_config.h"
@@ -56,6 +57,7 @@
 #include "shell/popup_manager.h"
 #include "shell/popup_registry.h"
 #include "shell/screen_stack.h"
+#include "shell/theme_previews.h"
 #include "shell/touch_panel.h"
 
 namespace spider::app {
@@ -204,6 +206,8 @@ struct SpiderGame::Parts {
   std::unique_ptr<content::RemoteConfig> remote;
 
   ScopedConnection languageChanged;  // before the screens it reaches end
+  std::string contentBasePath;  // the content server the theme packages come from
+  std::unique_ptr<shell::ThemePreviews> themePreviews;
 
   // Autosave: the position last written, and how long the current one has held.
   SaveSignature savedSignature;
@@ -380,6 +384,7 @@ bool SpiderGame::BootContent() {
   content::R2_Config r2;
   r2.urlConfig = std::make_shared<content::R2_URLConfig>();
   if (const char* url = std::getenv("SPIDER_CONTENT_URL"); url && *url) r2.urlConfig->assetBundlePath = url;
+  p.contentBasePath = r2.urlConfig->assetBundlePath.empty() ? "" : content::R2_URLConfig::ValidateURL(r2.urlConfig->assetBundlePath);
   p.resources = std::make_unique<content::Resources2>(services, r2);
   p.resources->Attach(*p.app);
 
@@ -623,6 +628,20 @@ void SpiderGame::BuildScreen() {
     };
     services.onPlayCelebration = [this](int32_t index) { PlayCelebrationOnWonBoard(index); };
   }
+  services.themes.contentBasePath = p.contentBasePath;
+  services.themes.preview = [this](int32_t kind, int32_t id, int w, int h, shell::ThemePreviews::Done done) {
+    auto& parts = *parts_;
+    if (!parts.themePreviews) {
+      std::vector<std::string> icons;
+      if (auto themes = parts.config->GetTable<content::ThemeConfig>())
+        for (const auto& item : themes->ThemeItems) icons.push_back(item.SmallIcon.empty() ? std::string() : item.SmallIcon.front());
+      // On workers where the game decodes its pictures there: the first opening does not stall.
+      parts.themePreviews = std::make_unique<shell::ThemePreviews>(
+          parts.app->Textures(), parts.store, std::move(icons),
+          options_.decodeOnWorkers.value_or(!options_.headless) ? &parts.app->Jobs() : nullptr);
+    }
+    parts.themePreviews->Get(kind, id, w, h, std::move(done));
+  };
   shell::RegisterPopups(*p.popups, services);
   p.home = std::make_shared<shell::HomeUI>(*p.app, homeScene, *p.screens, *p.popups, *p.screen, *p.model);
   p.boot = std::make_shared<shell::BootGame>(*p.app, *p.screens);
@@ -672,17 +691,8 @@ shell::SettingServices SpiderGame::MakeSettingServices() {
   return s;
 }
 
-// The card backs that come with the game, one after the other.
-void SpiderGame::ShowThemes() {
-  parts_->popups->ShowChoice("Popup_Theme_title", "Popup_Theme_tab_BackCard",
-                             {{"Btn_close", nullptr}, {"Btn_next", [this] {
-                                 auto themes = parts_->config->GetTable<content::ThemeConfig>();
-                                 const int32_t backs = themes ? static_cast<int32_t>(themes->PriceBCardConfig.size()) : 1;
-                                 const int32_t next = (parts_->model->idBackCardSelected + 1) % std::max(backs, 1);
-                                 parts_->controller->RequestSelectBackCard(next);
-                                 ShowThemes();
-                               }}});
-}
+// The themes dialog, from the board's bar.
+void SpiderGame::ShowThemes() { parts_->popups->ShowPopup(PopupType::Popup_Store, shell::PopupArgs{}); }
 
 // The saved game, a first deal for a new player, or the home screen; a damaged save gives a
 // fresh deal with a notice.

@@ -95,6 +95,7 @@ R2_AssetBundle::R2_AssetBundle(std::string name, Hash128 h, std::string basePath
 }
 
 void R2_AssetBundle::Fail(const std::string& message) {
+  if (ended) return;  // a transfer that was cancelled reports back after the end
   error = message;
   if (!ended) EndRoutine();
 }
@@ -138,12 +139,22 @@ void R2_AssetBundle::Download() {
   auto www = R2_WWW<R2_Bytes>::Make(bundleURL, false);
   www->limits = downloadLimits;
   www->timeout = static_cast<float>(downloadLimits.totalSeconds);
-  www->onProgress.Add([weak](float p) {
-    if (auto self = weak.lock()) self->progress = p;
+  std::weak_ptr<R2_WWW<R2_Bytes>> weakWww = www;
+  www_ = www;
+  www->onProgress.Add([weak, weakWww](float p) {
+    auto self = weak.lock();
+    auto transfer = weakWww.lock();
+    if (!self) return;
+    self->progress = p;
+    if (transfer && transfer->www) {
+      self->received_ = transfer->www->BytesReceived();
+      self->total_ = transfer->www->BytesTotal();
+    }
   });
   www->onComplete.Add([weak](const R2_Bytes& bytes) {
     auto self = weak.lock();
-    if (!self) return;
+    if (!self || self->ended) return;  // cancelled: nothing of it reaches the cache
+    self->received_ = self->total_ = bytes.size();
     total += static_cast<int64_t>(bytes.size());
     const std::string cacheFile = GetBundleCachePath(self->hash);
     if (!NeedsRecompress(mode)) {
@@ -162,6 +173,32 @@ void R2_AssetBundle::Download() {
   });
   step_ = www;
   www->StartRoutine();
+}
+
+bool R2_AssetBundle::Downloading() const {
+  if (ended) return false;
+  if (decompressPending_) return true;
+  const auto transfer = www_.lock();
+  return transfer && !transfer->ended;
+}
+
+void R2_AssetBundle::Cancel() {
+  if (ended) return;
+  if (decompressPending_) {
+    decompressPending_ = false;
+    decompress_.reset();
+    const std::string cacheFile = GetBundleCachePath(hash);
+    DataFolders::Delete(cacheFile + ".temp");
+    DataFolders::Delete(cacheFile);
+    Fail("cancelled");
+    return;
+  }
+  const auto transfer = www_.lock();
+  if (!transfer || transfer->ended) return;
+  // The transfer ends on the client's next step; this routine ends now, so that the manifest
+  // forgets it and a new request made at once starts afresh.
+  if (auto* http = R2_Services::Current().http; http && transfer->www) http->Cancel(transfer->www);
+  Fail("cancelled");
 }
 
 void R2_AssetBundle::OnFrameStep() {
@@ -190,6 +227,7 @@ void R2_AssetBundle::OnFrameStep() {
 }
 
 void R2_AssetBundle::GoOn(std::vector<uint8_t> bytes, Source source) {
+  if (ended) return;
   if (bytes.empty()) {
     LogWarning("LoadFromBytes error - bytes is null or empty!");
     Fail("Content package <" + bundleName + "> is empty");

@@ -55,6 +55,16 @@ class R2_AssetBundle : public R2_LoaderT<std::shared_ptr<ContentPackage>, R2_Ass
   void OnStartStep() override;
   void OnFrameStep() override;
 
+  // While the package comes from the server: the bytes so far and in all (0 while the
+  // server has not said); both stay at their last values once the transfer ends.
+  bool Downloading() const;
+  uint64_t BytesReceived() const { return received_; }
+  uint64_t BytesTotal() const { return total_; }
+  // Stops a download (or the unpacking after it): the routine ends in error, nothing of the
+  // transfer is kept, and the manifest forgets the package so that a later request starts
+  // again. A package read from the machine is not stopped: it ends within a few frames.
+  void Cancel();
+
  private:
   enum class Source { Packaged, Cache, Server };
   void TryPackaged();
@@ -63,6 +73,9 @@ class R2_AssetBundle : public R2_LoaderT<std::shared_ptr<ContentPackage>, R2_Ass
   void GoOn(std::vector<uint8_t> bytes, Source source);
   void Fail(const std::string& message);
   std::shared_ptr<R2_Routine> step_;  // the read or download under way
+  std::weak_ptr<R2_WWW<R2_Bytes>> www_;
+  uint64_t received_ = 0;
+  uint64_t total_ = 0;
   bool decompressPending_ = false;
   std::unique_ptr<LzmaCodec::Decoder> decompress_;
 };

@@ -29,7 +29,7 @@ void ResourceArchive::AddFromFile(const std::filesystem::path& file, std::vector
   files_.push_back(file);
   for (PackagePlace& place : places) {
     if (package_.Find(place.name)) continue;
-    onDisk_.insert_or_assign(std::move(place.name), OnDisk{files_.size() - 1, place.offset, place.size});
+    onDisk_.insert_or_assign(std::move(place.name), OnDisk{files_.size() - 1, place.offset, place.size, std::move(place.frames)});
   }
 }
 
@@ -38,6 +38,13 @@ std::optional<std::string> ResourceArchive::Read(const std::string& path) const 
   auto bytes = ReadBytes(path);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
+}
+
+std::optional<std::string> ResourceArchive::Frames(const std::string& path) const {
+  if (const PackageEntry* entry = package_.Find(path)) return entry->frames;
+  const auto it = onDisk_.find(path);
+  if (it == onDisk_.end()) return std::nullopt;
+  return it->second.frames;
 }
 
 std::optional<std::vector<uint8_t>> ResourceArchive::ReadBytes(const std::string& path) const {

@@ -28,6 +28,8 @@ class ResourceArchive {
   // Held or in a file.
   std::optional<std::string> Read(const std::string& path) const;
   std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path) const;
+  // The frame table of a sprite sheet, held or in a file (empty for other kinds).
+  std::optional<std::string> Frames(const std::string& path) const;
   // Held in memory only.
   const PackageEntry* Find(const std::string& path) const { return package_.Find(path); }
   size_t Count() const { return package_.Entries().size(); }
@@ -37,6 +39,7 @@ class ResourceArchive {
     size_t file = 0;
     uint64_t offset = 0;
     uint32_t size = 0;
+    std::string frames;
   };
   ContentPackage package_;
   std::vector<std::filesystem::path> files_;

@@ -45,6 +45,7 @@ class DialogPopup : public PopupBase {
   // Builds the panel; for the popups built on this one.
   void ShowContent(Content content);
   std::string Title() const override { return content_.title; }
+  const std::string& Text() const { return content_.text; }
 
  private:
   Content FromArgs(const PopupArgs& data) const;

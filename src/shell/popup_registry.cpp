@@ -12,6 +12,7 @@
 #include "shell/result_popup.h"
 #include "shell/result_stage_popup.h"
 #include "shell/stage_popup.h"
+#include "shell/themes_dialog.h"
 #include "shell/tools_admin_popup.h"
 
 namespace spider::shell {
@@ -33,6 +34,8 @@ void RegisterPopups(PopupManager& m, const PopupServices& services) {
   m.Register(PopupType::Popup_Stage, [services] { return std::make_unique<StagePopup>(services); });
   m.Register(PopupType::Popup_DailyChallenge, [services] { return std::make_unique<PopupDailyChallenge>(services); });
   m.Register(PopupType::Popup_HowToPlay, [services] { return std::make_unique<HowToPlayPopup>(services); });
+  m.Register(PopupType::Popup_Buy, dialog("Popup_Buy"));
+  m.Register(PopupType::Popup_Store, [services] { return std::make_unique<Themes2Dialog>(services.player, services.themes); });
   // The admin panel exists only where the game was started to offer it.
   if (services.onAdmin)
     m.Register(PopupType::ToolsAdmin, [services] { return std::make_unique<ToolsAdminPopup>(services); });

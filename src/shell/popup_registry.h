@@ -15,6 +15,7 @@ class IEventSink;
 
 #include "shell/player_services.h"
 #include "shell/popup_setting.h"
+#include "shell/themes_dialog.h"
 
 namespace spider::shell {
 
@@ -50,6 +51,8 @@ struct PopupServices {
   // A packaged resource by path ("HowToPlay/HowToPlay"), and the drawn interface pictures.
   std::function<std::optional<std::string>(const std::string& path)> readResource;
   std::function<engine::Sprite(const std::string& name)> art;
+  // The themes dialog's previews and content server.
+  ThemeShopServices themes;
 };
 
 // Every popup type the game has, one line each. Adding a popup: write its class (a

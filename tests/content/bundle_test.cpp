@@ -293,6 +293,48 @@ TEST_F(BundleTest, DamagedPackagesEndInErrorAndALaterRequestTriesAgain) {
   EXPECT_EQ(Hits(ServerFile("dropped")), 2);
 }
 
+// A package stopped while it downloads or while it is unpacked keeps nothing on disk, and the
+// manifest forgets it, so the next request starts afresh.
+TEST_F(BundleTest, ACancelledPackageKeepsNothingAndTheNextRequestStartsAfresh) {
+  // About 1 MB: unpacking takes many frames at 64 KiB a frame.
+  std::string big(1 << 20, 'x');
+  for (size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>('a' + (i * 31) % 26);
+  Publish({{"held", TextPackage({{"n", "1"}}), {}}, {"big", TextPackage({{"n", big}}), {}}});
+  stall.insert(ServerFile("held"));
+  Start();
+  auto manifest = R2_AssetBundleManifest::Get(server.Url("/"), "themes", true);
+  Pump([&] { return manifest->ended; });
+  ASSERT_TRUE(manifest->dataT);
+
+  for (const char* name : {"held", "big"}) {
+    SCOPED_TRACE(name);
+    auto bundle = manifest->LoadBundle(name);
+    ASSERT_TRUE(bundle);
+    const std::string cache = R2_AssetBundle::GetBundleCachePath(bundle->hash);
+    if (std::string(name) == "held")
+      Pump([&] { return bundle->Downloading() && Hits(ServerFile(name)) > 0; });
+    else  // every byte in, the unpacking under way
+      Pump([&] { return bundle->ended || (bundle->BytesTotal() > 0 && bundle->BytesReceived() == bundle->BytesTotal()); });
+    ASSERT_FALSE(bundle->ended) << bundle->error;
+    ASSERT_TRUE(bundle->Downloading());
+    bundle->Cancel();
+    EXPECT_TRUE(bundle->ended);
+    EXPECT_EQ(bundle->error, "cancelled");
+    EXPECT_EQ(manifest->GetBundle(name), nullptr);
+    Frames(5);  // the cancelled transfer reports back: nothing of it is written
+    EXPECT_FALSE(fs::exists(cache));
+    EXPECT_FALSE(fs::exists(cache + ".temp"));
+    auto again = manifest->LoadBundle(name);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, bundle);
+    if (std::string(name) == "big") {
+      Pump([&] { return again->ended; });
+      EXPECT_TRUE(again->dataT) << again->error;
+      EXPECT_TRUE(fs::exists(cache));
+    }
+  }
+}
+
 TEST_F(BundleTest, ManifestLoadDeletesOnlyStaleHashNamedCacheFiles) {
   const auto manifest = Publish({{"bg/bg3", TextPackage({{"n", "1"}}), {}}});
   const std::string current = manifest.GetHash128("bg/bg3")->ToHex();
