@@ -6,6 +6,8 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -98,22 +100,33 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::thread stopper([&] {
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    if (signal != 0) spider::Log("stopping on signal {}", signal);
-    server.stop();
+  spider::Log("schema version {} on {}", storage->SchemaVersion(), storage->Backend());
+  std::atomic<bool> listenEnded{false}, stopping{false}, failed{false};
+  std::thread listener([&] {
+    if (!server.listen_after_bind() && !stopping) {
+      spider::LogError("the listening socket failed");
+      failed = true;
+    }
+    listenEnded = true;
   });
 
   const bool v6 = host.find(':') != std::string::npos;
   std::printf("listening http://%s%s%s:%d\n", v6 ? "[" : "", host.c_str(), v6 ? "]" : "", bound);
   std::fflush(stdout);
-  spider::Log("schema version {} on {}", storage->SchemaVersion(), storage->Backend());
 
-  const bool ok = server.listen_after_bind();
-  if (!ok && server.is_running()) spider::LogError("the listening socket failed");
-  // The stop thread may still wait: wake it so it can be joined.
-  pthread_kill(stopper.native_handle(), SIGTERM);
-  stopper.join();
-  return 0;
+  // A stop asked for before the accept loop runs would be lost (httplib's stop() does nothing
+  // then), so it is repeated until the loop has ended.
+  const timespec tick{0, 100 * 1000 * 1000};
+  while (!listenEnded) {
+    const int signal = sigtimedwait(&stopSignals, nullptr, &tick);
+    if (signal <= 0) continue;
+    spider::Log("stopping on signal {}", signal);
+    stopping = true;
+    while (!listenEnded) {
+      server.stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  listener.join();
+  return failed ? 1 : 0;
 }

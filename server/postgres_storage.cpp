@@ -3,6 +3,8 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,6 +116,7 @@ class Connection {
   }
 
   Result Run(const char* statement, const std::vector<std::string>& params) {
+    Prepare(statement);
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const auto& p : params) values.push_back(p.c_str());
@@ -131,15 +134,21 @@ class Connection {
       throw StorageError("cannot connect to PostgreSQL: " + why);
     }
     Exec("SET client_min_messages = warning");
-    prepared_ = false;
+    prepared_.clear();
   }
 
  public:
-  // Statements are prepared after the schema exists (they name its tables).
-  void PrepareAll() {
-    if (prepared_) return;
-    for (const auto& s : kStatements) Check(PQprepare(conn_, s.name, s.sql, 0, nullptr), s.name);
-    prepared_ = true;
+  // Each statement is prepared on its first use on this connection (it names tables that
+  // exist only once the schema has the step that makes them).
+  void Prepare(const char* name) {
+    if (prepared_.count(name)) return;
+    for (const auto& s : kStatements) {
+      if (std::strcmp(s.name, name) != 0) continue;
+      Check(PQprepare(conn_, s.name, s.sql, 0, nullptr), s.name);
+      prepared_.insert(name);
+      return;
+    }
+    throw StorageError(std::string("no statement ") + name);
   }
 
  private:
@@ -155,7 +164,7 @@ class Connection {
 
   std::string url_;
   PGconn* conn_ = nullptr;
-  bool prepared_ = false;
+  std::set<std::string> prepared_;
 };
 
 class Transaction {
@@ -191,7 +200,6 @@ class PostgresStorage final : public Storage {
     for (int i = 0; i < std::max(1, options.connections); ++i)
       connections.push_back(std::make_unique<Connection>(options.url));
     Migrate(*connections.front(), options.migrateTo < 0 ? LatestSchemaVersion() : options.migrateTo);
-    for (auto& c : connections) c->PrepareAll();
     pool_ = std::make_unique<ConnectionPool<Connection>>(std::move(connections));
   }
 
@@ -316,7 +324,6 @@ class PostgresStorage final : public Storage {
   ConnectionPool<Connection>::Lease Lease() {
     auto c = pool_->Acquire();
     c->EnsureUp();
-    c->PrepareAll();
     return c;
   }
 

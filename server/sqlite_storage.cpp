@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -28,9 +30,22 @@ class Connection {
     sqlite3_busy_timeout(db_, 10000);
     // WAL lets reads run beside a write; FULL syncs every commit, so an answered write
     // survives a crash of the machine, not only of the process.
-    Exec("PRAGMA journal_mode=WAL");
+    ExecWaiting("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=FULL");
     Exec("PRAGMA foreign_keys=ON");
+  }
+
+  // Switching a new file to WAL, and a first write, can meet another process doing the same;
+  // SQLite then answers "busy" without waiting (it would deadlock), so we wait here.
+  void ExecWaiting(const char* sql) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (true) {
+      const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) return;
+      if ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) throw StorageError(sqlite3_errmsg(db_));
+      if (std::chrono::steady_clock::now() > deadline) throw StorageError(std::string(sql) + ": database is locked");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   ~Connection() {
     for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
@@ -124,7 +139,10 @@ class Query {
 // way for a writer of another process; rolled back unless committed.
 class WriteTransaction {
  public:
+  static constexpr struct Begun {
+  } kBegun{};
   explicit WriteTransaction(Connection& c) : c_(c) { c_.Exec("BEGIN IMMEDIATE"); }
+  WriteTransaction(Connection& c, Begun) : c_(c) {}
   ~WriteTransaction() {
     if (!done_) {
       try {
@@ -337,7 +355,8 @@ class SqliteStorage final : public Storage {
   // The write lock of the file is held for the whole run, so a second process starting at the
   // same moment waits and then finds every step applied.
   static void Migrate(Connection& c, int target) {
-    WriteTransaction tx(c);
+    c.ExecWaiting("BEGIN IMMEDIATE");
+    WriteTransaction tx(c, WriteTransaction::kBegun);
     c.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, what TEXT NOT NULL, applied_ms INTEGER NOT NULL)");
     int current = 0;
     {

@@ -45,6 +45,11 @@ SpiderServerProcess::~SpiderServerProcess() {
 
 bool SpiderServerProcess::Start() {
   if (Running()) return true;
+  return Launch() && WaitForPort();
+}
+
+bool SpiderServerProcess::Launch() {
+  if (Running()) return true;
   error_.clear();
   if (tempDir_.empty()) {
     error_ = "no temp folder";
@@ -81,6 +86,14 @@ bool SpiderServerProcess::Start() {
   close(fds[1]);
   pid_ = pid;
   stdoutFd_ = fds[0];
+  return true;
+}
+
+bool SpiderServerProcess::WaitForPort() {
+  if (stdoutFd_ < 0) {
+    if (error_.empty()) error_ = "not launched";
+    return false;
+  }
 
   // Read the port line: "listening http://127.0.0.1:<port>".
   std::string line;

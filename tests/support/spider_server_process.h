@@ -37,6 +37,11 @@ class SpiderServerProcess {
   // Starts the server and waits for its port line; false with Error() when it exits first or
   // says nothing in time. Again after Stop or Kill: a new process on the same database.
   bool Start();
+  // Start in two steps, for several servers starting at the same moment: Launch forks and
+  // execs, WaitForPort reads the port line. Call both from the thread that keeps the helper
+  // (the server dies with the thread that started it).
+  bool Launch();
+  bool WaitForPort();
   // SIGTERM and wait; true when it exited with status 0 (a clean stop).
   bool Stop();
   // SIGKILL and wait: a crash.
