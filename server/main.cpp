@@ -2,6 +2,7 @@
 // values, house advertisements) over HTTP with JSON, on SQLite or PostgreSQL.
 #include <httplib.h>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
@@ -19,6 +20,18 @@
 #ifndef SPIDER_SERVER_CONTENT_DIR
 #define SPIDER_SERVER_CONTENT_DIR "content"
 #endif
+
+namespace {
+
+// httplib listens with a backlog of 5: a burst of new connections (many players at once, or
+// a proxy opening its pool) overflows it and the kernel drops them. listen() again on the
+// bound socket widens it.
+class HttpServer : public httplib::Server {
+ public:
+  bool WidenBacklog() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace spider::server;
@@ -83,7 +96,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  httplib::Server server;
+  HttpServer server;
   server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   server.set_payload_max_length(kMaxEventsBodyBytes);
   server.set_keep_alive_max_count(1000);
@@ -95,7 +108,7 @@ int main(int argc, char** argv) {
   api.Install(server);
 
   const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
-  if (bound < 0) {
+  if (bound < 0 || !server.WidenBacklog()) {
     spider::LogError("cannot listen on {}:{}", host, port);
     return 1;
   }
