@@ -1,5 +1,13 @@
 // The server as a process: stops, crashes and restarts, two processes on one database,
 // the schema's steps.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <thread>
 
@@ -151,6 +159,54 @@ TEST(ServerStart, RefusesBadContentFilesAndAnUnreachableDatabase) {
     EXPECT_EQ(s.ExitStatus(), c.status) << s.Log();
     EXPECT_FALSE(s.Log().empty());
   }
+}
+
+// Many players connecting at the same moment (or a proxy filling its pool) are queued by the
+// kernel while the server is busy, not dropped. The server is paused, so nothing is accepted
+// while the connections are made.
+TEST(ServerStart, ABurstOfNewConnectionsIsQueuedNotDropped) {
+  SpiderServerProcess s;
+  ASSERT_TRUE(s.Start()) << s.Error();
+  ASSERT_EQ(kill(s.Pid(), SIGSTOP), 0);
+  constexpr int kConnections = 64;
+  std::vector<int> sockets;
+  for (int i = 0; i < kConnections; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(s.Port()));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    sockets.push_back(fd);
+  }
+  // A handshake the kernel completes shows as writable; a dropped one stays pending however
+  // long we wait, since nothing is accepted meanwhile.
+  std::vector<int> connected;
+  for (int fd : sockets) {
+    pollfd p{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t n = sizeof error;
+    if (poll(&p, 1, 3000) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &n) == 0 && error == 0)
+      connected.push_back(fd);
+    else
+      close(fd);
+  }
+  kill(s.Pid(), SIGCONT);
+  EXPECT_EQ(connected.size(), static_cast<size_t>(kConnections));
+  const std::string request = "GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  size_t answered = 0;
+  for (int fd : connected) {
+    const int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    timeval t{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+      char buffer[64] = {};
+      if (recv(fd, buffer, sizeof buffer - 1, 0) > 12 && std::string(buffer).rfind("HTTP/1.1 200", 0) == 0) ++answered;
+    }
+    close(fd);
+  }
+  EXPECT_EQ(answered, connected.size());
 }
 
 TEST(ServerStart, ServesTheGivenRemoteValues) {
