@@ -277,6 +277,13 @@ TEST_P(ServerTest, BadInputIsRefusedWithoutHarm) {
     EXPECT_EQ(a.status, c.status) << c.method << " " << c.path << " " << c.body.substr(0, 40);
     EXPECT_TRUE(a.body.is_object() && a.body.contains("error")) << a.body;
   }
+  // A compressed body is refused unread: inflated, a small one could outgrow every limit.
+  httplib::Client gzip(server->Host(), server->Port());
+  gzip.set_compress(true);
+  const auto packed = gzip.Post("/v1/players", R"({"name":"Ann"})", "application/json");
+  ASSERT_TRUE(packed);
+  EXPECT_EQ(packed->status, 415);
+
   EXPECT_EQ(client->Get("/health").status, 200);
   EXPECT_TRUE(server->Running());
 }
