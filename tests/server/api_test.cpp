@@ -1,4 +1,6 @@
 // The protocol against the real server, on SQLite and on PostgreSQL.
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -294,6 +296,9 @@ TEST_P(ServerTest, ServesTheRemoteValuesAndTheHouseAds) {
   EXPECT_EQ(values.body["interstitial_interval"], "119");
   for (const auto& [key, value] : values.body.items()) EXPECT_TRUE(value.is_string()) << key;
 
+  std::set<std::string> translated;
+  std::ifstream table(std::string(SPIDER_CONTENT_DIR) + "/Localization/Localization.csv");
+  for (std::string line; std::getline(table, line);) translated.insert(line.substr(0, line.find(',')));
   const auto ads = client->Get("/v1/ads");
   ASSERT_EQ(ads.status, 200);
   ASSERT_FALSE(ads.body["ads"].empty());
@@ -303,6 +308,8 @@ TEST_P(ServerTest, ServesTheRemoteValuesAndTheHouseAds) {
                 ad["action"] == "classic")
         << ad;
     EXPECT_GT(ad["seconds"].get<int>(), 0);
+    for (const char* member : {"title", "text"})
+      EXPECT_TRUE(translated.count(ad[member].get<std::string>())) << ad[member] << " is not in the translation table";
   }
   EXPECT_EQ(client->Get("/health").body, (json{{"ok", true}}));
 }

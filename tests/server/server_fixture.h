@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,8 @@ using spider::testing::PostgresCluster;
 using spider::testing::SpiderServerProcess;
 
 enum class Db { Sqlite, Postgres };
+
+inline void PrintTo(Db db, std::ostream* os) { *os << (db == Db::Sqlite ? "Sqlite" : "Postgres"); }
 
 inline std::string DbName(const ::testing::TestParamInfo<Db>& info) {
   return info.param == Db::Sqlite ? "Sqlite" : "Postgres";
