@@ -59,8 +59,8 @@ nlohmann::json LoadAds(const std::filesystem::path& file) {
     if (!IsPlainText(text("title"), 1, 128) || !IsPlainText(text("text"), 1, 512))
       throw std::runtime_error(where + id + ": title or text empty or too long");
     if (!ad.contains("seconds") || !ad["seconds"].is_number_integer() || ad["seconds"].get<int64_t>() < 1 ||
-        ad["seconds"].get<int64_t>() > 60)
-      throw std::runtime_error(where + id + ": seconds is a whole number from 1 to 60");
+        ad["seconds"].get<int64_t>() > 30)
+      throw std::runtime_error(where + id + ": seconds is a whole number from 1 to 30");
     ads.push_back({{"id", id},
                    {"kind", ad["kind"]},
                    {"title", ad["title"]},
