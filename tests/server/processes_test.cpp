@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <thread>
 
@@ -129,6 +131,44 @@ TEST(TwoServersOnePostgres, ShareEveryRecordAndStoreABatchOnceWhicheverGetsIt) {
   EXPECT_EQ(stored.size(), static_cast<size_t>(kWrites));
   EXPECT_TRUE(a.Stop());
   EXPECT_TRUE(b.Stop());
+}
+
+// A restart of PostgreSQL breaks every pooled connection: each fails its request once with 503
+// (the game sends it again) and is made again on its next use; nothing else is refused.
+TEST(TwoServersOnePostgres, AServerOutlivesARestartOfItsDatabase) {
+  PostgresCluster cluster;
+  ASSERT_TRUE(cluster.Start()) << cluster.Error();
+  SpiderServerProcess::Options options;
+  options.db = cluster.CreateDatabase();
+  constexpr int kPool = 3;
+  options.args = {"--threads", std::to_string(kPool)};
+  SpiderServerProcess s(options);
+  ASSERT_TRUE(s.Start()) << s.Error();
+  Client c(s);
+  const auto p = c.SignUp("Ann");
+  ASSERT_TRUE(cluster.Restart()) << cluster.Error();
+  int refused = 0;
+  for (int i = 0; i < 3 * kPool; ++i) {
+    const auto a = c.Post("/v1/leaderboard/level/scores", {{"score", i}}, p.token);
+    if (a.status == 503) ++refused;
+    else EXPECT_EQ(a.status, 200) << a.body;
+  }
+  EXPECT_LE(refused, kPool);
+  EXPECT_EQ(c.Get("/health").status, 200);
+  EXPECT_EQ(c.Get("/v1/leaderboard/level", p.token).body["me"]["score"], 3 * kPool - 1);
+}
+
+// Shipped steps only add: nothing an older server reads is taken away or renamed.
+TEST(Migrations, AreNumberedInOrderAndOnlyAdd) {
+  int expected = 1;
+  for (const auto& m : Migrations()) {
+    EXPECT_EQ(m.version, expected++);
+    for (std::string sql : {std::string(m.sqlite), std::string(m.postgres)}) {
+      std::transform(sql.begin(), sql.end(), sql.begin(), [](unsigned char ch) { return std::toupper(ch); });
+      for (const char* word : {"DROP ", "DELETE ", "TRUNCATE ", "RENAME ", "ALTER COLUMN", "UPDATE "})
+        EXPECT_EQ(sql.find(word), std::string::npos) << "step " << m.version << " holds " << word;
+    }
+  }
 }
 
 TEST(ServerStart, RefusesBadContentFilesAndAnUnreachableDatabase) {

@@ -111,7 +111,6 @@ bool PostgresCluster::Start(Options options) {
       return false;
     }
   }
-  const std::string log = dir_ + "/log";
   const std::string data = dir_ + "/data";
   const int init = WaitExit(Spawn(AsPostgresUser({bin + "/initdb", "-D", data, "-A", "trust", "-U", "postgres", "-N",
                                                   "-E", "UTF8", "--locale=C"}),
@@ -120,9 +119,15 @@ bool PostgresCluster::Start(Options options) {
     error_ = "initdb failed (" + std::to_string(init) + "): " + ReadFile(dir_ + "/initdb.log");
     return false;
   }
-  postmaster_ = Spawn(AsPostgresUser({bin + "/postgres", "-D", data, "-k", dir_, "-c", "listen_addresses=", "-c",
-                                      std::string("fsync=") + (options.fsync ? "on" : "off"), "-c",
-                                      "max_connections=" + std::to_string(options.maxConnections), "-c",
+  options_ = options;
+  return StartPostmaster();
+}
+
+bool PostgresCluster::StartPostmaster() {
+  const std::string log = dir_ + "/log";
+  postmaster_ = Spawn(AsPostgresUser({BinDir() + "/postgres", "-D", dir_ + "/data", "-k", dir_, "-c", "listen_addresses=",
+                                      "-c", std::string("fsync=") + (options_.fsync ? "on" : "off"), "-c",
+                                      "max_connections=" + std::to_string(options_.maxConnections), "-c",
                                       "shared_buffers=32MB"}),
                       log);
   adminUrl_ = "postgresql:///postgres?host=" + PercentEncode(dir_) + "&user=postgres";
@@ -138,6 +143,17 @@ bool PostgresCluster::Start(Options options) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
+}
+
+bool PostgresCluster::Restart() {
+  if (postmaster_ <= 0) {
+    error_ = "not started here";
+    return false;
+  }
+  kill(postmaster_, SIGINT);
+  WaitExit(postmaster_);
+  postmaster_ = -1;
+  return StartPostmaster();
 }
 
 void PostgresCluster::UseExisting(const std::string& adminUrl) { adminUrl_ = adminUrl; }

@@ -24,6 +24,8 @@ class PostgresCluster {
   // initdb and start; false with Error().
   bool Start(Options options);
   bool Start() { return Start(Options{}); }
+  // A fast shutdown and a start again on the same data (every client connection breaks).
+  bool Restart();
   // A fast shutdown, and the folder removed.
   void Stop();
   // Uses a running server instead of starting one: an address whose user may create
@@ -42,7 +44,9 @@ class PostgresCluster {
 
  private:
   std::string UrlOf(const std::string& database) const;
+  bool StartPostmaster();
 
+  Options options_;
   std::string dir_;
   std::string adminUrl_;
   std::string error_;
