@@ -13,7 +13,7 @@ DEBUG_INFO ?= -g1
 BUILD_FLAGS = -DCMAKE_UNITY_BUILD=$(UNITY) -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
 	"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $(DEBUG_INFO) -DNDEBUG" "-DCMAKE_CXX_FLAGS_DEBUG=$(DEBUG_INFO)"
 
-.PHONY: deps configure build run install test test-fast test-asan bench soak fuzz deals clean content-server
+.PHONY: deps configure build run install test test-fast test-asan bench soak fuzz deals clean content-server server
 
 deps:
 	@bash tools/install-deps.sh
@@ -55,8 +55,12 @@ test-asan: deps
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# The server's load bench runs SERVER_BENCH_SECONDS of steady load a backend (60 for the
+# figures in the README).
+SERVER_BENCH_SECONDS ?= 5
 bench: build
 	@for b in $(BUILD)/bench/*/bench-*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2 || exit 1; done
+	@$(BUILD)/bench/server/server-load --seconds $(SERVER_BENCH_SECONDS)
 
 # Long runs: thousands of seeded games, thousands of kills during saves and recoveries,
 # and the fuzz targets.
@@ -82,6 +86,14 @@ content-server: configure
 	@sed 's/@PORT@/$(CONTENT_PORT)/' content/server/nginx.conf > $(BUILD)/nginx/nginx.conf
 	@echo "Content server: http://127.0.0.1:$(CONTENT_PORT)/ (the game's content-package base path)"
 	@$(NGINX) -p $(abspath $(BUILD))/ -c nginx/nginx.conf
+
+# The game's server on 127.0.0.1 with a SQLite database in the build folder; Ctrl-C stops it.
+SERVER_PORT ?= 8090
+SERVER_DB ?= $(BUILD)/server/spider.db
+server: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target spider-server
+	@echo "Game server: http://127.0.0.1:$(SERVER_PORT) (SPIDER_SERVER_URL for the game), database $(SERVER_DB)"
+	@$(BUILD)/server/spider-server --host 127.0.0.1 --port $(SERVER_PORT) --db $(SERVER_DB)
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "base/log.h"
 
@@ -55,6 +56,8 @@ float HttpTransfer::Progress() const {
 }
 
 HttpClient::HttpClient() {
+  // A deployment whose servers use a private certificate authority names its file here.
+  if (const char* ca = std::getenv(kCaFileEnvironment); ca && *ca) caFile = ca;
   if (CurlReady()) multi_ = curl_multi_init();
   if (!multi_) LogError("http: libcurl could not start");
 }

@@ -91,6 +91,8 @@ class HttpClient {
   // Tests against a server on 127.0.0.1 bypass any proxy of the environment.
   bool noProxy = false;
   // Extra certificate authority file (tests with their own certificates); verification stays on.
+  // Starts as $SPIDER_CA_FILE when that is set.
+  static constexpr const char* kCaFileEnvironment = "SPIDER_CA_FILE";
   std::string caFile;
 
  private:
