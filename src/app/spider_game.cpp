@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/basic_celebration.h"
+#include "app/platform_services.h"
 #include "app/loop_ports.h"
 #include "app/window_memory.h"
 #include "app/window_orientation.h"
@@ -198,6 +199,7 @@ struct SpiderGame::Parts {
   std::unique_ptr<DailyChallengeController> dailyController;
   std::unique_ptr<content::RemoteConfigService> remoteService;
   std::unique_ptr<content::RemoteConfig> remote;
+  std::unique_ptr<PlatformServices> services;  // reaches the popups, the rules and the profile
 
   ScopedConnection languageChanged;  // before the screens it reaches end
 
@@ -242,6 +244,7 @@ shell::PopupManager& SpiderGame::Popups() { return *parts_->popups; }
 shell::HomeUI& SpiderGame::Home() { return *parts_->home; }
 shell::BootGame& SpiderGame::Loading() { return *parts_->boot; }
 IBoardView& SpiderGame::Board() { return *parts_->screen; }
+PlatformServices& SpiderGame::Services() { return *parts_->services; }
 presentation::GamePlayUI& SpiderGame::Screen() { return *parts_->screen; }
 
 bool SpiderGame::Boot() {
@@ -268,6 +271,7 @@ bool SpiderGame::Boot() {
   if (!BootWindow() || !BootContent()) return false;
   BootThemes();
   BootRules();
+  BootServices();
   Hook();
   booted_ = true;
   StartBoot();
@@ -520,6 +524,34 @@ void SpiderGame::BootRules() {
   }
 }
 
+// Analytics, ads, sign-in and the leaderboard, the review prompt, reminders and the cloud
+// copy: offline unless services.conf or the environment names a server.
+void SpiderGame::BootServices() {
+  auto& p = *parts_;
+  PlatformServices::Needs needs;
+  needs.app = p.app.get();
+  needs.popups = p.popups.get();
+  needs.model = p.model.get();
+  needs.profile = p.profile.get();
+  needs.preferences = p.preferences.get();
+  needs.store = p.rulesStore.get();
+  needs.remote = p.remoteService.get();
+  needs.dataFolder = dataFolder_;
+  needs.now = [this] { return parts_->clock.Now(); };
+  needs.translate = [this](const std::string& key) { return parts_->localization->GetLocalizedValue(key); };
+  needs.onAdAction = [this](const std::string& action) {
+    if (action == "daily" && parts_->dailyController) parts_->dailyController->RequestShowPoupDailyChallenge();
+    if (action == "themes") ShowThemes();
+    if (action == "stages") parts_->popups->ShowPopup(PopupType::Popup_Stage, shell::PopupArgs(shell::StageArgs{}));
+  };
+  const services::ServiceSettings settings =
+      services::ServiceSettings::Load(options_.dataDir.empty() ? XdgConfigFolder() : fs::path(), dataFolder_);
+  p.services = std::make_unique<PlatformServices>(std::move(needs), settings);
+  p.events.target = &p.services->Events();
+  p.ads.target = &p.services->RewardedAds();
+  p.services->Start();
+}
+
 void SpiderGame::BootThemes() {
   auto& p = *parts_;
   // The selected theme's pictures one kind at a time: from the content server when one is
@@ -564,6 +596,9 @@ void SpiderGame::BuildScreen() {
   ctx.onMenu = [this] { ShowMenu(); };
   ctx.onSettings = [this] { ShowSettings(); };
   ctx.onThemes = [this] { ShowThemes(); };
+  ctx.onNewDealLaidOut = [this] {
+    if (parts_->services) parts_->services->OnNewDealLaidOut();
+  };
   ctx.onToggleFullScreen = [this] {
     if (!options_.headless) parts_->window->ToggleFullscreen(parts_->app->Window());
   };
@@ -595,6 +630,10 @@ void SpiderGame::BuildScreen() {
   services.player.art = ctx.art;
   services.player.sound = p.sound.get();
   services.player.events = &p.events;
+  services.player.rewardedAds = &p.ads;
+  services.showLeaderboard = [this] {
+    if (parts_->services) parts_->services->ShowLeaderboard();
+  };
   services.settings = MakeSettingServices();
   services.controller = [this] { return parts_->controller.get(); };
   services.events = &p.events;
@@ -662,6 +701,9 @@ shell::SettingServices SpiderGame::MakeSettingServices() {
   };
   s.language = [this] { return parts_->language->Current(); };
   s.onLanguage = [this](content::Language language) { parts_->language->Change(language); };
+  s.onLeaderboard = [this] {
+    if (parts_->services) parts_->services->ShowLeaderboard();
+  };
   return s;
 }
 
@@ -694,6 +736,7 @@ void SpiderGame::Hook() {
   auto& p = *parts_;
   engine::App& app = *p.app;
   app.onUpdate.Connect([this](double dt) {
+    if (parts_->services) parts_->services->Update(dt);
     if (ProfileService* service = parts_->profile->Service()) service->Saver().Update(dt);
     AutoSave(dt);
   });
@@ -702,6 +745,7 @@ void SpiderGame::Hook() {
     // A run still flying lands first, so that a win it completes is in the save.
     parts_->controller->RetireBoard();
     SaveNow();
+    if (parts_->services) parts_->services->OnQuit();
   });
   app.onEvent.Connect([this](const SDL_Event& e) { parts_->window->OnEvent(e, parts_->app->Window()); });
   if (parts_->tools) {

@@ -29,6 +29,8 @@ struct SettingServices;
 }  // namespace spider::shell
 namespace spider::app {
 
+class PlatformServices;
+
 
 // The composition root: builds every single instance of the game, wires the rules' ports to
 // the screen and the stand-in services, boots, and saves on pause, quit and close.
@@ -75,6 +77,7 @@ class SpiderGame {
   // screen has faded in or the board is free.
   bool TakesInput() const;
   IBoardView& Board();
+  PlatformServices& Services();
   presentation::GamePlayUI& Screen();
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
 
@@ -84,6 +87,7 @@ class SpiderGame {
   bool BootContent();
   void BootRules();
   void BootThemes();
+  void BootServices();
   void BuildScreen();
   void StartBoot();
   void ApplyOrientation(int32_t orientation);

@@ -9,6 +9,8 @@
 //   Popup_Result_Stage, Popup_Menu, Popup_HowToPlay, Popup_Profile, ToolsAdmin   nothing
 //   Popup_Setting                        SettingArgs
 //   Popup_Stage                          StageArgs
+//   Popup_HouseAd                        AdArgs
+//   Popup_Leaderboard                    LeaderboardArgs
 
 #include <functional>
 #include <optional>
@@ -46,6 +48,27 @@ struct StageArgs {
   std::function<void(int32_t stage)> onChosen;  // after the stage is dealt
   // Before the stage is dealt, while the running deal is still on the board.
   std::function<void(int32_t stage)> onBeforeDeal;
+};
+
+struct AdArgs {
+  std::string title, text;  // keys or texts
+  std::string actionLabel;  // key of the offer's button
+  int32_t seconds = 5;      // the countdown
+  bool rewarded = false;    // the reward is earned only when the countdown ends
+  std::function<void()> onShown;
+  // Once, after it closed: watched (the countdown ended), action (the offer was taken).
+  std::function<void(bool watched, bool action)> onClosed;
+};
+
+struct LeaderboardArgs {
+  struct Row {
+    std::string rank, name, score;
+    bool me = false;
+  };
+  std::vector<Row> rows;  // best first
+  std::string rank;       // the player's own rank ("" when unranked)
+  std::string score;      // the player's own score
+  bool online = false;    // false: this machine's player only
 };
 
 }  // namespace spider::shell

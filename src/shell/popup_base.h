@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ports.h"
+#include "engine/geometry.h"
 #include "engine/tween.h"
 #include "shell/screen_stack.h"
 

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "shell/ad_popup.h"
 #include "shell/dialog_popup.h"
+#include "shell/leaderboard_popup.h"
 #include "shell/how_to_play_popup.h"
 #include "shell/menu_popup.h"
 #include "shell/popup_manager.h"
@@ -31,6 +33,8 @@ void RegisterPopups(PopupManager& m, const PopupServices& services) {
   m.Register(PopupType::Popup_Menu, [services] { return std::make_unique<MenuPopup>(services); });
   m.Register(PopupType::Popup_Stage, [services] { return std::make_unique<StagePopup>(services); });
   m.Register(PopupType::Popup_HowToPlay, [services] { return std::make_unique<HowToPlayPopup>(services); });
+  m.Register(PopupType::Popup_HouseAd, [] { return std::make_unique<AdPopup>(); });
+  m.Register(PopupType::Popup_Leaderboard, [] { return std::make_unique<LeaderboardPopup>(); });
   // The admin panel exists only where the game was started to offer it.
   if (services.onAdmin)
     m.Register(PopupType::ToolsAdmin, [services] { return std::make_unique<ToolsAdminPopup>(services); });

@@ -10,6 +10,7 @@
 #include "base/signal.h"
 #include "content/localization_manager.h"
 #include "core/ports.h"
+#include "engine/color.h"
 #include "shell/popup_base.h"
 
 namespace spider {
