@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool x11-utils libx11-dev
   desktop-file-utils appstream groff-base
+  libsqlite3-dev libpq-dev postgresql nginx openssl
 )
 
 missing=()
