@@ -95,7 +95,11 @@ void EventStore::Load() {
       if (e->seq <= acceptedThrough_ || (!pending_.empty() && e->seq <= pending_.back().seq)) continue;
       pending_.push_back(std::move(*e));
     }
-    if (bad) LogWarning("analytics: {} unreadable line(s) in the outbox skipped", bad);
+    if (bad) {
+      LogWarning("analytics: {} unreadable line(s) in the outbox skipped", bad);
+      // The next append must not continue a cut line.
+      RewriteOutbox();
+    }
   }
   if (!pending_.empty()) nextSeq_ = std::max(nextSeq_, pending_.back().seq + 1);
   nextSeq_ = std::max(nextSeq_, acceptedThrough_ + 1);

@@ -61,6 +61,8 @@ class TrackingLog : public IEventSink {
 
   EventStore* Store() { return store_.get(); }
   bool Sending() const { return inflight_ != nullptr; }
+  // Started, nothing waiting, nothing unsent, nothing on the way.
+  bool Settled() const { return doneInit && !startFrame_ && waiting_.empty() && store_->Pending() == 0 && !inflight_; }
   int Failures() const { return failures_; }
   double RetryIn() const { return failures_ ? waitLeft_ : 0; }
 
