@@ -1,5 +1,6 @@
 #include "shell/ad_popup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app.h"
@@ -46,41 +47,41 @@ void AdPopup::Build() {
     panel_->SetActive(false);
     App().Post([old = panel_->shared_from_this()] { old->SetParent(nullptr); });
   }
-  const float height = portrait_ ? 1760.0f : 1180.0f;
-  const float width = 1000.0f;
+  // The whole canvas, whatever its shape; the offer in a column of the middle.
+  const engine::Vec2 canvas = Root().Size();
+  const float width = std::max(canvas.x, 600.0f);
+  const float height = std::max(canvas.y, 700.0f);
+  const float column = std::min(width - 80.0f, 1000.0f);
   engine::Node& panel = Root().AddChild("AdPanel");
   panel_ = &panel;
-  panel.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, {width, height});
-  auto& image = panel.AddComponent<engine::Image>();
-  image.SetTexture(kit::RoundedRect(App().Textures(), static_cast<int>(width), static_cast<int>(height), 40));
-  image.color = kAdBackground;
+  panel.Stretch();
+  panel.AddComponent<engine::Image>().color = kAdBackground;
 
   auto& badge = kit::AddText(panel, "Badge", kit::Tr("Popup_HouseAd_badge"), kit::kSmallSize, kAdLight, {300, 48},
                              {-width / 2 + 190, height / 2 - 64});
   badge.alignment = engine::Alignment::MiddleLeft;
 
-  // The offer's card: the title large on the theme's green.
-  const float cardHeight = portrait_ ? 900.0f : 520.0f;
-  const float cardY = height / 2 - 140 - cardHeight / 2;
+  // The offer's card: the title large on the table's green.
+  const float cardHeight = portrait_ ? 1100.0f : std::max(300.0f, height - 560.0f);
+  const float cardY = height / 2 - 130 - cardHeight / 2;
   engine::Node& card = panel.AddChild("AdCard");
-  card.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, {width - 120, cardHeight}, {0, cardY});
+  card.SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, {column, cardHeight}, {0, cardY});
   auto& cardImage = card.AddComponent<engine::Image>();
-  cardImage.SetTexture(kit::RoundedRect(App().Textures(), static_cast<int>(width - 120), static_cast<int>(cardHeight), 32));
+  cardImage.SetTexture(kit::RoundedRect(App().Textures(), static_cast<int>(column), static_cast<int>(cardHeight), 32));
   cardImage.color = kAdCard;
-  auto& mark = kit::AddText(card, "Mark", "\u2660", portrait_ ? 300.0f : 180.0f, kAdLight, {600, cardHeight * 0.6f},
-                            {0, cardHeight * 0.12f});
-  (void)mark;
-  title_ = &kit::AddText(card, "Title", kit::Tr(args_.title), kit::kTitleSize, kAdLight, {width - 200, 100},
-                         {0, -cardHeight / 2 + 90});
+  kit::AddText(card, "Mark", "\u2660", std::min(300.0f, cardHeight * 0.45f), kAdLight, {600, cardHeight * 0.6f},
+               {0, cardHeight * 0.12f});
+  title_ = &kit::AddText(card, "Title", kit::Tr(args_.title), kit::kTitleSize, kAdLight, {column - 80, 100},
+                         {0, -cardHeight / 2 + 80});
 
-  const float textY = cardY - cardHeight / 2 - 110;
-  kit::AddText(panel, "Text", kit::Tr(args_.text), kit::kBodySize, kAdLight, {width - 140, 150}, {0, textY});
+  const float textY = cardY - cardHeight / 2 - 100;
+  kit::AddText(panel, "Text", kit::Tr(args_.text), kit::kBodySize, kAdLight, {column, 130}, {0, textY});
 
-  countdown_ = &kit::AddText(panel, "Countdown", "", kit::kBodySize, kAdLight, {width - 140, 60}, {0, textY - 130});
+  countdown_ = &kit::AddText(panel, "Countdown", "", kit::kSmallSize + 4, kAdLight, {column, 60}, {0, textY - 110});
   WriteCountdown();
 
   auto& offer = kit::AddButton(App().Textures(), panel, "Offer", kit::Tr(args_.actionLabel), {520, 112},
-                               {0, -height / 2 + 120}, kit::kAccent);
+                               {0, std::max(textY - 260, -height / 2 + 110)}, kit::kAccent);
   offer.onClick.Connect([this] { Finish(true); });
   auto& close = kit::AddCloseButton(App().Textures(), panel);
   close.onClick.Connect([this] { Finish(false); });

@@ -13,9 +13,10 @@ std::string Fill(std::string text, const std::string& a, const std::string& b = 
 }
 // A name cut to what its column holds.
 std::string Short(const std::string& name) {
-  if (name.size() <= 14) return name;
-  size_t cut = 13;
+  if (name.size() <= 11) return name;
+  size_t cut = 10;
   while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  while (cut > 0 && name[cut - 1] == ' ') --cut;
   return name.substr(0, cut) + "\u2026";
 }
 }  // namespace
@@ -31,7 +32,9 @@ void LeaderboardPopup::OnCustomShow(const PopupArgs& data) {
     c.text = kit::Tr("Popup_Leaderboard_unranked");
   else
     c.text = Fill(kit::Tr("Popup_Leaderboard_me"), args.rank, args.score);
-  for (size_t i = 0; i < args.rows.size() && i < kRows; ++i) {
+  // A landscape canvas is shorter: fewer rows fit under the title.
+  const size_t rows = Root().Size().y < 1400.0f ? kLandscapeRows : kRows;
+  for (size_t i = 0; i < args.rows.size() && i < rows; ++i) {
     const auto& r = args.rows[i];
     c.rows.push_back({r.rank + ".  " + Short(r.name) + (r.me ? " \u2605" : ""), Fill(kit::Tr("Popup_Leaderboard_level"), r.score)});
   }

@@ -11,6 +11,7 @@ class LeaderboardPopup : public DialogPopup {
   LeaderboardPopup() : DialogPopup("Popup_Leaderboard") {}
   void OnCustomShow(const PopupArgs& data) override;
   static constexpr size_t kRows = 8;
+  static constexpr size_t kLandscapeRows = 5;
 };
 
 }  // namespace spider::shell
