@@ -189,3 +189,17 @@ void PlatformServices::SetAnalyticsEnabled(bool on) {
 }
 
 }  // namespace spider::app
+
+namespace spider::app {
+
+bool PlatformServices::AnalyticsEnabled() const { return tracking_->Enabled(); }
+
+void PlatformServices::SetInterstitialsEnabled(bool on) {
+  if (needs_.preferences) needs_.preferences->SetInt(kInterstitialKey, on ? 1 : 0);
+}
+
+bool PlatformServices::InterstitialsEnabled() const {
+  return settings_.interstitials && (!needs_.preferences || needs_.preferences->GetInt(kInterstitialKey, 1) != 0);
+}
+
+}  // namespace spider::app

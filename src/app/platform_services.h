@@ -82,6 +82,9 @@ class PlatformServices {
   static constexpr const char* kAnalyticsKey = "KEY_PREF_ANALYTICS";
   static constexpr const char* kInterstitialKey = "KEY_PREF_INTERSTITIAL_ADS";
   void SetAnalyticsEnabled(bool on);
+  bool AnalyticsEnabled() const;
+  void SetInterstitialsEnabled(bool on);
+  bool InterstitialsEnabled() const;
 
  private:
   Needs needs_;

@@ -544,8 +544,10 @@ void SpiderGame::BootServices() {
     if (action == "themes") ShowThemes();
     if (action == "stages") parts_->popups->ShowPopup(PopupType::Popup_Stage, shell::PopupArgs(shell::StageArgs{}));
   };
-  const services::ServiceSettings settings =
+  services::ServiceSettings settings =
       services::ServiceSettings::Load(options_.dataDir.empty() ? XdgConfigFolder() : fs::path(), dataFolder_);
+  // A headless game (tests, screenshots) leaves the desktop's session alone.
+  if (options_.headless) settings.reminders = false;
   p.services = std::make_unique<PlatformServices>(std::move(needs), settings);
   p.events.target = &p.services->Events();
   p.ads.target = &p.services->RewardedAds();
@@ -704,6 +706,17 @@ shell::SettingServices SpiderGame::MakeSettingServices() {
   s.onLeaderboard = [this] {
     if (parts_->services) parts_->services->ShowLeaderboard();
   };
+  // The player's say over analytics and interstitial ads (rewarded ones stay their choice).
+  s.serviceSwitches.push_back({"btnAnalytics", "Popup_Setting_analytics", "Popup_Setting_analytics_text",
+                               [this] { return parts_->services && parts_->services->AnalyticsEnabled(); },
+                               [this](bool on) {
+                                 if (parts_->services) parts_->services->SetAnalyticsEnabled(on);
+                               }});
+  s.serviceSwitches.push_back({"btnInterstitialAds", "Popup_Setting_interstitials", "Popup_Setting_interstitials_text",
+                               [this] { return parts_->services && parts_->services->InterstitialsEnabled(); },
+                               [this](bool on) {
+                                 if (parts_->services) parts_->services->SetInterstitialsEnabled(on);
+                               }});
   return s;
 }
 

@@ -82,6 +82,27 @@ TEST_F(AppTest, ScriptedSessionRaisesTheCatalogueEventsWithTheirParametersInOrde
   for (size_t i = 1; i < events.size(); ++i) EXPECT_EQ(events[i].seq, events[i - 1].seq + 1);
 }
 
+TEST_F(AppTest, RewardedHouseAdPaysOnlyWhenWatchedToTheEndAndAnswersOnce) {
+  SpiderGame& g = Start();
+  CloseNotices();
+  Step(10);  // the ad network starts and loads
+  for (bool watch : {true, false}) {
+    IRewardedAds& ads = g.Services().RewardedAds();
+    ASSERT_TRUE(ads.isRewardedAdReady());
+    std::vector<bool> answers;
+    ads.ShowRewardedAd([&](bool granted) { answers.push_back(granted); });
+    Step(5);
+    ASSERT_NE(g.Popups().GetPopupOnTopStack(), nullptr);
+    EXPECT_EQ(g.Popups().GetPopupOnTopStack()->popupType, PopupType::Popup_HouseAd);
+    if (watch) Step(8 * 60 + 10);  // the countdown runs out at 60 frames a second
+    Key(SDLK_ESCAPE);  // the keyboard closes it
+    Step(30);
+    EXPECT_EQ(answers, std::vector<bool>{watch});
+    EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
+    Step(10);
+  }
+}
+
 struct AdShape {
   const char* name;
   int width, height;
