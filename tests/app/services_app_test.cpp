@@ -12,6 +12,7 @@
 #include "services/event_store.h"
 #include "services/review_game.h"
 #include "shell/popup_args.h"
+#include "shell/popup_setting.h"
 
 namespace spider::app::test {
 namespace {
@@ -101,6 +102,53 @@ TEST_F(AppTest, RewardedHouseAdPaysOnlyWhenWatchedToTheEndAndAnswersOnce) {
     EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
     Step(10);
   }
+}
+
+TEST_F(AppTest, AnInterstitialFollowsANewDealOnceTheIntervalHasPassedAndItsCoverGoesWithIt) {
+  SpiderGame& g = Start();
+  CloseNotices();
+  ASSERT_TRUE(Settle());
+  g.Controller().RequestLoadNewDeal();  // the 2nd deal, within the first interval: no ad
+  ASSERT_TRUE(Settle());
+  Step(90);
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
+  Step(110 * 60);  // past 109 s of play
+  g.Controller().RequestLoadNewDeal();  // the 3rd
+  ASSERT_TRUE(Settle());
+  Step(75);  // a second after the deal is laid out
+  ASSERT_EQ(g.Popups().TotalPopupOnStack(), 2) << "the cover and the ad";
+  EXPECT_EQ(g.Popups().GetPopupOnTopStack()->popupType, PopupType::Popup_HouseAd);
+  Key(SDLK_ESCAPE);
+  Step(40);
+  EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0) << "the cover stayed after the ad";
+}
+
+TEST_F(AppTest, UsageStatisticsSwitchInTheSettingsStopsTheEvents) {
+  SpiderGame& g = Start();
+  CloseNotices();
+  ASSERT_TRUE(Settle());
+  Step(90);
+  g.Popups().ShowPopup(PopupType::Popup_Setting, shell::PopupArgs(shell::SettingArgs{true}));
+  Step(20);
+  auto* settings = dynamic_cast<shell::PopupSetting*>(g.Popups().GetPopupOnTopStack());
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(settings->IsMarked("btnAnalytics"));
+  engine::Vec2 at;
+  ASSERT_TRUE(settings->ControlPoint("btnAnalytics", at));
+  Click(at);
+  Step(10);
+  EXPECT_FALSE(settings->IsMarked("btnAnalytics"));
+  EXPECT_FALSE(g.Services().AnalyticsEnabled());
+  const size_t before = ReadEvents(folder).size();
+  Key(SDLK_ESCAPE);
+  Step(20);
+  Key(SDLK_h);
+  Step(30);
+  EXPECT_EQ(ReadEvents(folder).size(), before);
+  // Kept for the next start.
+  SpiderGame& again = Start();
+  Step(90);
+  EXPECT_FALSE(again.Services().AnalyticsEnabled());
 }
 
 struct AdShape {
