@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "engine/http_client.h"
+#include "services/event_catalogue.h"
 #include "services/server_api.h"
 
 namespace spider::services {
@@ -33,7 +34,8 @@ TrackingLog::~TrackingLog() {
 }
 
 bool TrackingLog::IsTimed(const std::string& name) {
-  return name == "gameplay_start" || name == "gamplay_win" || name == "gameplay_give_up";
+  const EventSpec* spec = FindEvent(name);
+  return spec && spec->timed;
 }
 
 void TrackingLog::LogEvent(const std::string& name, const EventParams& params) {
@@ -61,6 +63,8 @@ void TrackingLog::SendEvent(const std::string& evt, const EventParams& param) {
 
 void TrackingLog::Record(const std::string& name, const EventParams& params) {
   if (!analyticsReady) return;
+  // Recorded all the same: the log shows what a new event should be called.
+  if (!MatchesCatalogue(name, params)) LogWarning("analytics: '{}' is not in the catalogue in this form", name);
   store_->Append(name, params, options_.nowMs());
 }
 

@@ -9,6 +9,7 @@
 #include "core/game_controller.h"
 #include "core/game_model.h"
 #include "profile/profile_model.h"
+#include "services/event_catalogue.h"
 #include "services/event_store.h"
 #include "services/review_game.h"
 #include "shell/popup_args.h"
@@ -38,6 +39,20 @@ TEST_F(AppTest, ScriptedSessionRaisesTheCatalogueEventsWithTheirParametersInOrde
   ASSERT_TRUE(Settle());
   Key(SDLK_h);  // a hint
   Step(30);
+  // The settings: the sound off, then the landscape screen.
+  g.Popups().ShowPopup(PopupType::Popup_Setting, shell::PopupArgs(shell::SettingArgs{true}));
+  Step(20);
+  auto* settings = dynamic_cast<shell::PopupSetting*>(g.Popups().GetPopupOnTopStack());
+  ASSERT_NE(settings, nullptr);
+  engine::Vec2 at;
+  ASSERT_TRUE(settings->ControlPoint("btnSound", at));
+  Click(at);
+  Step(10);
+  ASSERT_TRUE(settings->ControlPoint("btnOrientationLandscape", at));
+  Click(at);
+  Step(20);
+  Key(SDLK_ESCAPE);
+  Step(20);
   for (int deal = 0; deal < 4; ++deal) {  // deals 2 to 5: loyal_user at 3, 4, 5; the rating prompt at 4
     g.Controller().RequestLoadNewDeal();
     ASSERT_TRUE(Settle());
@@ -79,6 +94,15 @@ TEST_F(AppTest, ScriptedSessionRaisesTheCatalogueEventsWithTheirParametersInOrde
   EXPECT_EQ(ratings, 2) << ::testing::PrintToString(names);  // the 4th deal
   EXPECT_EQ(logins, 1);
   EXPECT_EQ(hints, 1) << ::testing::PrintToString(names);
+  auto has = [&](const std::string& name, const EventParams& params) {
+    for (const auto& e : events)
+      if (e.name == name && e.params == params) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("ui_action_option", {{"action_sound", "off"}})) << ::testing::PrintToString(names);
+  EXPECT_TRUE(has("ui_action_option", {{"action_option", "landscape"}}));
+  EXPECT_TRUE(has("ui_action_Orientation", {{"action_portrait", "off"}}));
+  for (const auto& e : events) EXPECT_TRUE(services::MatchesCatalogue(e.name, e.params)) << e.name;
   // Sequence numbers in order, once each.
   for (size_t i = 1; i < events.size(); ++i) EXPECT_EQ(events[i].seq, events[i - 1].seq + 1);
 }

@@ -5,6 +5,7 @@
 
 #include "profile/cloud_database_manager.h"
 #include "services/ads_manager.h"
+#include "services/event_catalogue.h"
 #include "services/house_ad_provider.h"
 #include "services/local_push_manager.h"
 #include "services/review_game.h"
@@ -297,6 +298,34 @@ TEST(CloudCopyTest, FailedReadChangesNothingAndPartialRecordsKeepDefaults) {
   EXPECT_EQ(partial.lv, 4);
   EXPECT_EQ(partial.exp, 0);
   EXPECT_EQ((saveUserProfile{1, 2, 3}.ToJson()), R"({"trophy":1,"lv":2,"exp":3})");
+}
+
+}  // namespace
+}  // namespace spider::services::test
+
+namespace spider::services::test {
+namespace {
+
+TEST(EventCatalogueTest, ParametersMustComeInTheirOrder) {
+  struct Case {
+    const char* name;
+    EventParams params;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"login", {{"action", "success"}, {"platform", "android"}}, true},
+      {"login", {{"platform", "android"}, {"action", "success"}}, false},
+      {"loyal_user", {}, true},
+      {"gamplay_win",
+       {{"data_time", "1230"}, {"data_score", "900"}, {"data_move", "40"}, {"theme", "0"}, {"suit", "1"}, {"mode", "random"},
+        {"unrestricted_deal", "on"}, {"winrate", "-1"}, {"undo_use", "0"}, {"hint_use", "0"}, {"session_time", "5"},
+        {"session_start_time", "15"}},
+       true},
+      {"gamplay_win", {{"data_time", "1230"}}, false},
+      {"gameplay_win", {}, false},  // the catalogue spells it "gamplay_win"
+      {"ui_action_Title", {{"action_avatar_pick", "3"}}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchesCatalogue(c.name, c.params), c.matches) << c.name;
 }
 
 }  // namespace
