@@ -99,7 +99,11 @@ PlatformServices::PlatformServices(Needs needs, const services::ServiceSettings&
     }
     needs_.popups->ShowPopup(PopupType::Popup_Leaderboard, shell::PopupArgs(args));
   };
-  gp.networkReachable = [] { return engine::Device::IsNetworkReachable(); };
+  // A server on this machine needs no network.
+  const std::string server = settings_.serverUrl;
+  const bool local = server.rfind("http://127.", 0) == 0 || server.rfind("http://localhost", 0) == 0 ||
+                     server.rfind("http://[::1]", 0) == 0;
+  gp.networkReachable = [local] { return local || engine::Device::IsNetworkReachable(); };
   gp.playerName = [this] { return needs_.profile ? needs_.profile->userName : std::string(); };
   gp.localScore = [this] { return needs_.profile ? needs_.profile->levelUser : 1; };
   gameServices_ = std::make_unique<services::GameServicesManager>(http, g, gp);

@@ -232,6 +232,11 @@ SpiderGame::~SpiderGame() {
   // The board ends while everything its completions reach is still there; the parts then go
   // in the reverse order of their making.
   if (parts_ && parts_->controller) parts_->controller->RetireBoard();
+  // The services go before the rules and popups that may still raise an event as they end.
+  if (parts_) {
+    parts_->events.target = nullptr;
+    parts_->ads.target = nullptr;
+  }
   parts_.reset();
   SetLogSink(nullptr);
 }

@@ -199,7 +199,7 @@ TEST_F(AppTest, AdLeaderboardAndReviewPopupsAreDrawnInBothLanguagesAndShapes) {
       Step(5);
       const std::string suffix = "_" + lang + "_" + shape.name;
       bool watched = false, closed = false;
-      shell::AdArgs ad{"Ad_themes_title", "Ad_themes_text", "Ad_action_themes", 8, true, nullptr,
+      shell::AdArgs ad{"HOUSE_AD_THEMES_TITLE", "HOUSE_AD_THEMES_TEXT", "Ad_action_themes", 8, true, nullptr,
                        [&](bool w, bool) { watched = w, closed = true; }};
       g.Popups().ShowPopup(PopupType::Popup_HouseAd, shell::PopupArgs(ad));
       save("house_ad" + suffix);

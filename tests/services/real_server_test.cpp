@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "services/game_services_manager.h"
+#include "services/house_ad_provider.h"
 #include "services/server_cloud_tree.h"
 #include "services/tracking_log.h"
 #include "services_fixture.h"
@@ -150,6 +151,23 @@ TEST_F(RealServerTest, AnalyticsAcrossACollectorCrashAndRestartLosesAndDoublesNo
   const auto seqs = StoredSeqs();
   ASSERT_EQ(seqs.size(), 23u);
   for (size_t i = 0; i < seqs.size(); ++i) EXPECT_EQ(seqs[i], static_cast<int64_t>(i + 1));
+}
+
+TEST_F(RealServerTest, HouseAdsComeFromTheServerAndTheContentsListStaysWithoutIt) {
+  const std::vector<HouseAd> builtIn{{"own", AdKind::Interstitial, "T", "x", "daily", 5}};
+  for (bool online : {true, false}) {
+    HouseAdProvider provider(builtIn, nullptr, &http, online ? server.BaseUrl() : "http://127.0.0.1:1");
+    bool initialized = false;
+    provider.Initialize([&] { initialized = true; });
+    ASSERT_TRUE(Pump([&](double dt) { provider.Update(dt); }, [&] { return initialized; }));
+    if (online) {
+      ASSERT_GE(provider.Ads().size(), 2u);
+      EXPECT_NE(provider.Ads()[0].id, "own");
+    } else {
+      ASSERT_EQ(provider.Ads().size(), 1u);
+      EXPECT_EQ(provider.Ads()[0].id, "own");
+    }
+  }
 }
 
 }  // namespace

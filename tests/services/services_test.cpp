@@ -48,8 +48,8 @@ TEST(TrackingHelperTest, StartHourRoundsToTheNearestHour) {
 class AdsTest : public ::testing::Test {
  protected:
   AdsTest() {
-    std::vector<HouseAd> ads{{"a", AdKind::Interstitial, "Ad_daily_title", "t", "daily", 5},
-                             {"r", AdKind::Rewarded, "Ad_themes_title", "t", "themes", 8}};
+    std::vector<HouseAd> ads{{"a", AdKind::Interstitial, "HOUSE_AD_DAILY_TITLE", "t", "daily", 5},
+                             {"r", AdKind::Rewarded, "HOUSE_AD_THEMES_TITLE", "t", "themes", 8}};
     provider = std::make_unique<HouseAdProvider>(ads, [this](const HouseAd& ad, HouseAdView view) {
       if (refuse) return false;
       shown = ad;
