@@ -195,11 +195,21 @@ TEST_F(AnalyticsTest, BacklogIsBoundedAndADamagedOutboxLineIsSkipped) {
     EXPECT_EQ(store.Pending(), EventStore::kMaxBacklog);
     EXPECT_EQ(store.PendingEvents().front().seq, 11);
   }
-  std::ofstream(folder / "a" / "outbox.jsonl", std::ios::app) << "{\"seq\": 99999, \"na";  // cut by a crash
-  EventStore store(folder / "a", true);
-  EXPECT_EQ(store.Pending(), EventStore::kMaxBacklog);
-  store.Append("next", {}, 0);
-  EXPECT_EQ(store.PendingEvents().back().seq, static_cast<int64_t>(EventStore::kMaxBacklog + 11));
+  {
+    EventStore store(folder / "b", true);
+    for (int i = 0; i < 3; ++i) store.Append("e", {}, 0);
+  }
+  std::ofstream(folder / "b" / "outbox.jsonl", std::ios::app) << "{\"seq\": 99999, \"na";  // cut by a crash
+  {
+    EventStore store(folder / "b", true);
+    EXPECT_EQ(store.Pending(), 3u);
+    store.Append("next", {}, 0);
+  }
+  // The event after the cut line is still there on the next start.
+  EventStore store(folder / "b", true);
+  ASSERT_EQ(store.Pending(), 4u);
+  EXPECT_EQ(store.PendingEvents().back().name, "next");
+  EXPECT_EQ(store.PendingEvents().back().seq, 4);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The services' offline behaviour: settings, ads, the review prompt, reminders and the
 // merge of the cloud copy.
+#include <unistd.h>
+
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -7,7 +10,9 @@
 #include "services/ads_manager.h"
 #include "services/event_catalogue.h"
 #include "services/house_ad_provider.h"
+#include "services/event_store.h"
 #include "services/local_push_manager.h"
+#include "services/notification_scheduler.h"
 #include "services/review_game.h"
 #include "services/service_settings.h"
 #include "services/tracking_helper.h"
@@ -326,6 +331,39 @@ TEST(EventCatalogueTest, ParametersMustComeInTheirOrder) {
       {"ui_action_Title", {{"action_avatar_pick", "3"}}, true},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchesCatalogue(c.name, c.params), c.matches) << c.name;
+}
+
+}  // namespace
+}  // namespace spider::services::test
+
+namespace spider::services::test {
+namespace {
+
+TEST(EventLogTest, RotationKeepsTheLocalLogUnderTwiceItsLimit) {
+  const auto dir = std::filesystem::temp_directory_path() / ("spider-eventlog-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  {
+    EventStore store(dir, false);  // no collector: the log alone, no outbox
+    const EventParams params{{"action_gameplay", std::string(200, 'x')}};
+    for (int i = 0; i < 6000; ++i) store.Append("ui_action_gameplay", params, i);
+    EXPECT_EQ(store.Pending(), 0u);
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "events.1.jsonl"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "outbox.jsonl"));
+  const auto total = std::filesystem::file_size(dir / "events.jsonl") + std::filesystem::file_size(dir / "events.1.jsonl");
+  EXPECT_LE(total, 2 * EventStore::kLogBytes);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SystemdSchedulerTest, ReminderIsATimerRunningNotifySendWithTheTextsAsPlainArguments) {
+  const auto argv = SystemdNotificationScheduler::ScheduleCommand(3, "Spider", "$(rm -rf ~); `x` -h",
+                                                                  {2027, 3, 4, 19, 30, 0});
+  const std::vector<std::string> expected{"systemd-run", "--user", "--collect", "--quiet", "--unit=spider-reminder-3",
+                                          "--on-calendar=2027-03-04 19:30:00", "--timer-property=AccuracySec=1min",
+                                          "notify-send", "--app-name=Spider", "--", "Spider", "$(rm -rf ~); `x` -h"};
+  EXPECT_EQ(argv, expected);
+  EXPECT_EQ(SystemdNotificationScheduler::CancelCommand(),
+            (std::vector<std::string>{"systemctl", "--user", "stop", "spider-reminder-*.timer"}));
 }
 
 }  // namespace
