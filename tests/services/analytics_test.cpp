@@ -1,6 +1,10 @@
 // The analytics pipeline against a stand-in collector on 127.0.0.1: up, down, slow and
 // restarted; nothing lost, nothing stored twice, the order kept.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
@@ -33,14 +37,13 @@ class StubCollector {
         if (!duplicate)
           for (const auto& e : body["events"]) stored_.push_back({e["seq"].get<int64_t>(), e["name"].get<std::string>()});
       }
-      // A slow collector: it has the batch, but answers after the game stopped waiting.
-      if (slow_ > 0) {
-        --slow_;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-      }
+      // A slow collector: it has the batch, but answers only once the test lets it, after
+      // the game stopped waiting (bounded, so a broken test cannot hang).
+      for (int i = 0; i < 3000 && hold_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       res.set_content(nlohmann::json{{"accepted", duplicate ? 0 : body["events"].size()}, {"duplicate", duplicate}}.dump(),
                       "application/json");
     });
+    server_.set_keep_alive_timeout(1);  // a quick stop at the end of the test
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -58,7 +61,7 @@ class StubCollector {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
   }
-  std::atomic<int> slow_{0};
+  std::atomic<bool> hold_{false};
 
  private:
   httplib::Server server_;
@@ -70,12 +73,27 @@ class StubCollector {
   int requests_ = 0;
 };
 
-// An address where nothing listens: a port that was bound and let go.
-std::string DeadAddress() {
-  httplib::Server s;
-  const int port = s.bind_to_any_port("127.0.0.1");
-  return "http://127.0.0.1:" + std::to_string(port);
-}
+// An address that refuses every connection: a port bound without listening, held for the
+// test, so nothing else can take it.
+class DeadPort {
+ public:
+  DeadPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t size = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size);
+    port_ = ntohs(a.sin_port);
+  }
+  ~DeadPort() { ::close(fd_); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
 
 class AnalyticsTest : public ServicesTest {
  protected:
@@ -117,7 +135,8 @@ TEST_F(AnalyticsTest, CollectorUpReceivesEveryEventOnceInOrder) {
 
 TEST_F(AnalyticsTest, CollectorDownKeepsEventsOnDiskAndSendsThemAfterARestartOfTheGame) {
   {
-    auto log = Make(DeadAddress());
+    DeadPort dead;
+    auto log = Make(dead.Url());
     Raise(*log, 0, 20);
     // Frames go on; the collector cannot be reached and the delay grows.
     Pump([&](double dt) { log->Update(dt); }, [&] { return log->Failures() >= 3; });
@@ -133,23 +152,26 @@ TEST_F(AnalyticsTest, CollectorDownKeepsEventsOnDiskAndSendsThemAfterARestartOfT
 
 TEST_F(AnalyticsTest, SlowCollectorGetsTheSameBatchAgainAndStoresItOnce) {
   StubCollector collector;
-  collector.slow_ = 2;  // the first two answers come after the game's time-out
+  collector.hold_ = true;  // the first answer comes after the game's time-out
   auto log = Make(collector.Url());
   Raise(*log, 0, 21);
+  ASSERT_TRUE(Pump([&](double dt) { log->Update(dt); }, [&] { return log->Failures() >= 1; }));
+  collector.hold_ = false;
   ASSERT_TRUE(Drain(*log));
-  EXPECT_GT(collector.Requests(), 3);  // the late batches were sent again
+  EXPECT_GT(collector.Requests(), 3);  // the late batch was sent again
   ExpectAllOnceInOrder(collector.Stored(), 21);
 }
 
 TEST_F(AnalyticsTest, BatchInFlightWhenTheGameStopsIsResentUnderItsIdAfterTheRestart) {
   StubCollector collector;
-  collector.slow_ = 1;
+  collector.hold_ = true;
   {
     auto log = Make(collector.Url());
     Raise(*log, 0, 7);
     // The batch reaches the collector, and the game ends before the answer.
-    Pump([&](double dt) { log->Update(dt); }, [&] { return collector.Requests() >= 1; });
+    ASSERT_TRUE(Pump([&](double dt) { log->Update(dt); }, [&] { return collector.Requests() >= 1; }));
   }
+  collector.hold_ = false;
   auto log = Make(collector.Url());
   Raise(*log, 7, 3);
   ASSERT_TRUE(Drain(*log));
@@ -176,7 +198,8 @@ TEST_F(AnalyticsTest, EventsRaisedBeforeTheStartUpWaitAndTimedOnesCarryThePlayTi
 }
 
 TEST_F(AnalyticsTest, OptOutRecordsNothingAndForgetsTheUnsent) {
-  auto log = Make(DeadAddress());
+  DeadPort dead;
+  auto log = Make(dead.Url());
   Raise(*log, 0, 4);
   Pump([&](double dt) { log->Update(dt); }, [&] { return log->Store()->Pending() == 4; });
   log->SetEnabled(false);
