@@ -11,6 +11,7 @@
 #include "services/event_catalogue.h"
 #include "services/house_ad_provider.h"
 #include "services/event_store.h"
+#include "services/game_services_manager.h"
 #include "services/local_push_manager.h"
 #include "services/notification_scheduler.h"
 #include "services/review_game.h"
@@ -364,6 +365,66 @@ TEST(SystemdSchedulerTest, ReminderIsATimerRunningNotifySendWithTheTextsAsPlainA
   EXPECT_EQ(argv, expected);
   EXPECT_EQ(SystemdNotificationScheduler::CancelCommand(),
             (std::vector<std::string>{"systemctl", "--user", "stop", "spider-reminder-*.timer"}));
+}
+
+}  // namespace
+}  // namespace spider::services::test
+
+namespace spider::services::test {
+namespace {
+
+struct Captured : IEventSink {
+  std::vector<std::pair<std::string, EventParams>> events;
+  void LogEvent(const std::string& n, const EventParams& p) override { events.emplace_back(n, p); }
+};
+
+TEST_F(ServicesTest, OfflineThePlayerIsAGuestAndTheBoardShowsThisMachineOnly) {
+  Captured sink;
+  std::vector<LeaderboardPage> boards;
+  GameServicesManager::Ports p;
+  p.events = &sink;
+  p.showBoard = [&](const LeaderboardPage& page) { boards.push_back(page); };
+  p.localScore = [] { return 12; };
+  GameServicesManager g(&http, {"", "", folder, std::string(32, 'k')}, p);
+  bool answer = true;
+  g.Activate([&](bool ok) { answer = ok; });
+  EXPECT_FALSE(answer);
+  EXPECT_TRUE(g.DoneInit);
+  EXPECT_EQ(g.userName, "Guest");
+  ASSERT_EQ(sink.events.size(), 1u);
+  EXPECT_EQ(sink.events[0], (std::pair<std::string, EventParams>{"login", {{"action", "fail"}, {"platform", "android"}}}));
+  g.ShowLeaderboard();
+  ASSERT_EQ(boards.size(), 1u);
+  EXPECT_FALSE(boards[0].online);
+  EXPECT_EQ(boards[0].entries.at(0).score, 12);
+  g.PostLeaderboard(13);  // signed out: nothing is sent
+  EXPECT_EQ(http.Running(), 0);
+}
+
+TEST_F(ServicesTest, LeaderboardWhileASignInRunsShowsTheRepeatedSignInNotice) {
+  std::vector<NotificationPopupData> notices;
+  GameServicesManager::Ports p;
+  p.notify = [&](const NotificationPopupData& d) { notices.push_back(d); };
+  p.networkReachable = [] { return true; };
+  // The transfers are never stepped: the sign-in stays running.
+  GameServicesManager g(&http, {"http://127.0.0.1:9", "level", folder, std::string(32, 'k')}, p);
+  g.Activate();
+  ASSERT_TRUE(g.mAuthenticating);
+  g.ShowLeaderboard();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].title, "Popup_LeaderBoard_Login_Title");
+  EXPECT_EQ(notices[0].text, "Popup_LeaderBoard_Login_text_GG");
+  notices[0].onYes();  // "Sign In"
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1].title, "Popup_Login_repeated_title");
+  EXPECT_EQ(notices[1].text, "Popup_Login_repeated_text1");
+  EXPECT_FALSE(notices[1].isShowNoButton);
+  // Without network: the no-internet notice and nothing else.
+  p.networkReachable = [] { return false; };
+  GameServicesManager offline(&http, {"http://127.0.0.1:9", "level", folder, std::string(32, 'k')}, p);
+  offline.ShowLeaderboard();
+  ASSERT_EQ(notices.size(), 3u);
+  EXPECT_EQ(notices[2].title, "Popup_LeaderBoard_NoInternet_Title");
 }
 
 }  // namespace
