@@ -548,6 +548,7 @@ void SpiderGame::BootServices() {
     if (action == "daily" && parts_->dailyController) parts_->dailyController->RequestShowPoupDailyChallenge();
     if (action == "themes") ShowThemes();
     if (action == "stages") parts_->popups->ShowPopup(PopupType::Popup_Stage, shell::PopupArgs(shell::StageArgs{}));
+    if (action == "classic") ShowSettings();  // where the suit count of the next deal is chosen
   };
   services::ServiceSettings settings =
       services::ServiceSettings::Load(options_.dataDir.empty() ? XdgConfigFolder() : fs::path(), dataFolder_);
