@@ -188,9 +188,13 @@ void EventStore::Accepted(const Batch& batch) {
   acceptedThrough_ = std::max(acceptedThrough_, batch.lastSeq);
   inflightId_.clear();
   inflightLast_ = 0;
-  // The state first: a crash before the outbox is rewritten skips the accepted lines on load.
+  // The state is what counts: the outbox's accepted lines are skipped on load, so the file
+  // is rewritten only now and then (or emptied), not after every batch.
   WriteState();
-  RewriteOutbox();
+  if (pending_.empty() || ++acceptedSinceRewrite_ >= kRewriteEvery) {
+    acceptedSinceRewrite_ = 0;
+    RewriteOutbox();
+  }
 }
 
 void EventStore::ClearOutbox() {

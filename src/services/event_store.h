@@ -30,6 +30,7 @@ class EventStore {
  public:
   static constexpr uint64_t kLogBytes = 512u << 10;
   static constexpr size_t kMaxBacklog = 5000;  // beyond it the oldest unsent events go
+  static constexpr int kRewriteEvery = 10;      // accepted batches between rewrites of the outbox
 
   EventStore(std::filesystem::path folder, bool keepOutbox);
 
@@ -72,6 +73,7 @@ class EventStore {
   int64_t inflightLast_ = 0;
   std::deque<StoredEvent> pending_;
   size_t dropped_ = 0;
+  int acceptedSinceRewrite_ = 0;
   bool toldDiskError_ = false;
 };
 

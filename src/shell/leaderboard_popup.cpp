@@ -1,5 +1,6 @@
 #include "shell/leaderboard_popup.h"
 
+#include "engine/node.h"
 #include "shell/popup_args.h"
 #include "shell/ui_kit.h"
 

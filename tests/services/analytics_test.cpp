@@ -211,6 +211,23 @@ TEST_F(AnalyticsTest, OptOutRecordsNothingAndForgetsTheUnsent) {
   EXPECT_EQ(lines, 4);
 }
 
+TEST_F(AnalyticsTest, AcceptedEventsStayAcceptedAcrossARestartAndAnUnansweredBatchKeepsItsId) {
+  std::string inflight;
+  {
+    EventStore store(folder / "c", true);
+    for (int i = 0; i < 30; ++i) store.Append("e", {}, 0);
+    for (int b = 0; b < 2; ++b) store.Accepted(*store.NextBatch(5, 1 << 20));
+    inflight = store.NextBatch(5, 1 << 20)->id;  // sent, never answered
+  }
+  EventStore store(folder / "c", true);
+  ASSERT_EQ(store.Pending(), 20u);
+  EXPECT_EQ(store.PendingEvents().front().seq, 11);
+  auto again = store.NextBatch(7, 1 << 20);  // a larger batch size now: the same batch all the same
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->id, inflight);
+  EXPECT_EQ(again->events.size(), 5u);
+}
+
 TEST_F(AnalyticsTest, BacklogIsBoundedAndADamagedOutboxLineIsSkipped) {
   {
     EventStore store(folder / "a", true);
