@@ -127,8 +127,11 @@ bool EventStore::RewriteOutbox() {
 }
 
 void EventStore::Bound() {
+  if (pending_.size() <= kMaxBacklog) return;
+  // A tenth goes at once, so that a collector down for long costs one rewrite per few
+  // hundred events, not one per event.
   size_t cut = 0;
-  while (pending_.size() > kMaxBacklog) {
+  while (pending_.size() > kMaxBacklog - kMaxBacklog / 10) {
     // The batch being sent stays whole: the collector may have it already.
     if (!inflightId_.empty() && pending_.front().seq <= inflightLast_) break;
     pending_.pop_front();

@@ -29,7 +29,7 @@ struct StoredEvent {
 class EventStore {
  public:
   static constexpr uint64_t kLogBytes = 512u << 10;
-  static constexpr size_t kMaxBacklog = 5000;  // beyond it the oldest unsent events go
+  static constexpr size_t kMaxBacklog = 5000;  // beyond it the oldest tenth of the unsent events goes
   static constexpr int kRewriteEvery = 10;      // accepted batches between rewrites of the outbox
 
   EventStore(std::filesystem::path folder, bool keepOutbox);

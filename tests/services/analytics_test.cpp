@@ -231,9 +231,14 @@ TEST_F(AnalyticsTest, AcceptedEventsStayAcceptedAcrossARestartAndAnUnansweredBat
 TEST_F(AnalyticsTest, BacklogIsBoundedAndADamagedOutboxLineIsSkipped) {
   {
     EventStore store(folder / "a", true);
-    for (size_t i = 0; i < EventStore::kMaxBacklog + 10; ++i) store.Append("e", {}, 0);
-    EXPECT_EQ(store.Pending(), EventStore::kMaxBacklog);
-    EXPECT_EQ(store.PendingEvents().front().seq, 11);
+    const size_t raised = EventStore::kMaxBacklog + 10;
+    for (size_t i = 0; i < raised; ++i) store.Append("e", {}, 0);
+    EXPECT_LE(store.Pending(), EventStore::kMaxBacklog);
+    EXPECT_GE(store.Pending(), EventStore::kMaxBacklog * 9 / 10);
+    // The oldest went; the newest are kept, in order.
+    EXPECT_EQ(store.PendingEvents().back().seq, static_cast<int64_t>(raised));
+    EXPECT_EQ(store.PendingEvents().front().seq, static_cast<int64_t>(raised - store.Pending() + 1));
+    EXPECT_EQ(store.Dropped(), raised - store.Pending());
   }
   {
     EventStore store(folder / "b", true);
