@@ -5,7 +5,8 @@
 namespace spider::services {
 
 bool ReviewGame::OnNewDeal(int32_t dealsPlayed) {
-  if (!IsRatingDeal(dealsPlayed)) return false;
+  // Without a page there is no prompt to show, nor to report.
+  if (!IsRatingDeal(dealsPlayed) || url_.empty()) return false;
   if (ports_.events) ports_.events->LogEvent("Rating", {{"game_won", std::to_string(dealsPlayed - 1)}});
   RequestShowPopupRating();
   return true;

@@ -20,7 +20,8 @@ class ReviewGame {
   ReviewGame(std::string projectUrl, Ports ports) : url_(std::move(projectUrl)), ports_(std::move(ports)) {}
 
   static bool IsRatingDeal(int32_t dealsPlayed) { return dealsPlayed >= 4 && (dealsPlayed - 4) % 5 == 0; }
-  // After a new deal is laid out: true when the prompt is due (that deal shows no interstitial).
+  // After a new deal is laid out: true when the prompt is due and there is a page to rate on
+  // (that deal then shows no interstitial).
   bool OnNewDeal(int32_t dealsPlayed);
   // Sends "Rating" with "action" = "show" and asks.
   void RequestShowPopupRating();

@@ -33,7 +33,7 @@ std::vector<std::string> Keys(const EventParams& params) {
 }
 
 TEST_F(AppTest, ScriptedSessionRaisesTheCatalogueEventsWithTheirParametersInOrder) {
-  std::ofstream(folder / "services.conf") << "reminders = off\ninterstitials = off\n";
+  std::ofstream(folder / "services.conf") << "reminders = off\ninterstitials = off\nproject_url = https://spider.example\n";
   SpiderGame& g = Start();
   CloseNotices();
   ASSERT_TRUE(Settle());

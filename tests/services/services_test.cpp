@@ -190,6 +190,12 @@ TEST(ReviewGameTest, PromptOnThe4th9th14thDeal) {
   ASSERT_GE(sink.got.size(), 2u);
   EXPECT_EQ(sink.got[0], (std::pair<std::string, EventParams>{"Rating", {{"game_won", "3"}}}));
   EXPECT_EQ(sink.got[1], (std::pair<std::string, EventParams>{"Rating", {{"action", "show"}}}));
+  // No page configured: no prompt and nothing reported.
+  Sink quiet;
+  ReviewGame none("", {&quiet, [&](Action) { ++asked; }, nullptr});
+  EXPECT_FALSE(none.OnNewDeal(4));
+  EXPECT_TRUE(quiet.got.empty());
+  EXPECT_EQ(asked, 3);
 }
 
 class FakeScheduler : public INotificationScheduler {
