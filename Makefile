@@ -47,7 +47,7 @@ test-fast: build
 
 # The layers, the composition root, their tools and tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer. The theme archive comes from the normal build when it has one.
-SANITIZED_LAYERS ?= core;deals;engine;profile;content;presentation;cinematic;shell;app
+SANITIZED_LAYERS ?= core;deals;engine;profile;content;presentation;cinematic;shell;services;app
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug $(BUILD_FLAGS) -DSPIDER_SANITIZE=ON -DSPIDER_RULES_ONLY=OFF \
 		"-DSPIDER_ONLY_LAYERS=$(SANITIZED_LAYERS)" "-DSPIDER_THEMES_FROM=$(abspath $(BUILD))" > /dev/null

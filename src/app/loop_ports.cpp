@@ -14,6 +14,10 @@ LocalDateTime SystemClock::Now() const {
 }
 
 void LogEvents::LogEvent(const std::string& name, const EventParams& params) {
+  if (target) {
+    target->LogEvent(name, params);
+    return;
+  }
   std::string line = "analytics: " + name;
   for (const auto& [key, value] : params) line += " " + key + "=" + value;
   Log("{}", line);

@@ -14,18 +14,24 @@ class SystemClock : public IClock {
   LocalDateTime Now() const override;
 };
 
-// Analytics events go to the log until a collector is configured.
+// Analytics events go to the platform services once they are made, else to the log.
 class LogEvents : public IEventSink {
  public:
+  IEventSink* target = nullptr;
   void LogEvent(const std::string& name, const EventParams& params) override;
 };
 
-// No advertisement network: a rewarded ad is never ready, and asking for one grants nothing.
+// Rewarded ads through the platform services once they are made; before that (or without
+// them) none is ever ready, and asking for one grants nothing.
 class NoRewardedAds : public IRewardedAds {
  public:
-  bool isRewardedAdReady() const override { return false; }
+  IRewardedAds* target = nullptr;
+  bool isRewardedAdReady() const override { return target && target->isRewardedAdReady(); }
   void ShowRewardedAd(std::function<void(bool)> complete) override {
-    if (complete) complete(false);
+    if (target)
+      target->ShowRewardedAd(std::move(complete));
+    else if (complete)
+      complete(false);
   }
 };
 

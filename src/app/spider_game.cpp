@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/platform_services.h"
 #include "app/loop_ports.h"
 #include "app/window_memory.h"
 #include "app/window_orientation.h"
@@ -204,6 +205,7 @@ struct SpiderGame::Parts {
   std::unique_ptr<DailyChallengeController> dailyController;
   std::unique_ptr<content::RemoteConfigService> remoteService;
   std::unique_ptr<content::RemoteConfig> remote;
+  std::unique_ptr<PlatformServices> services;  // reaches the popups, the rules and the profile
 
   ScopedConnection languageChanged;  // before the screens it reaches end
   std::string contentBasePath;  // the content server the theme packages come from
@@ -240,6 +242,11 @@ SpiderGame::~SpiderGame() {
   // The board ends while everything its completions reach is still there; the parts then go
   // in the reverse order of their making.
   if (parts_ && parts_->controller) parts_->controller->RetireBoard();
+  // The services go before the rules and popups that may still raise an event as they end.
+  if (parts_) {
+    parts_->events.target = nullptr;
+    parts_->ads.target = nullptr;
+  }
   parts_.reset();
   SetLogSink(nullptr);
 }
@@ -252,6 +259,7 @@ shell::PopupManager& SpiderGame::Popups() { return *parts_->popups; }
 shell::HomeUI& SpiderGame::Home() { return *parts_->home; }
 shell::BootGame& SpiderGame::Loading() { return *parts_->boot; }
 IBoardView& SpiderGame::Board() { return *parts_->screen; }
+PlatformServices& SpiderGame::Services() { return *parts_->services; }
 presentation::GamePlayUI& SpiderGame::Screen() { return *parts_->screen; }
 
 bool SpiderGame::Boot() {
@@ -278,6 +286,7 @@ bool SpiderGame::Boot() {
   if (!BootWindow() || !BootContent()) return false;
   BootThemes();
   BootRules();
+  BootServices();
   Hook();
   booted_ = true;
   StartBoot();
@@ -532,6 +541,37 @@ void SpiderGame::BootRules() {
   }
 }
 
+// Analytics, ads, sign-in and the leaderboard, the review prompt, reminders and the cloud
+// copy: offline unless services.conf or the environment names a server.
+void SpiderGame::BootServices() {
+  auto& p = *parts_;
+  PlatformServices::Needs needs;
+  needs.app = p.app.get();
+  needs.popups = p.popups.get();
+  needs.model = p.model.get();
+  needs.profile = p.profile.get();
+  needs.preferences = p.preferences.get();
+  needs.store = p.rulesStore.get();
+  needs.remote = p.remoteService.get();
+  needs.dataFolder = dataFolder_;
+  needs.now = [this] { return parts_->clock.Now(); };
+  needs.translate = [this](const std::string& key) { return parts_->localization->GetLocalizedValue(key); };
+  needs.onAdAction = [this](const std::string& action) {
+    if (action == "daily" && parts_->dailyController) parts_->dailyController->RequestShowPoupDailyChallenge();
+    if (action == "themes") ShowThemes();
+    if (action == "stages") parts_->popups->ShowPopup(PopupType::Popup_Stage, shell::PopupArgs(shell::StageArgs{}));
+    if (action == "classic") ShowSettings();  // where the suit count of the next deal is chosen
+  };
+  services::ServiceSettings settings =
+      services::ServiceSettings::Load(options_.dataDir.empty() ? XdgConfigFolder() : fs::path(), dataFolder_);
+  // A headless game (tests, screenshots) leaves the desktop's session alone.
+  if (options_.headless) settings.reminders = false;
+  p.services = std::make_unique<PlatformServices>(std::move(needs), settings);
+  p.events.target = &p.services->Events();
+  p.ads.target = &p.services->RewardedAds();
+  p.services->Start();
+}
+
 void SpiderGame::BootThemes() {
   auto& p = *parts_;
   // The selected theme's pictures one kind at a time: from the content server when one is
@@ -576,6 +616,9 @@ void SpiderGame::BuildScreen() {
   ctx.onMenu = [this] { ShowMenu(); };
   ctx.onSettings = [this] { ShowSettings(); };
   ctx.onThemes = [this] { ShowThemes(); };
+  ctx.onNewDealLaidOut = [this] {
+    if (parts_->services) parts_->services->OnNewDealLaidOut();
+  };
   ctx.onToggleFullScreen = [this] {
     if (!options_.headless) parts_->window->ToggleFullscreen(parts_->app->Window());
   };
@@ -605,6 +648,10 @@ void SpiderGame::BuildScreen() {
   services.player.art = ctx.art;
   services.player.sound = p.sound.get();
   services.player.events = &p.events;
+  services.player.rewardedAds = &p.ads;
+  services.showLeaderboard = [this] {
+    if (parts_->services) parts_->services->ShowLeaderboard();
+  };
   services.settings = MakeSettingServices();
   services.controller = [this] { return parts_->controller.get(); };
   services.events = &p.events;
@@ -688,6 +735,20 @@ shell::SettingServices SpiderGame::MakeSettingServices() {
   };
   s.language = [this] { return parts_->language->Current(); };
   s.onLanguage = [this](content::Language language) { parts_->language->Change(language); };
+  s.onLeaderboard = [this] {
+    if (parts_->services) parts_->services->ShowLeaderboard();
+  };
+  // The player's say over analytics and interstitial ads (rewarded ones stay their choice).
+  s.serviceSwitches.push_back({"btnAnalytics", "Popup_Setting_analytics", "Popup_Setting_analytics_text",
+                               [this] { return parts_->services && parts_->services->AnalyticsEnabled(); },
+                               [this](bool on) {
+                                 if (parts_->services) parts_->services->SetAnalyticsEnabled(on);
+                               }});
+  s.serviceSwitches.push_back({"btnInterstitialAds", "Popup_Setting_interstitials", "Popup_Setting_interstitials_text",
+                               [this] { return parts_->services && parts_->services->InterstitialsEnabled(); },
+                               [this](bool on) {
+                                 if (parts_->services) parts_->services->SetInterstitialsEnabled(on);
+                               }});
   return s;
 }
 
@@ -711,6 +772,7 @@ void SpiderGame::Hook() {
   auto& p = *parts_;
   engine::App& app = *p.app;
   app.onUpdate.Connect([this](double dt) {
+    if (parts_->services) parts_->services->Update(dt);
     if (ProfileService* service = parts_->profile->Service()) service->Saver().Update(dt);
     AutoSave(dt);
   });
@@ -719,6 +781,7 @@ void SpiderGame::Hook() {
     // A run still flying lands first, so that a win it completes is in the save.
     parts_->controller->RetireBoard();
     SaveNow();
+    if (parts_->services) parts_->services->OnQuit();
   });
   app.onEvent.Connect([this](const SDL_Event& e) { parts_->window->OnEvent(e, parts_->app->Window()); });
   if (parts_->tools) {

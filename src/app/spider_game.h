@@ -33,6 +33,8 @@ struct SettingServices;
 }  // namespace spider::shell
 namespace spider::app {
 
+class PlatformServices;
+
 
 // The composition root: builds every single instance of the game, wires the rules' ports to
 // the screen and the stand-in services, boots, and saves on pause, quit and close.
@@ -84,6 +86,7 @@ class SpiderGame {
   void LoadWonBoard();
   // The admin's celebration test: that celebration (0 to 9) on a won board, then the result.
   void PlayCelebrationOnWonBoard(int32_t index);
+  PlatformServices& Services();
   presentation::GamePlayUI& Screen();
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
 
@@ -93,6 +96,7 @@ class SpiderGame {
   bool BootContent();
   void BootRules();
   void BootThemes();
+  void BootServices();
   void BuildScreen();
   void StartBoot();
   void ApplyOrientation(int32_t orientation);

@@ -28,12 +28,18 @@ void SendGameplayStart(const ControllerPorts& ports, const GameModel& model) {
                                             {"unrestricted_deal", model.isUnrestrictedDeal ? "on" : "off"},
                                             {"winrate", model.gameState.Winrate}});
 }
+// A player who keeps dealing: the third, fourth and fifth deal.
+void SendLoyalUser(const ControllerPorts& ports, const GameModel& model) {
+  const int32_t played = model.totalDealPlayed();
+  if (ports.events && played >= 3 && played <= 5) ports.events->LogEvent("loyal_user", {});
+}
 }  // namespace
 
 
 void GameController::RequestLoadNewDeal() {
   RetireBoard();
   model_.SetTotalDealPlayed(model_.totalDealPlayed() + 1);
+  SendLoyalUser(ports_, model_);
   model_.ResetAutoCompleteFeature();
   model_.gameState.ChangeToClassic();
   ChooseMap(model_, ports_.deals);
@@ -46,6 +52,7 @@ void GameController::RequestLoadNewDeal() {
 void GameController::RequestLoadNewDealPopupResult() {
   RetireBoard();
   model_.SetTotalDealPlayed(model_.totalDealPlayed() + 1);
+  SendLoyalUser(ports_, model_);
   if (model_.gameState.isDailyChallenge) {
     if (!ports_.daily) {
       LogError("No daily challenge calendar for the next daily deal");

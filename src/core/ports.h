@@ -145,6 +145,7 @@ enum class PopupType : int16_t {
   Popup_WaitAds = -32751,
   Popup_Stage = -32750,
   Popup_Result_Stage = -32749,
+  Popup_HouseAd = -32748,  // our own full-screen advertisement
 };
 
 // The data of the yes/no and notice popups: an empty title hides the title line, an empty

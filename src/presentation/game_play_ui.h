@@ -68,6 +68,8 @@ struct GamePlayContext {
   bool ownsKeys = true;
   // The buttons that open the shell's screens, the back key (Escape) and F11.
   std::function<void()> onMenu, onSettings, onThemes, onToggleFullScreen;
+  // A new deal's views are made (the rating prompt and the interstitial follow it).
+  std::function<void()> onNewDealLaidOut;
 };
 
 // One tableau pile: its marker, its glows, its compression flag and its drop collider.

@@ -650,6 +650,7 @@ void GamePlayUI::LoadUIGamePlay() {
   openingRoutine_ = ctx_.app.Routines().Start(OpeningDeal(), *root_);
   hud_->FadeBarIn();
   IsGameStarted = true;
+  if (ctx_.onNewDealLaidOut) ctx_.onNewDealLaidOut();
 }
 
 engine::Routine GamePlayUI::OpeningDeal() {

@@ -10,6 +10,8 @@
 //   Popup_Setting                        SettingArgs
 //   Popup_Stage                          StageArgs
 //   Popup_DailyChallenge                 DailyChallengeArgs, or anything (PopupData)
+//   Popup_HouseAd                        AdArgs
+//   Popup_Leaderboard                    LeaderboardArgs
 
 #include <functional>
 #include <optional>
@@ -52,6 +54,27 @@ struct StageArgs {
 struct DailyChallengeArgs {
   // After the chosen day's deal has started (the calendar opened from the home screen hides it).
   std::function<void()> onPlay;
+};
+
+struct AdArgs {
+  std::string title, text;  // keys or texts
+  std::string actionLabel;  // key of the offer's button
+  int32_t seconds = 5;      // the countdown
+  bool rewarded = false;    // the reward is earned only when the countdown ends
+  std::function<void()> onShown;
+  // Once, after it closed: watched (the countdown ended), action (the offer was taken).
+  std::function<void(bool watched, bool action)> onClosed;
+};
+
+struct LeaderboardArgs {
+  struct Row {
+    std::string rank, name, score;
+    bool me = false;
+  };
+  std::vector<Row> rows;  // best first
+  std::string rank;       // the player's own rank ("" when unranked)
+  std::string score;      // the player's own score
+  bool online = false;    // false: this machine's player only
 };
 
 }  // namespace spider::shell

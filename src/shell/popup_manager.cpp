@@ -36,6 +36,7 @@ const char* PopupTypeName(PopupType type) {
     case PopupType::Popup_WaitAds: return "Popup_WaitAds";
     case PopupType::Popup_Stage: return "Popup_Stage";
     case PopupType::Popup_Result_Stage: return "Popup_Result_Stage";
+    case PopupType::Popup_HouseAd: return "Popup_HouseAd";
   }
   return "PopupType?";
 }

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "shell/ad_popup.h"
 #include "shell/dialog_popup.h"
+#include "shell/leaderboard_popup.h"
 #include "shell/how_to_play_popup.h"
 #include "shell/menu_popup.h"
 #include "shell/popup_daily_challenge.h"
@@ -36,6 +38,8 @@ void RegisterPopups(PopupManager& m, const PopupServices& services) {
   m.Register(PopupType::Popup_HowToPlay, [services] { return std::make_unique<HowToPlayPopup>(services); });
   m.Register(PopupType::Popup_Buy, dialog("Popup_Buy"));
   m.Register(PopupType::Popup_Store, [services] { return std::make_unique<Themes2Dialog>(services.player, services.themes); });
+  m.Register(PopupType::Popup_HouseAd, [] { return std::make_unique<AdPopup>(); });
+  m.Register(PopupType::Popup_Leaderboard, [] { return std::make_unique<LeaderboardPopup>(); });
   // The admin panel exists only where the game was started to offer it.
   if (services.onAdmin)
     m.Register(PopupType::ToolsAdmin, [services] { return std::make_unique<ToolsAdminPopup>(services); });

@@ -33,7 +33,8 @@ constexpr Vec2 kTrack{120.0f, 66.0f};
 constexpr float kKnob = 54.0f;
 constexpr float kKnobTravel = (kTrack.x - kKnob) / 2 - 6.0f;
 
-// The six switches in the order they are shown.
+// The six switches of the game in the order they are shown.
+constexpr int kGameSwitches = 6;
 struct OptionInfo {
   const char* name;
   const char* label;
@@ -134,13 +135,16 @@ void PopupSetting::OnCustomAwake() {
     suits_[i] = MakeChoice(*sheet_, kSuitNames[i], "Popup_Setting_suit_" + std::to_string(kSuitCounts[i]));
     suits_[i].button->onClick.Connect([this, i] { OnSuit(i); });
   }
-  for (int i = 0; i < 6; ++i) {
+  switches_.resize(kGameSwitches + services_.serviceSwitches.size());
+  for (int i = 0; i < static_cast<int>(switches_.size()); ++i) {
     Switch& s = switches_[i];
-    s.button = &MakeButton(*sheet_, kOptions[i].name, {400, 100});
+    const bool game = i < kGameSwitches;
+    const auto* extra = game ? nullptr : &services_.serviceSwitches[static_cast<size_t>(i - kGameSwitches)];
+    s.button = &MakeButton(*sheet_, game ? kOptions[i].name : extra->name, {400, 100});
     engine::Node& row = s.button->GetNode();
-    s.label = &Label(row, "Label", kOptions[i].label, kit::kBodySize, kit::kInk);
+    s.label = &Label(row, "Label", game ? kOptions[i].label : extra->label, kit::kBodySize, kit::kInk);
     s.label->alignment = engine::Alignment::MiddleLeft;
-    s.text = &Label(row, "Text", kOptions[i].text, kit::kSmallSize - 2, kit::kMutedInk);
+    s.text = &Label(row, "Text", game ? kOptions[i].text : extra->text, kit::kSmallSize - 2, kit::kMutedInk);
     s.text->alignment = engine::Alignment::MiddleLeft;
     engine::Node& track = row.AddChild("Track");
     s.track = &track.AddComponent<engine::Image>();
@@ -215,7 +219,11 @@ std::string PopupSetting::Title() const { return title_ ? title_->GetText() : st
 void PopupSetting::Redraw() {
   const GameModel* model = services_.model;
   for (int i = 0; i < 3; ++i) Mark(suits_[i], model && model->typeMap == kSuitCounts[i]);
-  for (int i = 0; i < 6; ++i) DrawSwitch(switches_[i], model && model->*kOptions[i].flag, false);
+  for (int i = 0; i < kGameSwitches; ++i) DrawSwitch(switches_[i], model && model->*kOptions[i].flag, false);
+  for (size_t i = 0; i < services_.serviceSwitches.size(); ++i) {
+    const auto& extra = services_.serviceSwitches[i];
+    DrawSwitch(switches_[kGameSwitches + i], extra.get && extra.get(), false);
+  }
   const int32_t orientation = services_.orientation ? services_.orientation() : 0;
   for (int i = 0; i < 3; ++i) {
     orientations_[i].button->GetNode().SetActive(services_.onOrientation != nullptr);
@@ -270,6 +278,14 @@ void PopupSetting::Send(const std::string& event, const std::string& name, const
 GameController* PopupSetting::Rules() const { return services_.controller ? services_.controller() : nullptr; }
 
 void PopupSetting::OnSwitch(int index) {
+  if (index >= kGameSwitches) {
+    const auto& extra = services_.serviceSwitches[static_cast<size_t>(index - kGameSwitches)];
+    const bool on = !switches_[static_cast<size_t>(index)].on;
+    if (extra.set) extra.set(on);
+    DrawSwitch(switches_[static_cast<size_t>(index)], extra.get ? extra.get() : on, true);
+    Tap();
+    return;
+  }
   GameController* rules = Rules();
   if (!rules) return;
   const OptionInfo& option = kOptions[index];

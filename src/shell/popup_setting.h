@@ -40,6 +40,13 @@ struct SettingServices {
   std::function<content::Language()> language;
   std::function<void(content::Language)> onLanguage;
   std::function<void()> onLeaderboard;  // none: the leaderboard entry is hidden
+  // Switches of the services (analytics, interstitial ads) under the game's six.
+  struct ServiceSwitch {
+    std::string name, label, text;  // control name, localization keys
+    std::function<bool()> get;
+    std::function<void(bool)> set;
+  };
+  std::vector<ServiceSwitch> serviceSwitches;
 };
 
 // The settings: the suit count of new deals, six switches, the screen's orientation, the
@@ -129,7 +136,7 @@ class PopupSetting : public PopupBase {
   std::array<Choice, 3> suits_{};
   std::array<Choice, 3> orientations_{};
   std::array<Choice, 2> languages_{};
-  std::array<Switch, 6> switches_{};
+  std::vector<Switch> switches_;  // the game's six, then the services' own
   std::vector<Entry> entries_;
   engine::Vec2 sheetSize_{0, 0};
   std::vector<engine::Button*> focusOrder_;

@@ -89,7 +89,7 @@ TEST_F(ResultTest, AClickEndsTheCountingTheBestBeatenShowsAndContinuePaysAndDeal
   shell::ResultPopup* result = Win(g);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->Title(), "You Win!");
-  EXPECT_FALSE(result->AdsButtonShown()) << "no video service, yet the bonus button shows";
+  EXPECT_TRUE(result->AdsButtonShown()) << "the house ads serve the bonus, yet its button is hidden";
   const int32_t win = g.Model().Settings().CoinOfWinMatch;
   EXPECT_EQ(g.Model().GetItemAmount(ItemName::COIN), coins + win) << "the win pays on opening";
 

@@ -220,7 +220,7 @@ TEST_F(SettingsTest, AnEntryShowsOnlyWhenItsPopupExistsAndOpensOverTheSettings) 
   shell::PopupSetting& popup = Open();
   EXPECT_EQ(popup.IsControlShown("btnGuide"), g.Popups().IsRegistered(PopupType::Popup_HowToPlay));
   EXPECT_EQ(popup.IsControlShown("btnAvatar"), g.Popups().IsRegistered(PopupType::Popup_Profile));
-  EXPECT_FALSE(popup.IsControlShown("btnLeaderboard")) << "no leaderboard service, yet its entry shows";
+  EXPECT_TRUE(popup.IsControlShown("btnLeaderboard")) << "the leaderboard service is there, yet its entry is hidden";
   Key(SDLK_ESCAPE);
   Step(15);
 

@@ -166,7 +166,7 @@ endforeach()
 
 # Names of popup types, which the code may write as text (logs, templates) but never shows.
 set(NOT_TEXT_KEYS Popup_Result Popup_Setting Popup_Menu Popup_Theme Popup_DailyChallenge
-  Popup_Notifcation Popup_Leaderboard Popup_HowToPlay Popup_Profile Popup_Buy Popup_Store
+  Popup_Notifcation Popup_Leaderboard Popup_HouseAd Popup_HowToPlay Popup_Profile Popup_Buy Popup_Store
   Popup_AskAds Popup_Noti Popup_StuckWithAds Popup_StuckWithMagicStick Popup_WaitAds Popup_Stage
   Popup_Result_Stage)
 
