@@ -554,7 +554,7 @@ void SpiderGame::BootServices() {
   needs.store = p.rulesStore.get();
   needs.remote = p.remoteService.get();
   needs.dataFolder = dataFolder_;
-  needs.now = [this] { return parts_->clock.Now(); };
+  needs.now = [this] { return parts_->clock->Now(); };
   needs.translate = [this](const std::string& key) { return parts_->localization->GetLocalizedValue(key); };
   needs.onAdAction = [this](const std::string& action) {
     if (action == "daily" && parts_->dailyController) parts_->dailyController->RequestShowPoupDailyChallenge();

@@ -148,7 +148,7 @@ TEST_F(DailyTest, TheMenuOpensTheCalendarADayIsChosenAndPlayedAndTheMenuGoesToo)
   EXPECT_EQ(calendar->SelectedDateText(), "Mar 15");
   EXPECT_EQ(calendar->StatusText(), "Not solved yet");
   EXPECT_EQ(calendar->PlayText(), "Play");
-  EXPECT_FALSE(calendar->LeaderboardShown()) << "this game has no leaderboard service";
+  EXPECT_TRUE(calendar->LeaderboardShown()) << "the game's leaderboard service";
   // Later days wait; the days of the neighbouring months that fill the grid are hidden.
   EXPECT_EQ(calendar->StateOf(Day(2027, 3, 16)), DayState::Disabled);
   EXPECT_EQ(calendar->StateOf(Day(2027, 3, 1)), DayState::Open);
@@ -381,9 +381,11 @@ TEST_F(DailyTest, ThePagerSnapsAfterADragTheWheelAndTheArrows) {
   PickDay(Day(2027, 2, 3));
   EXPECT_TRUE(SameDay(calendar->SelectedDate(), Day(2027, 2, 3)));
 
-  // Tab goes over Play and the close button and back to the days; Escape closes.
+  // Tab goes over Play, the leaderboard and the close button and back to the days; Escape closes.
   Key(SDLK_TAB);
   EXPECT_EQ(calendar->Focused()->GetNode().Name(), "Play");
+  Key(SDLK_TAB);
+  EXPECT_EQ(calendar->Focused()->GetNode().Name(), "Leaderboard");
   Key(SDLK_TAB);
   EXPECT_EQ(calendar->Focused()->GetNode().Name(), "Close");
   Key(SDLK_TAB);

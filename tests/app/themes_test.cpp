@@ -120,7 +120,7 @@ TEST_F(ThemesTest, CoinsAndStarsBuyAnItemTheNextPressSelectsItAndARestartKeepsIt
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->CoinText(), "100");
   EXPECT_EQ(d->StarText(), "12");
-  EXPECT_FALSE(d->CoinPlusShown()) << "no video service, no offer of one";
+  EXPECT_TRUE(d->CoinPlusShown()) << "the house ads pay coins for a video";
 
   // Back 1 costs exactly the 100 coins there are.
   Buy(*d, Themes2Dialog::BackCard, 1);
@@ -158,16 +158,17 @@ TEST_F(ThemesTest, CoinsAndStarsBuyAnItemTheNextPressSelectsItAndARestartKeepsIt
   EXPECT_NE(std::find(owned.begin(), owned.end(), 5), owned.end());
 }
 
-TEST_F(ThemesTest, TooFewCoinsIsRefusedWithTheNoticeAndTooFewStarsOpensTheStageList) {
+TEST_F(ThemesTest, TooFewCoinsOffersAVideoAndTooFewStarsOpensTheStageList) {
   SpiderGame& g = Ready();
   g.Controller().RequestAddItem(ItemName::COIN, 199 - g.Model().GetItemAmount(ItemName::COIN));
   GiveStars(24);
   Themes2Dialog* d = Open();
   ASSERT_NE(d, nullptr);
   // Back 2 costs 200 coins.
+  // With the house ads, the shortage offers coins for a video; declined, nothing is bought.
   Buy(*d, Themes2Dialog::BackCard, 2);
-  ASSERT_EQ(g.Popups().GetPopupOnTopStack()->popupType, PopupType::Popup_Noti);
-  Answer("Btn_ok");
+  ASSERT_EQ(g.Popups().GetPopupOnTopStack()->popupType, PopupType::Popup_AskAds);
+  Answer("Btn_no");
   EXPECT_EQ(g.Model().GetItemAmount(ItemName::COIN), 199);
   EXPECT_EQ(StatusOf(*d, Themes2Dialog::BackCard, 2), Status::InStore);
 
@@ -193,7 +194,8 @@ TEST_F(ThemesTest, TheKeyboardAloneMovesOverTabsAndItemsBuysSelectsAndCloses) {
   Key(SDLK_RIGHT);
   Key(SDLK_RETURN);
   EXPECT_EQ(d->CurrentTab(), Themes2Dialog::Theme);
-  // Past the star button (the coin one is hidden) to the first table, then the second.
+  // Past the coin and star buttons to the first table, then the second.
+  Key(SDLK_TAB);
   Key(SDLK_TAB);
   Key(SDLK_TAB);
   Key(SDLK_DOWN);
