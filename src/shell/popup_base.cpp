@@ -87,7 +87,7 @@ void PopupBase::SetFocusOrder(std::vector<engine::Button*> buttons, int initial)
   focusOrder_ = std::move(buttons);
   focus_ = focusOrder_.empty() ? -1 : std::clamp(initial, 0, static_cast<int>(focusOrder_.size()) - 1);
   focusShown_ = false;
-  if (focusRing_) focusRing_->SetActive(false);
+  if (auto ring = focusRing_.lock()) ring->SetActive(false);
 }
 
 engine::Button* PopupBase::Focused() const {
@@ -110,25 +110,27 @@ void PopupBase::MoveFocus(int step) {
 
 void PopupBase::PlaceFocusRing() {
   engine::Button* b = Focused();
+  std::shared_ptr<engine::Node> ring = focusRing_.lock();
   if (!b || !focusShown_) {
-    if (focusRing_) focusRing_->SetActive(false);
+    if (ring) ring->SetActive(false);
     return;
   }
   engine::Node& target = b->GetNode();
   const engine::Vec2 size = target.SizeDelta() + engine::Vec2{kRingMargin * 2, kRingMargin * 2};
-  if (!focusRing_) {
-    focusRing_ = &root_->AddChild("FocusRing");
-    auto& image = focusRing_->AddComponent<engine::Image>();
+  if (!ring) {
+    ring = root_->AddChild("FocusRing").shared_from_this();
+    focusRing_ = ring;
+    auto& image = ring->AddComponent<engine::Image>();
     image.raycastTarget = false;
     image.color = engine::Color::Hex(0xFFB300);
   }
   // A child of the focused button, drawn over it, so it follows the button's place and scale.
-  focusRing_->SetParent(&target);
-  focusRing_->SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, size);
-  auto* image = focusRing_->GetComponent<engine::Image>();
+  ring->SetParent(&target);
+  ring->SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, size);
+  auto* image = ring->GetComponent<engine::Image>();
   image->SetTexture(kit::RoundedOutline(app_->Textures(), static_cast<int>(size.x), static_cast<int>(size.y),
                                         static_cast<int>(std::min(size.x, size.y) / 2), 6));
-  focusRing_->SetActive(true);
+  ring->SetActive(true);
 }
 
 void PopupBase::OnKey(const SDL_Event& e) {

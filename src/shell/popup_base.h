@@ -3,6 +3,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,9 @@ class PopupBase : public IScreen {
   PopupManager* manager_ = nullptr;
   engine::Node* root_ = nullptr;
   engine::Group* canvasGroup_ = nullptr;
-  engine::Node* focusRing_ = nullptr;
+  // Weak: the ring lives under the focused button, and a popup that builds its panel again
+  // takes the ring down with the old buttons.
+  std::weak_ptr<engine::Node> focusRing_;
   engine::Tween tweenFade_;
   std::vector<engine::Button*> focusOrder_;
   int focus_ = -1;

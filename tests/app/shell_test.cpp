@@ -102,6 +102,32 @@ TEST_F(ShellTest, TheKeyboardFocusWalksAPopupsButtonsAndEnterTakesTheFocusedOne)
   EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
 }
 
+// A message box used again for other buttons builds its panel anew: the ring that sat on an
+// old button goes with it, and the keyboard still shows one on the new buttons.
+TEST_F(ShellTest, TheFocusRingComesBackOnAPopupWhosePanelWasBuiltAgain) {
+  SpiderGame& g = Ready();
+  g.Popups().ShowChoice("First", "", {{"Left", nullptr}, {"Right", nullptr}});
+  Step(20);
+  shell::PopupBase* popup = g.Popups().GetPopupOnTopStack();
+  Key(SDLK_TAB);
+  Key(SDLK_ESCAPE);
+  Step(30);
+  ASSERT_EQ(g.Popups().TotalPopupOnStack(), 0);
+  for (const char* title : {"Second", "Third"}) {
+    g.Popups().ShowChoice(title, "", {{std::string(title) + " only", nullptr}});
+    Step(20);
+    ASSERT_EQ(g.Popups().GetPopupOnTopStack(), popup) << "the same message box, made again";
+    Key(SDLK_TAB);
+    Step(2);
+    ASSERT_NE(popup->Focused(), nullptr);
+    engine::Node* ring = popup->Focused()->GetNode().FindChild("FocusRing");
+    ASSERT_NE(ring, nullptr) << title;
+    EXPECT_TRUE(ring->ActiveInHierarchy()) << title;
+    Key(SDLK_ESCAPE);
+    Step(30);
+  }
+}
+
 // A popup that fades out still stands between the player and the board: neither a key nor a
 // click on the stock gets through until it has gone.
 TEST_F(ShellTest, NothingReachesTheBoardWhileAPopupFadesOut) {
