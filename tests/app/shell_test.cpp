@@ -128,6 +128,23 @@ TEST_F(ShellTest, TheFocusRingComesBackOnAPopupWhosePanelWasBuiltAgain) {
   }
 }
 
+// Without a mouse the bar's popups open from the board with their keys, and Escape closes them.
+TEST_F(ShellTest, TheMenuTheSettingsAndTheThemesOpenFromTheBoardByTheirKeys) {
+  SpiderGame& g = Ready();
+  for (const auto& [key, type] : {std::pair{SDLK_m, PopupType::Popup_Menu}, std::pair{SDLK_s, PopupType::Popup_Setting},
+                                  std::pair{SDLK_t, PopupType::MessageBox}}) {
+    SCOPED_TRACE(static_cast<char>(key));
+    Key(key);
+    Step(15);
+    ASSERT_EQ(g.Popups().TotalPopupOnStack(), 1);
+    EXPECT_EQ(g.Popups().GetPopupOnTopStack()->popupType, type);
+    Key(SDLK_ESCAPE);
+    Step(30);
+    EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
+    EXPECT_FALSE(g.Home().Shown()) << "Escape closed the popup only";
+  }
+}
+
 // A popup that fades out still stands between the player and the board: neither a key nor a
 // click on the stock gets through until it has gone.
 TEST_F(ShellTest, NothingReachesTheBoardWhileAPopupFadesOut) {
