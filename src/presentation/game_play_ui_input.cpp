@@ -414,6 +414,16 @@ void GamePlayUI::RunKey(SDL_Keycode sym, bool ctrl) {
     case SDLK_a:
       if (!liftedByKeyboard_ && Button("btnAutoComplete")->Active()) Button("btnAutoComplete")->Press();
       return;
+    // The bar's other buttons, so that the menu, the settings and the themes are there without a mouse.
+    case SDLK_m:
+      if (!liftedByKeyboard_) Button("btnPause")->Press();
+      return;
+    case SDLK_s:
+      if (!liftedByKeyboard_) Button("btnSettingGamePlay")->Press();
+      return;
+    case SDLK_t:
+      if (!liftedByKeyboard_) Button("btnThemeGamePlay")->Press();
+      return;
     case SDLK_LEFT: MoveFocus(-1, 0); return;
     case SDLK_RIGHT: MoveFocus(1, 0); return;
     case SDLK_UP: MoveFocus(0, -1); return;

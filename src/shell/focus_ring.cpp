@@ -42,28 +42,30 @@ void FocusRing::Move(int step) {
 
 void FocusRing::Hide() {
   shown_ = false;
-  if (ring_) ring_->SetActive(false);
+  if (auto ring = ring_.lock()) ring->SetActive(false);
 }
 
 void FocusRing::Place() {
   engine::Button* b = Focused();
+  std::shared_ptr<engine::Node> ring = ring_.lock();
   if (!b || !shown_) {
-    if (ring_) ring_->SetActive(false);
+    if (ring) ring->SetActive(false);
     return;
   }
   engine::Node& target = b->GetNode();
   const engine::Vec2 size = target.SizeDelta() + engine::Vec2{kRingMargin * 2, kRingMargin * 2};
-  if (!ring_) {
-    ring_ = &owner_.AddChild("FocusRing");
-    auto& image = ring_->AddComponent<engine::Image>();
+  if (!ring) {
+    ring = owner_.AddChild("FocusRing").shared_from_this();
+    ring_ = ring;
+    auto& image = ring->AddComponent<engine::Image>();
     image.raycastTarget = false;
     image.color = engine::Color::Hex(0xFFB300);
   }
-  ring_->SetParent(&target);
-  ring_->SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, size);
-  ring_->GetComponent<engine::Image>()->SetTexture(kit::RoundedOutline(
+  ring->SetParent(&target);
+  ring->SetRect({0.5f, 0.5f}, {0.5f, 0.5f}, size);
+  ring->GetComponent<engine::Image>()->SetTexture(kit::RoundedOutline(
       textures_, static_cast<int>(size.x), static_cast<int>(size.y), static_cast<int>(std::min(size.x, size.y) / 2), 6));
-  ring_->SetActive(true);
+  ring->SetActive(true);
 }
 
 bool FocusRing::OnKey(const SDL_Event& e) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <vector>
 
 namespace spider::engine {
@@ -34,7 +35,9 @@ class FocusRing {
  private:
   engine::TextureCache& textures_;
   engine::Node& owner_;
-  engine::Node* ring_ = nullptr;
+  // Weak: the ring lives under the focused button, and a screen that builds its buttons again
+  // takes the ring down with the old ones.
+  std::weak_ptr<engine::Node> ring_;
   std::vector<engine::Button*> order_;
   int focus_ = -1;
   bool shown_ = false;

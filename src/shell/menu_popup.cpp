@@ -47,7 +47,9 @@ void MenuPopup::OnCustomAwake() {
        [this] { return services_.onDailyChallenge && Manager().IsRegistered(PopupType::Popup_DailyChallenge); }, {}},
       {"Btn_guide", "icons/icon_help", false, [this] { return Manager().IsRegistered(PopupType::Popup_HowToPlay); }, {}},
       {"Btn_home", "icons/icon_home", false, [this] { return static_cast<bool>(services_.onHome); }, [this] {
-         GiveUp("replay");
+         // The game stays on the board under the home screen and Classic goes on with it: no loss.
+         if (GameController* c = Controller()) c->RequestTrackingLoseGame();
+         Log("replay");
          services_.onHome();
        }},
       {"Btn_admin", "icons/icon_settings", false, [this] { return static_cast<bool>(services_.onAdmin); },

@@ -102,6 +102,28 @@ TEST_F(PopupsTest, TheMenusEntriesWork) {
   EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
 }
 
+// Home from the menu leaves the game as it is: Classic goes back into it, and nothing was
+// counted as lost (the losing streak picks the next deals).
+TEST_F(PopupsTest, HomeFromTheMenuKeepsTheGameAndCountsNoLoss) {
+  SpiderGame& g = Ready();
+  DealFromStock();
+  const std::string board = spider::test::BoardToText(g.Model().deskData);
+  const int32_t losses = g.Model().TotalLosingStreak;
+  const int32_t wins = g.Model().TotalWinningStreak;
+  OpenMenu();
+  Press("Home");
+  Faded();
+  ASSERT_TRUE(g.Home().Shown());
+  engine::Vec2 classic;
+  ASSERT_TRUE(g.Home().FindButton("Classic", classic));
+  Click(classic);
+  ASSERT_TRUE(Settle());
+  EXPECT_FALSE(g.Home().Shown());
+  EXPECT_EQ(spider::test::BoardToText(g.Model().deskData), board) << "the same game goes on";
+  EXPECT_EQ(g.Model().TotalLosingStreak, losses);
+  EXPECT_EQ(g.Model().TotalWinningStreak, wins);
+}
+
 TEST_F(PopupsTest, AStageChosenFromTheListLoadsThatStageAndALockedOneStaysShut) {
   SpiderGame& g = Ready();
   g.Model().stageBestScore = {{40, 3}, {55, 1}};  // stages 1 and 2 won, 3 is next

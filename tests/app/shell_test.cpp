@@ -102,6 +102,49 @@ TEST_F(ShellTest, TheKeyboardFocusWalksAPopupsButtonsAndEnterTakesTheFocusedOne)
   EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
 }
 
+// A message box used again for other buttons builds its panel anew: the ring that sat on an
+// old button goes with it, and the keyboard still shows one on the new buttons.
+TEST_F(ShellTest, TheFocusRingComesBackOnAPopupWhosePanelWasBuiltAgain) {
+  SpiderGame& g = Ready();
+  g.Popups().ShowChoice("First", "", {{"Left", nullptr}, {"Right", nullptr}});
+  Step(20);
+  shell::PopupBase* popup = g.Popups().GetPopupOnTopStack();
+  Key(SDLK_TAB);
+  Key(SDLK_ESCAPE);
+  Step(30);
+  ASSERT_EQ(g.Popups().TotalPopupOnStack(), 0);
+  for (const char* title : {"Second", "Third"}) {
+    g.Popups().ShowChoice(title, "", {{std::string(title) + " only", nullptr}});
+    Step(20);
+    ASSERT_EQ(g.Popups().GetPopupOnTopStack(), popup) << "the same message box, made again";
+    Key(SDLK_TAB);
+    Step(2);
+    ASSERT_NE(popup->Focused(), nullptr);
+    engine::Node* ring = popup->Focused()->GetNode().FindChild("FocusRing");
+    ASSERT_NE(ring, nullptr) << title;
+    EXPECT_TRUE(ring->ActiveInHierarchy()) << title;
+    Key(SDLK_ESCAPE);
+    Step(30);
+  }
+}
+
+// Without a mouse the bar's popups open from the board with their keys, and Escape closes them.
+TEST_F(ShellTest, TheMenuTheSettingsAndTheThemesOpenFromTheBoardByTheirKeys) {
+  SpiderGame& g = Ready();
+  for (const auto& [key, type] : {std::pair{SDLK_m, PopupType::Popup_Menu}, std::pair{SDLK_s, PopupType::Popup_Setting},
+                                  std::pair{SDLK_t, PopupType::Popup_Store}}) {
+    SCOPED_TRACE(static_cast<char>(key));
+    Key(key);
+    Step(15);
+    ASSERT_EQ(g.Popups().TotalPopupOnStack(), 1);
+    EXPECT_EQ(g.Popups().GetPopupOnTopStack()->popupType, type);
+    Key(SDLK_ESCAPE);
+    Step(30);
+    EXPECT_EQ(g.Popups().TotalPopupOnStack(), 0);
+    EXPECT_FALSE(g.Home().Shown()) << "Escape closed the popup only";
+  }
+}
+
 // A popup that fades out still stands between the player and the board: neither a key nor a
 // click on the stock gets through until it has gone.
 TEST_F(ShellTest, NothingReachesTheBoardWhileAPopupFadesOut) {
