@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace spider::engine {
 namespace {
@@ -305,9 +308,23 @@ void DrawList::CopyBackdrop(SDL_Renderer* renderer, const SDL_Rect& region, int 
       std::memcpy(to, from, static_cast<size_t>(region.w) * 4);
       continue;
     }
-    // Two channels to a word; n / 255 is (n + (n >> 8) + 1) >> 8 for every n up to 255 * 255.
+    // n / 255 is (n + (n >> 8) + 1) >> 8 for every n up to 255 * 255.
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in 16 bits.
+    const __m128i k = _mm_set1_epi16(static_cast<short>(keep)), one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(add << 24));
+    for (; x + 4 <= region.w; x += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+      __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), k), hi = _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), k);
+      lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), one), 8);
+      hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), one), 8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_add_epi32(_mm_packus_epi16(lo, hi), alpha));
+    }
+#endif
+    // Two channels to a word.
     constexpr uint32_t kLanes = 0x00FF00FFu;
-    for (int x = 0; x < region.w; ++x) {
+    for (; x < region.w; ++x) {
       const uint32_t p = from[x];
       uint32_t rb = (p & kLanes) * keep, ag = ((p >> 8) & kLanes) * keep;
       rb = ((rb + ((rb >> 8) & kLanes) + 0x00010001u) >> 8) & kLanes;
