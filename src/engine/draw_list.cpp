@@ -17,6 +17,8 @@ constexpr size_t kResync = 16;
 // A backdrop is read only under a layer that would draw a quarter of the window again, over
 // enough calls to be worth a copy of the window.
 constexpr size_t kMinBackdropCalls = 16;
+// The rows of the texture the backdrop's regions are copied through.
+constexpr int kStripRows = 64;
 
 bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 int64_t Area(const SDL_Rect& r) { return Empty(r) ? 0 : static_cast<int64_t>(r.w) * r.h; }
@@ -291,50 +293,57 @@ void DrawList::DrawRegion(SDL_Renderer* renderer, const SDL_Rect& region) const 
 
 bool DrawList::CanvasFits() const {
   int w = 0, h = 0;
-  return canvas_ && SDL_QueryTexture(canvas_, nullptr, nullptr, &w, &h) == 0 && w == screen_.w && h == screen_.h &&
-         backdrop_.size() == static_cast<size_t>(w) * static_cast<size_t>(h);
+  return canvas_ && SDL_QueryTexture(canvas_, nullptr, nullptr, &w, &h) == 0 && w == screen_.w && h == kStripRows &&
+         backdrop_.size() == static_cast<size_t>(screen_.w) * static_cast<size_t>(screen_.h);
 }
 
 void DrawList::CopyBackdrop(SDL_Renderer* renderer, const SDL_Rect& region, int dimAlpha) const {
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(canvas_, &region, &pixels, &pitch) != 0) return;
   // The blended fill's own arithmetic (SDL's for ARGB8888), so the pixels match a full redraw.
   const uint32_t keep = 255u - static_cast<uint32_t>(dimAlpha), add = static_cast<uint32_t>(dimAlpha);
-  for (int y = 0; y < region.h; ++y) {
-    const uint32_t* from = backdrop_.data() + static_cast<size_t>(region.y + y) * static_cast<size_t>(screen_.w) + region.x;
-    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
-    if (dimAlpha == 0) {
-      std::memcpy(to, from, static_cast<size_t>(region.w) * 4);
-      continue;
-    }
-    // n / 255 is (n + (n >> 8) + 1) >> 8 for every n up to 255 * 255.
-    int x = 0;
-#if defined(__SSE2__)
-    // Four pixels at a time, each channel in 16 bits.
-    const __m128i k = _mm_set1_epi16(static_cast<short>(keep)), one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(add << 24));
-    for (; x + 4 <= region.w; x += 4) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
-      __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), k), hi = _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), k);
-      lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), one), 8);
-      hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), one), 8);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_add_epi32(_mm_packus_epi16(lo, hi), alpha));
-    }
-#endif
-    // Two channels to a word.
-    constexpr uint32_t kLanes = 0x00FF00FFu;
-    for (; x < region.w; ++x) {
-      const uint32_t p = from[x];
-      uint32_t rb = (p & kLanes) * keep, ag = ((p >> 8) & kLanes) * keep;
-      rb = ((rb + ((rb >> 8) & kLanes) + 0x00010001u) >> 8) & kLanes;
-      ag = ((ag + ((ag >> 8) & kLanes) + 0x00010001u) >> 8) & kLanes;
-      to[x] = (rb | ag << 8) + (add << 24);
-    }
-  }
-  SDL_UnlockTexture(canvas_);
   SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
-  SDL_RenderCopy(renderer, canvas_, &region, &region);
+  // A strip at a time through one small texture: locking it again waits for the last copy.
+  for (int top = 0; top < region.h; top += kStripRows) {
+    const int rows = std::min(kStripRows, region.h - top);
+    const SDL_Rect strip{0, 0, region.w, rows};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(canvas_, &strip, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < rows; ++y) {
+      const uint32_t* from =
+          backdrop_.data() + static_cast<size_t>(region.y + top + y) * static_cast<size_t>(screen_.w) + region.x;
+      auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+      if (dimAlpha == 0) {
+        std::memcpy(to, from, static_cast<size_t>(region.w) * 4);
+        continue;
+      }
+      // n / 255 is (n + (n >> 8) + 1) >> 8 for every n up to 255 * 255.
+      int x = 0;
+#if defined(__SSE2__)
+      // Four pixels at a time, each channel in 16 bits.
+      const __m128i k = _mm_set1_epi16(static_cast<short>(keep)), one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+      const __m128i alpha = _mm_set1_epi32(static_cast<int>(add << 24));
+      for (; x + 4 <= region.w; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), k), hi = _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), k);
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), one), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), one), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_add_epi32(_mm_packus_epi16(lo, hi), alpha));
+      }
+#endif
+      // Two channels to a word.
+      constexpr uint32_t kLanes = 0x00FF00FFu;
+      for (; x < region.w; ++x) {
+        const uint32_t p = from[x];
+        uint32_t rb = (p & kLanes) * keep, ag = ((p >> 8) & kLanes) * keep;
+        rb = ((rb + ((rb >> 8) & kLanes) + 0x00010001u) >> 8) & kLanes;
+        ag = ((ag + ((ag >> 8) & kLanes) + 0x00010001u) >> 8) & kLanes;
+        to[x] = (rb | ag << 8) + (add << 24);
+      }
+    }
+    SDL_UnlockTexture(canvas_);
+    const SDL_Rect to{region.x, region.y + top, region.w, rows};
+    SDL_RenderCopy(renderer, canvas_, &strip, &to);
+  }
 }
 
 void DrawList::KeepBackdrop(SDL_Renderer* renderer) {
@@ -345,7 +354,7 @@ void DrawList::KeepBackdrop(SDL_Renderer* renderer) {
   if (!hasBackdrop_ && !CanvasFits() && wanted && regions_.empty()) {
     // Made on a still frame, where its cost shows nowhere, rather than on the frame a popup opens.
     if (canvas_) SDL_DestroyTexture(canvas_);
-    canvas_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_.w, screen_.h);
+    canvas_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_.w, kStripRows);
     backdrop_.assign(canvas_ ? static_cast<size_t>(screen_.w) * static_cast<size_t>(screen_.h) : 0, 0);
     return;
   }
@@ -355,7 +364,7 @@ void DrawList::KeepBackdrop(SDL_Renderer* renderer) {
   if (area * 4 < Area(screen_)) return;
   if (!CanvasFits()) {
     if (canvas_) SDL_DestroyTexture(canvas_);
-    canvas_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_.w, screen_.h);
+    canvas_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_.w, kStripRows);
     if (!canvas_) return;
     backdrop_.assign(static_cast<size_t>(screen_.w) * static_cast<size_t>(screen_.h), 0);
   }
