@@ -16,7 +16,7 @@ std::filesystem::path HomeFolder() {
   return ".";
 }
 
-// The base directory specification ignores relative values.
+// Relative values of the XDG variables are ignored, as the freedesktop rules say.
 std::filesystem::path BaseFolder(const char* variable, const char* fallbackUnderHome) {
   if (const char* value = std::getenv(variable); value && *value == '/') return value;
   return HomeFolder() / fallbackUnderHome;

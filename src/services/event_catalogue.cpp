@@ -11,11 +11,11 @@ Shapes Each(std::vector<std::string> names) {
 }
 }  // namespace
 
-const std::vector<EventSpec>& EventCatalogue() {
-  static const std::vector<EventSpec> catalogue = [] {
+const std::vector<CatalogueEvent>& EventCatalogue() {
+  static const std::vector<CatalogueEvent> catalogue = [] {
     const std::vector<std::string> outcome{"data_time", "data_score", "data_move", "theme", "suit",
                                            "mode", "unrestricted_deal", "winrate", "undo_use", "hint_use"};
-    std::vector<EventSpec> c;
+    std::vector<CatalogueEvent> c;
     c.push_back({"gameplay_start", true,
                  {{"time", "theme", "suit", "mode", "unrestricted_deal", "winrate"},
                   {"time", "theme", "suit", "mode", "unrestricted_deal"}}});
@@ -39,18 +39,18 @@ const std::vector<EventSpec>& EventCatalogue() {
   return catalogue;
 }
 
-const EventSpec* FindEvent(const std::string& name) {
+const CatalogueEvent* FindEvent(const std::string& name) {
   for (const auto& e : EventCatalogue())
     if (e.name == name) return &e;
   return nullptr;
 }
 
 bool MatchesCatalogue(const std::string& name, const EventParams& params) {
-  const EventSpec* spec = FindEvent(name);
-  if (!spec) return false;
-  for (const auto& shape : spec->shapes) {
+  const CatalogueEvent* event = FindEvent(name);
+  if (!event) return false;
+  for (const auto& shape : event->shapes) {
     std::vector<std::string> expected = shape;
-    if (spec->timed) {
+    if (event->timed) {
       expected.push_back("session_time");
       expected.push_back("session_start_time");
     }

@@ -34,8 +34,8 @@ TrackingLog::~TrackingLog() {
 }
 
 bool TrackingLog::IsTimed(const std::string& name) {
-  const EventSpec* spec = FindEvent(name);
-  return spec && spec->timed;
+  const CatalogueEvent* event = FindEvent(name);
+  return event && event->timed;
 }
 
 void TrackingLog::LogEvent(const std::string& name, const EventParams& params) {
