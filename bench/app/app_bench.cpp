@@ -29,6 +29,7 @@
 #include "shell/popup_args.h"
 #include "shell/popup_manager.h"
 #include "app/spider_game.h"
+#include "bench_game.h"
 #include "core/game_controller.h"
 #include "core/deck_data.h"
 #include "core/game_model.h"
@@ -41,13 +42,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-fs::path TempFolder(const std::string& name) {
-  const fs::path p = fs::temp_directory_path() / ("spider-bench-" + name + "-" + std::to_string(getpid()));
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
 
 // An X server for the benchmark's programs; an empty display when none starts.
 struct XServer {
@@ -183,7 +177,7 @@ void Startup(benchmark::State& state, Start how) {
     state.SkipWithError("needs Xvfb and xdotool to click");
     return;
   }
-  const fs::path dir = TempFolder(saved ? "resume" : how == Start::Finished ? "finished" : "fresh");
+  const fs::path dir = spider::bench::TempFolder(saved ? "resume" : how == Start::Finished ? "finished" : "fresh");
   {
     Game first = Launch(dir, Headless());
     WaitLine(first, "frame");
@@ -305,7 +299,7 @@ Use UseBetween(const std::map<std::string, ThreadUse>& before, const std::map<st
 // second), and CPU once the player has been away long enough for the idle hint to blink its
 // highlights.
 void BM_IdleCpu(benchmark::State& state) {
-  const fs::path dir = TempFolder("idle");
+  const fs::path dir = spider::bench::TempFolder("idle");
   if (Headless()) {
     state.SkipWithError("needs Xvfb: a headless run has a fixed frame time and never idles");
     return;
@@ -376,7 +370,7 @@ long StatusKb(const char* key) {
 
 // The real composition root, headless: 100 deals, each with its opening deal played out.
 void BM_HundredDealsMemory(benchmark::State& state) {
-  const fs::path dir = TempFolder("deals");
+  const fs::path dir = spider::bench::TempFolder("deals");
   // The peak is the process's: the games that earlier benchmarks ran here must not count.
   std::ofstream("/proc/self/clear_refs") << "5";
   long rss10 = 0, rss100 = 0, hwm = 0;
@@ -456,27 +450,6 @@ int SettleBoard(spider::app::SpiderGame& game, int maxFrames = 600, double* redr
   return maxFrames;
 }
 
-void PushMouse(spider::app::SpiderGame& game, Uint32 type, spider::engine::Vec2 world) {
-  spider::engine::App& app = game.GetApp();
-  const spider::engine::Vec2 at = app.WorldToWindow(world);
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.windowID = SDL_GetWindowID(app.Window());
-    e.motion.x = static_cast<Sint32>(at.x);
-    e.motion.y = static_cast<Sint32>(at.y);
-    e.motion.state = SDL_BUTTON_LMASK;
-  } else {
-    e.button.windowID = SDL_GetWindowID(app.Window());
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(at.y);
-  }
-  SDL_PushEvent(&e);
-}
-
 std::unique_ptr<spider::app::SpiderGame> BootHeadless(benchmark::State& state, const fs::path& dir, uint64_t seed) {
   spider::app::AppOptions options;
   options.dataDir = dir.string();
@@ -499,7 +472,7 @@ std::unique_ptr<spider::app::SpiderGame> BootHeadless(benchmark::State& state, c
 // The CPU a new deal costs the player's machine: the request (the deal's choice, the save,
 // the board's views) and the frames of its opening deal until the board takes a move.
 void BM_NewDealCpu(benchmark::State& state) {
-  const fs::path dir = TempFolder("newdeal");
+  const fs::path dir = spider::bench::TempFolder("newdeal");
   auto game = BootHeadless(state, dir, 13);
   if (!game) return;
   std::vector<double> totalMs, requestMs, frames;
@@ -528,7 +501,7 @@ BENCHMARK(BM_NewDealCpu)->Iterations(21)->UseManualTime()->Unit(benchmark::kMill
 // A run held by the pointer and carried around the board, one move a frame: the CPU a frame
 // costs and its share of a 60 Hz frame.
 void BM_DragCpu(benchmark::State& state) {
-  const fs::path dir = TempFolder("drag");
+  const fs::path dir = spider::bench::TempFolder("drag");
   auto game = BootHeadless(state, dir, 17);
   if (!game) return;
   constexpr int kFrames = 240;  // four seconds at 60 Hz
@@ -554,18 +527,18 @@ void BM_DragCpu(benchmark::State& state) {
     }
     heldCards = best;
     const spider::engine::Vec2 from = game->Screen().CardTouchPoint(card);
-    PushMouse(*game, SDL_MOUSEBUTTONDOWN, from);
+    spider::bench::PushDragMouse(*game, SDL_MOUSEBUTTONDOWN, from);
     game->Frame();
     const double start = ProcessCpuSeconds();
     for (int i = 1; i <= kFrames; ++i) {
       const float a = static_cast<float>(i) * 0.05f;
-      PushMouse(*game, SDL_MOUSEMOTION, {from.x + 120.0f * std::sin(a), from.y - 200.0f + 200.0f * std::cos(a)});
+      spider::bench::PushDragMouse(*game, SDL_MOUSEMOTION, {from.x + 120.0f * std::sin(a), from.y - 200.0f + 200.0f * std::cos(a)});
       game->Frame();
       redrawn += RedrawnShare(*game);
     }
     const double end = ProcessCpuSeconds();
     held = held && !game->Controller().IsCanHint();
-    PushMouse(*game, SDL_MOUSEBUTTONUP, from);
+    spider::bench::PushDragMouse(*game, SDL_MOUSEBUTTONUP, from);
     SettleBoard(*game);
     state.SetIterationTime(end - start);
     perFrameMs.push_back((end - start) * 1000.0 / kFrames);

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "app/spider_game.h"
+#include "bench_game.h"
 #include "engine/app.h"
 #include "shell/popup_args.h"
 #include "shell/popup_daily_challenge.h"
@@ -23,45 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-void PushCalendarMouse(spider::app::SpiderGame& game, Uint32 type, spider::engine::Vec2 world) {
-  spider::engine::App& app = game.GetApp();
-  const spider::engine::Vec2 at = app.WorldToWindow(world);
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.windowID = SDL_GetWindowID(app.Window());
-    e.motion.x = static_cast<Sint32>(at.x);
-    e.motion.y = static_cast<Sint32>(at.y);
-    e.motion.state = SDL_BUTTON_LMASK;
-  } else {
-    e.button.windowID = SDL_GetWindowID(app.Window());
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(at.y);
-  }
-  SDL_PushEvent(&e);
-}
-
 void BM_CalendarPagerDragFrame(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const fs::path folder = fs::temp_directory_path() / ("spider-bench-calendar-" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  spider::app::AppOptions options;
-  options.dataDir = folder.string();
-  options.headless = true;
-  options.width = 1080;
-  options.height = 1920;
-  options.seed = 3;
-  spider::app::SpiderGame game(options);
-  if (!game.Boot()) {
-    state.SkipWithError(game.Error().c_str());
-    return;
-  }
-  for (int i = 0; i < 240; ++i) game.Frame();  // the opening deal
+  const fs::path folder = spider::bench::TempFolder("calendar");
+  const auto booted = spider::bench::BootTallGame(state, folder, 3);
+  if (!booted) return;
+  spider::app::SpiderGame& game = *booted;
   game.Popups().HideAllPopup();
   for (int i = 0; i < 30; ++i) game.Frame();
   auto* calendar = dynamic_cast<spider::shell::PopupDailyChallenge*>(
@@ -90,15 +57,15 @@ void BM_CalendarPagerDragFrame(benchmark::State& state) {
     double iteration = 0;
     // Held on the pager and carried across to the other month, a move a frame.
     const spider::engine::Vec2 from = middle - spider::engine::Vec2{reach / 2 * static_cast<float>(way), 0};
-    PushCalendarMouse(game, SDL_MOUSEBUTTONDOWN, from);
+    spider::bench::PushDragMouse(game, SDL_MOUSEBUTTONDOWN, from);
     game.Frame();
     for (int i = 1; i <= kDragFrames; ++i) {
       const float t = static_cast<float>(i) / kDragFrames;
       const float eased = 0.5f - 0.5f * std::cos(t * 3.14159265f);
-      PushCalendarMouse(game, SDL_MOUSEMOTION, from + spider::engine::Vec2{reach * eased * static_cast<float>(way), 0});
+      spider::bench::PushDragMouse(game, SDL_MOUSEMOTION, from + spider::engine::Vec2{reach * eased * static_cast<float>(way), 0});
       iteration += timed(slowestDrag, totalDrag, dragFrames);
     }
-    PushCalendarMouse(game, SDL_MOUSEBUTTONUP, from + spider::engine::Vec2{reach * static_cast<float>(way), 0});
+    spider::bench::PushDragMouse(game, SDL_MOUSEBUTTONUP, from + spider::engine::Vec2{reach * static_cast<float>(way), 0});
     for (int i = 0; i < 30; ++i) iteration += timed(slowestSnap, totalSnap, snapFrames);
     way = -way;
     state.SetIterationTime(iteration / 1000.0);

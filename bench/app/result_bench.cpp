@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "app/spider_game.h"
+#include "bench_game.h"
 #include "core/game_model.h"
 #include "shell/popup_args.h"
 #include "shell/popup_manager.h"
@@ -24,23 +25,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 void BM_ResultCountingFrame(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const fs::path folder = fs::temp_directory_path() / ("spider-bench-result-" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  spider::app::AppOptions options;
-  options.dataDir = folder.string();
-  options.headless = true;
-  options.width = 1080;
-  options.height = 1920;
-  options.seed = 3;
-  spider::app::SpiderGame game(options);
-  if (!game.Boot()) {
-    state.SkipWithError(game.Error().c_str());
-    return;
-  }
-  for (int i = 0; i < 240; ++i) game.Frame();  // the opening deal
+  const fs::path folder = spider::bench::TempFolder("result");
+  const auto booted = spider::bench::BootTallGame(state, folder, 3);
+  if (!booted) return;
+  spider::app::SpiderGame& game = *booted;
   // The bare board's frames, for comparison.
   double board = 0, boardTotal = 0;
   for (int i = 0; i < 60; ++i) {
@@ -97,23 +85,10 @@ BENCHMARK(BM_ResultCountingFrame)->Iterations(5)->UseManualTime()->Unit(benchmar
 // Every popup opening and closing over the board at 1080x1920 in the software renderer: the
 // slowest frame of each, the first opening (its template made) apart from the later ones.
 void BM_PopupOpeningFrames(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const fs::path folder = fs::temp_directory_path() / ("spider-bench-popups-" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  spider::app::AppOptions options;
-  options.dataDir = folder.string();
-  options.headless = true;
-  options.width = 1080;
-  options.height = 1920;
-  options.seed = 3;
-  spider::app::SpiderGame game(options);
-  if (!game.Boot()) {
-    state.SkipWithError(game.Error().c_str());
-    return;
-  }
-  for (int i = 0; i < 240; ++i) game.Frame();
+  const fs::path folder = spider::bench::TempFolder("popups");
+  const auto booted = spider::bench::BootTallGame(state, folder, 3);
+  if (!booted) return;
+  spider::app::SpiderGame& game = *booted;
   game.Popups().HideAllPopup();
   for (int i = 0; i < 60; ++i) game.Frame();
   const std::pair<const char*, spider::PopupType> popups[] = {

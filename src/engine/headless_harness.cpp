@@ -40,11 +40,11 @@ Vec2 HeadlessHarness::CanvasToWorld(const Node& canvas, Vec2 canvasPoint) { retu
 Vec2 HeadlessHarness::CenterOf(const Node& node) { return node.LocalToWorld(node.LocalRect().Center()); }
 
 // A fresh event each time: SDL_PushEvent rewrites the one it is given.
-void HeadlessHarness::PushMouseButton(Uint32 type, Uint8 button, Vec2 world) {
-  const Vec2 w = app_->WorldToWindow(world);
+void PushMouseButton(App& app, Uint32 type, Uint8 button, Vec2 world) {
+  const Vec2 w = app.WorldToWindow(world);
   SDL_Event e{};
   e.type = type;
-  e.button.windowID = SDL_GetWindowID(app_->Window());
+  e.button.windowID = SDL_GetWindowID(app.Window());
   e.button.which = 0;
   e.button.button = button;
   e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
@@ -54,19 +54,21 @@ void HeadlessHarness::PushMouseButton(Uint32 type, Uint8 button, Vec2 world) {
   SDL_PushEvent(&e);
 }
 
-void HeadlessHarness::MouseDown(Vec2 world) { PushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, world); }
-void HeadlessHarness::MouseUp(Vec2 world) { PushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, world); }
-
-void HeadlessHarness::MouseMove(Vec2 world) {
-  const Vec2 w = app_->WorldToWindow(world);
+void PushMouseMotion(App& app, Vec2 world, Uint32 buttons) {
+  const Vec2 w = app.WorldToWindow(world);
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
-  e.motion.windowID = SDL_GetWindowID(app_->Window());
+  e.motion.windowID = SDL_GetWindowID(app.Window());
   e.motion.which = 0;
+  e.motion.state = buttons;
   e.motion.x = static_cast<Sint32>(std::lround(w.x));
   e.motion.y = static_cast<Sint32>(std::lround(w.y));
   SDL_PushEvent(&e);
 }
+
+void HeadlessHarness::MouseDown(Vec2 world) { PushMouseButton(*app_, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, world); }
+void HeadlessHarness::MouseUp(Vec2 world) { PushMouseButton(*app_, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, world); }
+void HeadlessHarness::MouseMove(Vec2 world) { PushMouseMotion(*app_, world); }
 
 void HeadlessHarness::Click(Vec2 world) {
   MouseDown(world);
@@ -88,8 +90,8 @@ void HeadlessHarness::Drag(Vec2 from, Vec2 to, int steps) {
 }
 
 void HeadlessHarness::MouseBackButton() {
-  PushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, {});
-  PushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_X1, {});
+  PushMouseButton(*app_, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, {});
+  PushMouseButton(*app_, SDL_MOUSEBUTTONUP, SDL_BUTTON_X1, {});
 }
 
 void HeadlessHarness::PushFinger(Uint32 type, int64_t finger, Vec2 world) {

@@ -12,6 +12,12 @@ namespace spider::engine {
 
 class Node;
 
+// Input pushed into an app's SDL queue as a player's would come, at world positions; taken in
+// its next frame. For the harness, and for tests and benchmarks that drive a whole game.
+void PushMouseButton(App& app, Uint32 type, Uint8 button, Vec2 world);
+// buttons: the held buttons' mask (SDL_BUTTON_LMASK while dragging).
+void PushMouseMotion(App& app, Vec2 world, Uint32 buttons = 0);
+
 // Drives the real app loop without a display for end-to-end tests: dummy (or offscreen)
 // video, the software renderer, dummy audio and a fixed frame time. Input is pushed through
 // SDL's own queue, so it takes the same path as a player's; it is handled in the next frame.
@@ -61,7 +67,6 @@ class HeadlessHarness {
   bool SaveFrame(const std::string& path) { return Capture().SavePng(path); }
 
  private:
-  void PushMouseButton(Uint32 type, Uint8 button, Vec2 world);
   void PushFinger(Uint32 type, int64_t finger, Vec2 world);
   void PushWindowEvent(Uint8 event);
 

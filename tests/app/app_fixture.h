@@ -17,6 +17,7 @@
 #include "app/spider_game.h"
 #include "presentation/game_play_ui.h"
 #include "engine/app.h"
+#include "engine/headless_harness.h"
 
 namespace spider::app::test {
 
@@ -112,18 +113,8 @@ class AppTest : public ::testing::Test {
     ASSERT_EQ(game->Model().GetTotalStock(), stock - 1);
   }
   void Click(engine::Vec2 world) {
-    engine::App& app = game->GetApp();
-    const engine::Vec2 at = app.WorldToWindow(world);
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.windowID = SDL_GetWindowID(app.Window());
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = static_cast<int>(at.x);
-      e.button.y = static_cast<int>(at.y);
-      SDL_PushEvent(&e);
+      engine::PushMouseButton(game->GetApp(), type, SDL_BUTTON_LEFT, world);
       Step();
     }
   }

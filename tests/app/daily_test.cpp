@@ -64,24 +64,10 @@ class DailyTest : public AppTest {
     Click(at);
   }
   void Mouse(Uint32 type, engine::Vec2 world) {
-    engine::App& app = game->GetApp();
-    const engine::Vec2 at = app.WorldToWindow(world);
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = SDL_GetWindowID(app.Window());
-      e.motion.x = static_cast<Sint32>(at.x);
-      e.motion.y = static_cast<Sint32>(at.y);
-      e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-      e.button.windowID = SDL_GetWindowID(app.Window());
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = static_cast<int>(at.x);
-      e.button.y = static_cast<int>(at.y);
-    }
-    SDL_PushEvent(&e);
+    if (type == SDL_MOUSEMOTION)
+      engine::PushMouseMotion(game->GetApp(), world, SDL_BUTTON_LMASK);
+    else
+      engine::PushMouseButton(game->GetApp(), type, SDL_BUTTON_LEFT, world);
     Step();
   }
   // A drag across the pager's middle by dx world units, in eight moves.

@@ -108,12 +108,7 @@ class HomeTest : public AppTest {
     return false;
   }
   void PressBackMouseButton() {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.windowID = SDL_GetWindowID(game->GetApp().Window());
-    e.button.button = SDL_BUTTON_X1;
-    e.button.state = SDL_PRESSED;
-    SDL_PushEvent(&e);
+    engine::PushMouseButton(game->GetApp(), SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, {});
     Step();
   }
 };
